@@ -14,7 +14,6 @@
 #include "formmodel/ListBoxCtrl.h"
 #include "formmodel/TextBoxCtrl.h"
 #include "res/vyr/resource.h"
-#include "ui/ComboBox.h"
 #include "ui/CommCtrl.h"
 #include "ui/DC.h"
 #include "ui/GdiObject.h"
@@ -48,13 +47,17 @@ void PaintSourceCaption(CCorvelCtrl& ob, CFormCtrl* pCtrl, CDC* pDC, const Capti
   pDC->SetTextColor(ob.GetColor());
   pDC->SetBkColor(ob.GetBkgndColor());
   if (!place.fill.IsRectEmpty()) pDC->FillSolidRect(&place.fill, ob.GetBkgndColor());
+  // The caption stays inside the face: a control too narrow for it shows
+  // none, as its running window shows nothing beside itself.
   CRect rcText = place.text;
-  pDC->DrawText(strCaption, &rcText, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | place.nFormat);
+  if (rcText.Width() > 0 && rcText.Height() > 0)
+    pDC->DrawText(strCaption, &rcText, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | place.nFormat);
   pDC->RestoreDC(nSaved);
 }
 
+// What the object shows, at its zoom.
 CRect ZoomedRect(const CCorvelOb& ob) {
-  CRect rc = ob.DocToZoom(ob.GetRect());
+  CRect rc = ob.DocToZoom(ob.GetShownRect());
   rc.NormalizeRect();
   return rc;
 }
@@ -139,33 +142,17 @@ CVwCombo::CVwCombo() : CVwDataOb(RUNTIME_CLASS(CComboBoxCtrl)) {
   m_nDropLines = 8;
 }
 BOOL CVwCombo::HidesProp(UINT nID) const { return nID == IDP_CORVEL_LISTITEMS; }
-CRect CVwCombo::GetFaceRect() const {
-  CRect r = GetRect();
-  r.NormalizeRect();
-  if (!GetParentView()) return r;
-  LOGFONT lf;
-  GetFont(&lf, TRUE);
-  r.bottom = r.top + AfxComboBoxHeight(m_nComboType == 3 ? CBS_DROPDOWNLIST : CBS_DROPDOWN, lf);
-  return r;
-}
-BOOL CVwCombo::HitTest(CPoint pt) const { return CVwDataOb::HitTest(pt) || GetFaceRect().PtInRect(pt); }
 void CVwCombo::SetRect(const CRect& rect) {
   // The face may reach below the rectangle: its place is painted anew too.
-  CRect rcFace = GetFaceRect();
-  Invalidate(&rcFace);
+  Invalidate();
   CVwDataOb::SetRect(rect);
-  rcFace = GetFaceRect();
-  Invalidate(&rcFace);
+  Invalidate();
 }
 void CVwCombo::PaintCtrl(CDC* pDC) {
-  // The face as the running form shows it, from the rectangle's top.
-  const CRect rcStored = m_rect;
-  m_rect = GetFaceRect();
   CComboRt::PaintCtrl(pDC);
   // Clear of the drop-down button.
   const CRect r = ZoomedRect(*this);
   PaintSourceCaption(*this, GetCtrl(), pDC, {CRect(), CRect(r.left + 5, r.top, r.right - 26, r.bottom), 0});
-  m_rect = rcStored;
 }
 
 IMPLEMENT_SERIAL(CVwListBox, CListBoxRt, 1)

@@ -57,9 +57,8 @@ protected:
   BOOL HidesProp(UINT nID) const override;
 };
 
-// A combo box runs as high as its face (for its font and kind), whatever
-// height its rectangle has, which is the height with its list dropped: on a
-// form's view it shows that face from the rectangle's top, so that the
+// A combo box shows, is handled and hit where its running window lies: its
+// face from the rectangle's top (CComboRt::GetShownRect), so that the
 // designer shows what the running combo box covers.
 class CVwCombo : public CVwDataOb<CComboRt> {
   DECLARE_SERIAL(CVwCombo)
@@ -67,10 +66,6 @@ public:
   CVwCombo();
   void PaintCtrl(CDC* pDC) override;
   void SetRect(const CRect& rect) override;
-  BOOL HitTest(CPoint pt) const override;
-  // Where the face shows (document units): the rectangle's top and width,
-  // the face's height; the rectangle itself off a view.
-  CRect GetFaceRect() const;
 
 protected:
   BOOL HidesProp(UINT nID) const override;

@@ -114,6 +114,23 @@ void CBtnRteOb::GetPropList(CUIntArray& ids, BOOL bAll) {
   ids.Add(IDP_CORVEL_DEFAULT);
 }
 
+CRect CComboRt::GetShownRect() const {
+  CRect r = m_rect;
+  r.NormalizeRect();
+  if (!GetParentView()) return r;
+  LOGFONT lf;
+  GetFont(&lf, TRUE);
+  r.bottom = r.top + AfxComboBoxHeight(m_nComboType == 3 ? CBS_DROPDOWNLIST : CBS_DROPDOWN, lf);
+  return r;
+}
+
+void CComboRt::SetShownRect(const CRect& rect) {
+  CRect r = rect, stored = m_rect;
+  r.NormalizeRect();
+  stored.NormalizeRect();
+  SetRect(CRect(r.left, r.top, r.right, r.top + stored.Height()));
+}
+
 void CComboRt::PaintCtrl(CDC* pDC) {
   if (!pDC) return;
   CRect rc;

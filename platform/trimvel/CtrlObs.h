@@ -23,11 +23,19 @@ public:
 };
 
 // Combo type: the combo style value, 2 drop-down, 3 drop-down list.
+// Its window runs as high as its face for its font and kind whatever its
+// rectangle says (the height with the list dropped): on a view the object
+// shows that face from the rectangle's top, the stored rectangle kept.
 class CComboRt : public CCorvelCtrl {
   DECLARE_SERIAL(CComboRt)
 public:
   LPCTSTR GetCtrlClass() const override { return "COMBOBOX"; }
   DWORD GetCtrlStyle() override;
+  // The rectangle's top, left and width, the face's height (the one the
+  // window takes, AfxComboBoxHeight); the rectangle itself off a view.
+  CRect GetShownRect() const override;
+  void SetShownRect(const CRect& rect) override;
+  BOOL KeepsOwnHeight() const override { return TRUE; }
   CWnd* NewEdit() override;
   LONG m_nComboType = 2;
   LONG m_nDropLines = 8;  // items the open list shows

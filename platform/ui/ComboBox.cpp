@@ -115,9 +115,16 @@ public:
   }
 
   QSize FrameSize(CWndState& s, QSize requested) override {
-    // The template height is the height with the list dropped.
+    // The template height is the height with the list dropped; the window
+    // takes its face's height for its font, which a form's designer shows
+    // too (AfxComboBoxHeight).
     m_dropHeight = requested.height();
-    int h = m_combo ? m_combo->sizeHint().height() : requested.height();
+    int h = requested.height();
+    if (m_combo) {
+      LOGFONT lf;
+      WindowLogFont(s, lf);
+      h = AfxComboBoxHeight(s.style, lf);
+    }
     if (m_combo && OwnerDrawn(s.style) && s.parent) {
       // The parent measures the selection field once (item -1).
       if (m_faceHeight <= 0) {
@@ -128,6 +135,13 @@ public:
       h = std::max(h, m_faceHeight + 6);
     }
     return QSize(requested.width(), std::min(h, requested.height() > 0 ? std::max(h, 1) : h));
+  }
+
+  void FontChanged(CWndState& s) override {
+    CCtrlClassProc::FontChanged(s);
+    // The face follows a new font at once, as it does when the window is
+    // made; the height with the list dropped stays.
+    if (s.frame && m_combo) s.frame->resize(FrameSize(s, QSize(s.frame->width(), m_dropHeight)));
   }
 
   void TextChanged(CWndState& s) override {
@@ -323,6 +337,13 @@ private:
   bool m_extendedUI = false;
   int m_dropHeight = 0;
   int m_faceHeight = 0;  // owner-drawn selection field
+
+  // The window's font, the message font while it has none of its own.
+  static void WindowLogFont(const CWndState& s, LOGFONT& lf) {
+    const CGdiData* f = AfxGdiData(s.font);
+    if (f && f->type == OBJ_FONT) lf = f->font;
+    else AfxGetMessageFont(&lf);
+  }
 
   QStringList Texts() const {
     QStringList out;

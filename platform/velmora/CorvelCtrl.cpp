@@ -195,7 +195,7 @@ void CCorvelCtrl::AdoptViewLook(const CCorvelViewOb* pViewOb, const LOGFONT* plf
 }
 
 void CCorvelCtrl::PaintField(CDC* pDC, CRect& rc) {
-  rc = DocToZoom(m_rect);
+  rc = DocToZoom(GetShownRect());
   rc.NormalizeRect();
   if (m_bFill) pDC->FillSolidRect(&rc, m_crBkgnd);
   if (m_dwStyle & CS_CORVEL_BORDER) {

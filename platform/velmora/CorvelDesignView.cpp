@@ -242,7 +242,7 @@ CRect CCorvelView::GetHandleRect(const CRect& rcClient, int nHandle) {
 
 int CCorvelView::HitHandle(const CCorvelOb* pOb, CPoint pt) {
   if (!pOb) return CORVEL_HANDLE_NONE;
-  CRect rc = DocToClient(pOb->GetRect());
+  CRect rc = DocToClient(pOb->GetShownRect());
   for (int h = 0; h <= CORVEL_HANDLE_BODY; ++h)
     if (GetHandleRect(rc, h).PtInRect(pt)) return h;
   CPoint doc = ClientToDoc(pt);
@@ -252,8 +252,8 @@ int CCorvelView::HitHandle(const CCorvelOb* pOb, CPoint pt) {
 
 CCorvelOb* CCorvelView::CreateDummyOb() {
   if (m_sel.empty()) return nullptr;
-  CRect bounds = Normal(m_sel.front()->GetRect());
-  for (CCorvelOb* pOb : m_sel) bounds.UnionRect(bounds, Normal(pOb->GetRect()));
+  CRect bounds = Normal(m_sel.front()->GetShownRect());
+  for (CCorvelOb* pOb : m_sel) bounds.UnionRect(bounds, Normal(pOb->GetShownRect()));
   auto* pDummy = new CCorvelOb;
   pDummy->SetRect(bounds);
   pDummy->SetZoom(m_nZoom);
@@ -335,7 +335,7 @@ void CCorvelView::StretchSelection(const CRect& rcFrom, const CRect& rcToWanted)
       r.right = std::max<LONG>(r.right, r.left + min.cx);
       r.bottom = std::max<LONG>(r.bottom, r.top + min.cy);
     }
-    m_sel.front()->SetRect(r);
+    m_sel.front()->SetShownRect(r);
     FireObjectMoved(m_sel.front());
   } else {
     // Every edge keeps its proportion inside the group's bounds.
@@ -343,8 +343,8 @@ void CCorvelView::StretchSelection(const CRect& rcFrom, const CRect& rcToWanted)
     auto mapX = [&](int x) { return from.Width() ? to.left + MulDiv(x - from.left, to.Width(), from.Width()) : x - from.left + to.left; };
     auto mapY = [&](int y) { return from.Height() ? to.top + MulDiv(y - from.top, to.Height(), from.Height()) : y - from.top + to.top; };
     for (CCorvelOb* pOb : m_sel) {
-      CRect r = pOb->GetRect();
-      pOb->SetRect(CRect(mapX(r.left), mapY(r.top), mapX(r.right), mapY(r.bottom)));
+      CRect r = pOb->GetShownRect();
+      pOb->SetShownRect(CRect(mapX(r.left), mapY(r.top), mapX(r.right), mapY(r.bottom)));
       FireObjectMoved(pOb);
     }
   }
@@ -399,7 +399,7 @@ void CCorvelView::OnLButtonDown(UINT nFlags, CPoint point) {
   if (!m_sel.empty() && !bShift && !bCtrl) {
     std::unique_ptr<CCorvelOb> pDummy(m_sel.size() > 1 ? CreateDummyOb() : nullptr);
     CCorvelOb* pFrame = pDummy ? pDummy.get() : m_sel.front();
-    CRect rc = pFrame->GetRect();
+    CRect rc = pFrame->GetShownRect();
     CRect rcClient = DocToClient(rc);
     for (int h = 0; h < CORVEL_HANDLE_BODY; ++h) {
       if (!GetHandleRect(rcClient, h).PtInRect(point)) continue;
@@ -412,7 +412,7 @@ void CCorvelView::OnLButtonDown(UINT nFlags, CPoint point) {
       int handle = h;
       if (bInvert && rc.left > rc.right) handle = kFlipX[handle];
       if (bInvert && rc.top > rc.bottom) handle = kFlipY[handle];
-      m_pTracker->Begin(rc, handle, point, bInvert);
+      m_pTracker->Begin(rc, handle, point, bInvert, !pDummy && m_sel.front()->KeepsOwnHeight());
       SetCapture();
       return;
     }
@@ -527,7 +527,7 @@ void CCorvelView::FinishTrack(CPoint point, BOOL bApply) {
         // The band selects every object it covers whole.
         for (INT_PTR i = 0; i < GetObCount(); ++i) {
           CCorvelOb* pOb = GetOb(i);
-          CRect r = Normal(pOb->GetRect());
+          CRect r = Normal(pOb->GetShownRect());
           if (rc.left <= r.left && rc.top <= r.top && r.right <= rc.right && r.bottom <= rc.bottom) m_sel.Add(pOb);
         }
         SelectEvent();
@@ -638,7 +638,7 @@ void CCorvelView::DrawGrid(CDC* pDC) {
 
 void CCorvelView::DrawHandles(CDC* pDC) {
   for (size_t i = 0; i < m_sel.size(); ++i) {
-    CRect rc = m_sel[i]->DocToZoom(m_sel[i]->GetRect());
+    CRect rc = m_sel[i]->DocToZoom(m_sel[i]->GetShownRect());
     // The primary object's handles are filled, the others' hollow.
     COLORREF cr = i == 0 ? RGB(0, 0, 0) : RGB(255, 255, 255);
     for (int h = 0; h <= CORVEL_HANDLE_BODY; ++h) {

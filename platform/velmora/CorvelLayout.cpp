@@ -63,10 +63,10 @@ std::vector<CCorvelView::LayoutUnit> CCorvelView::GetLayoutUnits() {
     if (it != groups.end()) {
       LayoutUnit& u = units[size_t(it - groups.begin())];
       u.obs.push_back(pOb);
-      u.rc.UnionRect(u.rc, LayoutNormal(pOb->GetRect()));
+      u.rc.UnionRect(u.rc, LayoutNormal(pOb->GetShownRect()));
       continue;
     }
-    units.push_back(LayoutUnit{{pOb}, LayoutNormal(pOb->GetRect())});
+    units.push_back(LayoutUnit{{pOb}, LayoutNormal(pOb->GetShownRect())});
     groups.push_back(g);
   }
   return units;
@@ -299,9 +299,10 @@ BOOL CCorvelView::DoLayout(UINT nID) {
       auto mapX = [&](int x) { return from.Width() ? rc.left + MulDiv(x - from.left, rc.Width(), from.Width()) : x - from.left + rc.left; };
       auto mapY = [&](int y) { return from.Height() ? rc.top + MulDiv(y - from.top, rc.Height(), from.Height()) : y - from.top + rc.top; };
       for (CCorvelOb* p : units[k].obs) {
-        // The whole view is invalidated below.
-        const CRect r = p->GetRect();
-        p->SetRect(CRect(mapX(r.left), mapY(r.top), mapX(r.right), mapY(r.bottom)));
+        // The whole view is invalidated below. What shows is laid out: a
+        // combo box's face lines up, its own height stays.
+        const CRect r = p->GetShownRect();
+        p->SetShownRect(CRect(mapX(r.left), mapY(r.top), mapX(r.right), mapY(r.bottom)));
         FireObjectMoved(p);
       }
     }

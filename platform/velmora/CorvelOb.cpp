@@ -178,14 +178,14 @@ CPoint CCorvelOb::DocToZoom(CPoint pt) const { return CPoint(ZoomLength(pt.x), Z
 
 void CCorvelOb::Invalidate(const CRect* pRect) {
   if (!m_pParentView || !m_pParentView->GetSafeHwnd()) return;
-  CRect r = DocToZoom(pRect ? *pRect : m_rect);
+  CRect r = DocToZoom(pRect ? *pRect : GetShownRect());
   r.NormalizeRect();
   r.InflateRect(2, 2);
   m_pParentView->InvalidateRect(&r, FALSE);
 }
 
 BOOL CCorvelOb::HitTest(CPoint pt) const {
-  CRect r = m_rect;
+  CRect r = GetShownRect();
   r.NormalizeRect();
   return r.PtInRect(pt);
 }
@@ -198,7 +198,7 @@ void CCorvelOb::PaintBackground(CDC* pDC, const CRect& rcZoom) {
 }
 
 CRect CCorvelOb::GetPaintRect() const {
-  CRect rc = DocToZoom(m_rect);
+  CRect rc = DocToZoom(GetShownRect());
   rc.NormalizeRect();
   // Frames and faces keep within the rectangle; a few pixels spare.
   const int nSpare = std::max(2, ZoomLength(2));

@@ -120,6 +120,18 @@ public:
   // (lines keep their direction); GetRect with a DC gives it at the zoom.
   CRect GetRect(CDC* pDC = nullptr) const;
   virtual void SetRect(const CRect& rect);
+  // What the object shows of its rectangle, as the running form's window
+  // covers it: the rectangle itself, but for a control whose window takes
+  // a height of its own whatever it is given (a combo box's face follows
+  // its font). Handles frame it, clicks land on it and it is what paints;
+  // the rectangle stays as stored. SetShownRect places the object so that
+  // it shows rect: an object with a height of its own takes its left, top
+  // and width and keeps its stored height.
+  virtual CRect GetShownRect() const { return m_rect; }
+  virtual void SetShownRect(const CRect& rect) { SetRect(rect); }
+  // TRUE when the object's shown height is its own: its handles size its
+  // width alone.
+  virtual BOOL KeepsOwnHeight() const { return FALSE; }
   const CRect& GetOldRect() const { return m_rectOld; }
   void SetOldRect(const CRect& rect) { m_rectOld = rect; }
 

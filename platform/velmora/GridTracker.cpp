@@ -27,9 +27,10 @@ CPoint CGridTracker::Snap(CPoint p) const {
   return CPoint(RoundTo(p.x, m_pView->GetGridSizeX()), RoundTo(p.y, m_pView->GetGridSizeY()));
 }
 
-void CGridTracker::Begin(const CRect& rcDoc, int nHandle, CPoint pt, BOOL bAllowInvert) {
+void CGridTracker::Begin(const CRect& rcDoc, int nHandle, CPoint pt, BOOL bAllowInvert, BOOL bFixedHeight) {
   m_nHandle = nHandle;
   m_bAllowInvert = bAllowInvert;
+  m_bFixedHeight = bFixedHeight;
   m_bMoved = FALSE;
   m_ptStart = pt;
   m_ptStartDoc = m_ptPressDoc = m_pView ? m_pView->ClientToDoc(pt) : pt;
@@ -70,8 +71,8 @@ void CGridTracker::Follow(CPoint pt) {
       int h = m_nHandle;
       if (h == 0 || h == 6 || h == 7) r.left = s.x;
       if (h == 2 || h == 3 || h == 4) r.right = s.x;
-      if (h == 0 || h == 1 || h == 2) r.top = s.y;
-      if (h == 4 || h == 5 || h == 6) r.bottom = s.y;
+      if (!m_bFixedHeight && (h == 0 || h == 1 || h == 2)) r.top = s.y;
+      if (!m_bFixedHeight && (h == 4 || h == 5 || h == 6)) r.bottom = s.y;
       break;
     }
   }

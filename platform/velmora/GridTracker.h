@@ -27,8 +27,9 @@ public:
 
   // Starts a drag of rcDoc by handle nHandle from the client point pt. A new
   // rectangle or the band starts empty at pt. bAllowInvert keeps an
-  // inverted rectangle (lines keep their direction).
-  void Begin(const CRect& rcDoc, int nHandle, CPoint pt, BOOL bAllowInvert = FALSE);
+  // inverted rectangle (lines keep their direction); bFixedHeight keeps the
+  // top and bottom where they are (a sizing handle sizes the width alone).
+  void Begin(const CRect& rcDoc, int nHandle, CPoint pt, BOOL bAllowInvert = FALSE, BOOL bFixedHeight = FALSE);
   // The mouse is at pt (client coordinates).
   void Move(CPoint pt);
   // The button went up at pt: TRUE when the rectangle changed.
@@ -61,6 +62,7 @@ private:
   CCorvelView* m_pView;
   int m_nHandle = CORVEL_HANDLE_NONE;
   BOOL m_bAllowInvert = FALSE;
+  BOOL m_bFixedHeight = FALSE;
   BOOL m_bMoved = FALSE;
   CPoint m_ptStart;     // client point of the press
   CPoint m_ptStartDoc;  // document point of the press (snapped for a new rectangle)

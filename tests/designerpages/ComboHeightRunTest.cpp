@@ -6,12 +6,16 @@
 #include <QImage>
 #include <QWidget>
 
+#include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "designer/VwObs.h"
 #include "formmodel/ComboBoxCtrl.h"
+#include "formmodel/VyrDoc.h"
 #include "tests/designerpages/FormActionsRun.h"
+#include "tests/ui/RunUntil.h"
 #include "ui/MessageLoop.h"
 
 namespace comboheightruntest {
@@ -79,6 +83,76 @@ TEST_F(ComboHeightRunTest, AComboBoxShowsAsHighAsItRuns) {
     EXPECT_NE(shot.pixel(button.x, button.y), background);
     const CPoint below = view->DocToClient(CPoint(rect.right - 7, rect.top + heights[i] + 3));
     EXPECT_EQ(shot.pixel(below.x, below.y), background) << "no lower than it runs";
+  }
+}
+
+// The demo's DEPTNO combo box (stored 110 x 22) and a tiny one (15 x 11),
+// saved by the designer as .vyr and .qoj, each file run in the user program
+// and opened in the designer: the window that runs, the face the designer
+// paints and the frame of its handles are one rectangle, and the stored
+// rectangles stay as they were.
+TEST_F(ComboHeightRunTest, TheDesignerShowsAndHandlesTheWindowThatRuns) {
+  CVyrView* view = Open("EMPFORM.vyr");
+  ASSERT_NE(view, nullptr);
+  const CRect deptno(104, 116, 214, 138), tiny(240, 116, 255, 127);
+  ASSERT_NE(view->GetObByCode("DEPTNO"), nullptr);
+  ASSERT_EQ(view->GetObByCode("DEPTNO")->GetRect(), deptno);
+  auto* combo = new vyr::CVwCombo;
+  combo->SetCtrl(new CComboBoxCtrl);
+  combo->GetCtrl()->SetControlID(view->TakeNextCtrlId());
+  combo->SetCode("TINY", -1);
+  combo->SetRect(tiny);
+  view->Add(combo);
+  const std::string vyrPath = Save(*view, "combos");
+  const std::string qojPath = vyrPath.substr(0, vyrPath.size() - 4) + ".qoj";
+  ASSERT_TRUE(std::filesystem::exists(qojPath));
+
+  struct Control {
+    const char* name;
+    CRect stored;
+  };
+  const Control controls[] = {{"DEPTNO", deptno}, {"TINY", tiny}};
+  for (const std::string& path : {vyrPath, qojPath}) {
+    SCOPED_TRACE(path);
+    const designerpagestest::Shown shown = Run(path, {"rect:DEPTNO", "rect:TINY"});
+    ASSERT_TRUE(shown.error.empty()) << shown;
+    auto* doc = dynamic_cast<CVyrDoc*>(m_app->OpenDocumentFile(path.c_str()));
+    ASSERT_NE(doc, nullptr);
+    POSITION pos = doc->GetFirstViewPosition();
+    CVyrView* opened = pos ? dynamic_cast<CVyrView*>(doc->GetNextView(pos)) : nullptr;
+    ASSERT_NE(opened, nullptr);
+    if (CFrameWnd* frame = opened->GetParentFrame()) frame->SetWindowPos(nullptr, 0, 0, 900, 700, SWP_NOZORDER);
+    ASSERT_TRUE(ShownAndPainted(*opened));
+    opened->SetGridOn(FALSE);  // no grid dots beside the faces
+    opened->RedrawWindow();
+    AfxPumpMessages();
+    const QImage shot = opened->GetQWidget()->grab().toImage();
+    const CPoint empty = opened->DocToClient(CPoint(300, 138));
+    ASSERT_TRUE(shot.valid(empty.x, empty.y));
+    const QRgb background = shot.pixel(empty.x, empty.y);
+    for (const Control& c : controls) {
+      SCOPED_TRACE(c.name);
+      CCorvelOb* ob = opened->GetObByCode(c.name);
+      ASSERT_NE(ob, nullptr);
+      EXPECT_EQ(ob->GetRect(), c.stored) << "the stored rectangle is kept";
+      const std::vector<std::string> lines = shown.Starting(std::string("rect|") + c.name + "|");
+      ASSERT_EQ(lines.size(), 1u) << shown;
+      int l = 0, t = 0, w = 0, h = 0;
+      ASSERT_EQ(std::sscanf(lines[0].c_str() + lines[0].rfind('|') + 1, "%d,%d,%d,%d", &l, &t, &w, &h), 4) << lines[0];
+      const CRect run(l, t, l + w, t + h);
+      EXPECT_EQ(opened->DocToClient(ob->GetShownRect()), run) << "the face the designer shows is the window that runs";
+      opened->Select(ob);
+      EXPECT_EQ(opened->HitHandle(ob, run.TopLeft()), 0);
+      EXPECT_EQ(opened->HitHandle(ob, run.BottomRight()), 4) << "the handles frame the running window";
+      EXPECT_EQ(opened->HitHandle(ob, CPoint(run.left, run.bottom)), 6);
+      // Painted down to the running window's bottom (the drop-down
+      // button's face), and nothing below it.
+      EXPECT_NE(shot.pixel(run.right - 7, run.bottom - 3), background);
+      EXPECT_EQ(shot.pixel(run.right - 7, run.bottom + 2), background);
+    }
+    opened->Deselect();
+    doc->OnCloseDocument();
+    AfxPumpMessages();
   }
 }
 

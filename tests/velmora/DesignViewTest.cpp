@@ -17,6 +17,7 @@
 #include "tests/trimvel/FormLibSupport.h"
 #include "trimvel/CtrlObs.h"
 #include "trimvel/DrawObs.h"
+#include "ui/ComboBox.h"
 #include "ui/CreateContext.h"
 #include "ui/ModalResponder.h"
 #include "velmora/CorvelDoc.h"
@@ -138,7 +139,7 @@ protected:
     return s;
   }
   CCorvelOb* Ob(LPCTSTR code) { return m_view->GetObByCode(code); }
-  CPoint HandleCentre(CCorvelOb* pOb, int h) { return CCorvelView::GetHandleRect(m_view->DocToClient(pOb->GetRect()), h).CenterPoint(); }
+  CPoint HandleCentre(CCorvelOb* pOb, int h) { return CCorvelView::GetHandleRect(m_view->DocToClient(pOb->GetShownRect()), h).CenterPoint(); }
 
   CCorvelDoc m_doc;
   CWnd m_parent;
@@ -551,6 +552,67 @@ TEST_F(DesignViewTest, CodeNamesStayUniqueUnlessTheDeveloperKeepsADuplicate) {
   EXPECT_EQ(m_view->GetOb(1)->GetCode(), "Edit7");
   EXPECT_EQ(m_view->m_log, (Log{"changing 5", "changed 5"}));
   Check();
+}
+
+// A combo box's window takes its face's height for its font whatever its
+// rectangle says: the design view paints, hits, frames with handles, bands
+// and lays out that face, and the stored rectangle (the height with the
+// list dropped) keeps its height through sizing and alignment.
+TEST_F(DesignViewTest, AComboBoxIsHandledWhereItsFaceShows) {
+  m_doc.AddOb(Make(new CComboRt, "Tiny", CRect(40, 40, 55, 51)));
+  m_doc.AddOb(Make(new CComboRt, "Tall", CRect(200, 40, 312, 240)));
+  m_doc.AddOb(Make(new CEditCtrlOb, "E", CRect(104, 120, 184, 160)));
+  Open();
+  CCorvelOb* tiny = Ob("Tiny");
+  CCorvelOb* tall = Ob("Tall");
+  LOGFONT lf;
+  tiny->GetFont(&lf, TRUE);
+  const int face = AfxComboBoxHeight(CBS_DROPDOWN, lf);
+  ASSERT_GT(face, 11);
+  ASSERT_LT(face, 200);
+  EXPECT_EQ(tiny->GetShownRect(), CRect(40, 40, 55, 40 + face));
+  EXPECT_EQ(tall->GetShownRect(), CRect(200, 40, 312, 40 + face));
+  EXPECT_EQ(Ob("E")->GetShownRect(), Ob("E")->GetRect());
+
+  // Painted down to the face's bottom, not below it.
+  m_view->RedrawWindow();
+  AfxPumpMessages();
+  const QImage shot = W()->grab().toImage();
+  const QRgb background = shot.pixel(300, 300);
+  EXPECT_NE(shot.pixel(48, 40 + face - 3), background);
+  EXPECT_EQ(shot.pixel(48, 40 + face + 3), background);
+  EXPECT_EQ(shot.pixel(250, 40 + face + 20), background) << "the list's height shows nothing";
+
+  // Clicks land on the face alone; the band takes what the face covers.
+  Click(CPoint(44, 40 + face - 2));
+  EXPECT_EQ(Selection(), "Tiny");
+  Click(CPoint(250, 200));
+  EXPECT_EQ(Selection(), "");
+  Drag(CPoint(190, 30), CPoint(330, 50 + face));
+  EXPECT_EQ(Selection(), "Tall");
+
+  // The handles frame the face; the height is the face's own: a handle
+  // sizes the width alone, one below or above does nothing.
+  m_view->Select(tiny);
+  EXPECT_EQ(HandleCentre(tiny, 4), m_view->DocToClient(CPoint(55, 40 + face)));
+  EXPECT_EQ(m_view->HitHandle(tiny, m_view->DocToClient(CPoint(55, 40 + face))), 4);
+  m_view->m_log.clear();
+  CPoint at = HandleCentre(tiny, 5);
+  Drag(at, at + CPoint(0, 40));
+  EXPECT_EQ(tiny->GetRect(), CRect(40, 40, 55, 51));
+  EXPECT_TRUE(m_view->m_log.empty());
+  at = HandleCentre(tiny, 4);
+  Drag(at, at + CPoint(17, 30));
+  EXPECT_EQ(tiny->GetRect(), CRect(40, 40, 72, 51));
+  EXPECT_EQ(m_view->m_log, (Log{"changing 3", "changed 3"}));
+
+  // Aligned by what shows: the face's bottom meets the edit's.
+  m_view->Select(Ob("E"));
+  m_view->Select(tiny, TRUE);
+  m_view->Select(tall, TRUE);
+  Command(ID_CORVEL_ALIGN_BOTTOM);
+  EXPECT_EQ(tiny->GetRect(), CRect(40, 160 - face, 72, 160 - face + 11));
+  EXPECT_EQ(tall->GetRect(), CRect(200, 160 - face, 312, 160 - face + 200));
 }
 
 TEST_F(DesignViewTest, TrackerTrackFollowsTheMouseUntilTheButtonGoesUp) {
