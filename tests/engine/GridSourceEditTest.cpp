@@ -269,15 +269,26 @@ TEST_P(GridSourceEditTest, UpdateAllKeptFromALockedRowIsToldAndKeepsEveryChange)
 
 // Written at once, a row whose commit is refused is refused as a value the
 // server refuses: told, and the row keeps what it held, not shown written.
+// The message names the grid among what the lost unit gave back, with the
+// refused row alone: a row committed before it is stored, not counted.
 TEST_P(GridSourceEditTest, ARowTheCommitRefusesIsNotShownWritten) {
   ASSERT_NE(OpenItems(2), nullptr);
-  ExpectMessageBox(IDOK);
+  EXPECT_EQ(Update(0, {{1, "2"}}), 0);
+  ExpectMessageBox(IDOK, "：1 列的變更");
   EXPECT_LT(Update(1, {{1, "9"}}), 0);
   EXPECT_EQ(PendingMessageBoxes(), 0u);
-  EXPECT_EQ(ServerItems(), (std::vector<std::vector<std::string>>{{"1", "1"}, {"2", "1"}}));
+  EXPECT_EQ(ServerItems(), (std::vector<std::vector<std::string>>{{"1", "2"}, {"2", "1"}}));
   EXPECT_EQ(RowTexts(*m_source, 1), (Texts3{"2", "1"}));
+  EXPECT_EQ(m_source->GetRowState(1), CGridRow::kUnchanged);
+  // A new row likewise: named, and not among the rows shown.
+  ExpectMessageBox(IDOK, "：1 列的變更");
+  CStringArray newRow;
+  newRow.Add("3");
+  newRow.Add("9");
+  EXPECT_LT(m_source->InsertRowValues(2, newRow), 0);
+  EXPECT_EQ(m_source->GetDisplayedRowCount(), 2);
   EXPECT_EQ(Update(1, {{1, "2"}}), 0);
-  EXPECT_EQ(ServerItems(), (std::vector<std::vector<std::string>>{{"1", "1"}, {"2", "2"}}));
+  EXPECT_EQ(ServerItems(), (std::vector<std::vector<std::string>>{{"1", "2"}, {"2", "2"}}));
 }
 
 // Reverting brings back what was fetched: an updated row its values, a
