@@ -243,6 +243,7 @@ private:
   // Without a row, a write the unit holds until the commit right after it:
   // only named should that commit be lost.
   void RecordUnitWrite(BYTE nState, CGridRow* pRow);
+  void DropRowlessWrites();
   // Shows the rows of a lost unit of work as pending again.
   void RestoreUnitWrites();
   // The part of it for the rows still shown.

@@ -60,6 +60,12 @@ void CGridDataSource::RecordUnitWrite(BYTE nState, CGridRow* pRow) {
   m_unitWrites.push_back(std::move(write));
 }
 
+void CGridDataSource::DropRowlessWrites() {
+  m_unitWrites.erase(std::remove_if(m_unitWrites.begin(), m_unitWrites.end(),
+                                    [](const CUnitWrite& write) { return !write.pRow; }),
+                     m_unitWrites.end());
+}
+
 void CGridDataSource::ShowFailure(CKoltResult& result, IAConnection* pConnection) {
   if (m_pUnit && pConnection && pConnection == ViewConnection() && m_pUnit->CheckEnded(result.GetDescription())) return;
   result.Show();
@@ -108,9 +114,7 @@ void CGridDataSource::UnitLost(CStringArray& undone) {
     undone.Add(strText);
   }
   // A row written at once whose commit this is stays with its writer.
-  m_unitWrites.erase(std::remove_if(m_unitWrites.begin(), m_unitWrites.end(),
-                                    [](const CUnitWrite& write) { return !write.pRow; }),
-                     m_unitWrites.end());
+  DropRowlessWrites();
   // Writes whose rows have gone wait to be placed among the rows shown.
   for (CUnitWrite& write : m_heldWrites) m_lostWrites.push_back(std::move(write));
   m_heldWrites.clear();

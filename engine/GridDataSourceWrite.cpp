@@ -179,6 +179,9 @@ int CGridDataSource::ApplyRowChange(int nChangeCode, CGridRow* pRow, CStringArra
   if (nSaveMode == 2 && !m_bWritingAll) {
     RecordUnitWrite(bInsert ? CGridRow::kInserted : bDelete ? CGridRow::kDeleted : CGridRow::kUpdated, nullptr);
     if (!EndWork(FALSE)) return 7;
+    // Stored, or left in the unit by a commit scope not reached yet: then
+    // the caller records it with its row, once.
+    DropRowlessWrites();
   }
   texts.Copy(newValues);
   for (int j = 0; j < nColumns; ++j) {

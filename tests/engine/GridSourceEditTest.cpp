@@ -291,6 +291,27 @@ TEST_P(GridSourceEditTest, ARowTheCommitRefusesIsNotShownWritten) {
   EXPECT_EQ(ServerItems(), (std::vector<std::vector<std::string>>{{"1", "2"}, {"2", "2"}}));
 }
 
+// A grid that writes at once but reads all its rows commits once the form's
+// commit scope is reached: until then its rows stay in the unit, each
+// counted once when the unit is lost.
+TEST_P(GridSourceEditTest, RowsWrittenAtOnceBeforeTheCommitScopeAreNamedOnce) {
+  Exec("CREATE TABLE " + T("PARTS") + " (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(20), QTY INTEGER)");
+  FillRows("PARTS", 1, 3, [](int i) { return "(" + std::to_string(i) + ",'p" + std::to_string(i) + "',0)"; });
+  ASSERT_NE(OpenGridForm("table OWNER.PARTS primary ID:INTEGER NAME:VARCHAR(20)? QTY:INTEGER?", "PARTS.ID PARTS.NAME PARTS.QTY"),
+            nullptr);
+  m_pView->GetPanelAttributes()->SetCommitScope(5);
+  m_source = MakeSource("SELECT ID, NAME, QTY FROM OWNER.PARTS ORDER BY ID", 2);
+  m_pRecord->m_bFetchAll = TRUE;
+  ASSERT_TRUE(m_source->Open(TRUE));
+  EXPECT_EQ(Update(0, {{1, "one"}}), 0);
+  EXPECT_EQ(Update(1, {{1, "two"}}), 0);
+  ExpectMessageBox(IDOK, "：2 列的變更");
+  m_pView->Rollback();
+  EXPECT_EQ(PendingMessageBoxes(), 0u);
+  EXPECT_EQ(ServerParts(), (std::vector<std::vector<std::string>>{{"1", "p1", "0"}, {"2", "p2", "0"}, {"3", "p3", "0"}}));
+  for (long r = 0; r < 2; ++r) EXPECT_EQ(m_source->GetRowState(r), CGridRow::kUpdated) << "row " << r;
+}
+
 // Reverting brings back what was fetched: an updated row its values, a
 // deleted row its state, an inserted row leaves the display. Cancelling
 // the summary of Update All rolls back and keeps every change pending.
