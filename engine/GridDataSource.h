@@ -240,7 +240,10 @@ private:
   // A row shown as written while the unit of work still holds its write:
   // the row as it was before (the values the table holds again should the
   // unit end without it). Nothing is kept once the unit has committed.
+  // Without a row, a write the unit holds until the commit right after it:
+  // only named should that commit be lost.
   void RecordUnitWrite(BYTE nState, CGridRow* pRow);
+  void DropRowlessWrites();
   // Shows the rows of a lost unit of work as pending again.
   void RestoreUnitWrites();
   // The part of it for the rows still shown.

@@ -46,17 +46,24 @@ BOOL CGridDataSource::HasPendingRows() const {
 
 void CGridDataSource::RecordUnitWrite(BYTE nState, CGridRow* pRow) {
   // A write the unit has committed already (each row of a grid that
-  // commits as it writes) is stored: nothing to keep.
-  if (!m_pUnit || m_pUnit->GetPendingCount() == 0 || !pRow) return;
+  // commits as it writes), or one the server committed by itself, is
+  // stored: nothing to keep.
+  if (!m_pUnit || m_pUnit->GetPendingCount() == 0) return;
   CUnitWrite write;
   write.nState = nState;
   write.pRow = pRow;
-  if (nState == CGridRow::kUpdated) {
+  if (pRow && nState == CGridRow::kUpdated) {
     write.pBefore = std::make_unique<CGridRow>(m_pView, pRow->GetRowNumber(), &m_columnOrder);
     write.pBefore->CopyFrom(*pRow);
     write.pBefore->FreeFormulas();
   }
   m_unitWrites.push_back(std::move(write));
+}
+
+void CGridDataSource::DropRowlessWrites() {
+  m_unitWrites.erase(std::remove_if(m_unitWrites.begin(), m_unitWrites.end(),
+                                    [](const CUnitWrite& write) { return !write.pRow; }),
+                     m_unitWrites.end());
 }
 
 void CGridDataSource::ShowFailure(CKoltResult& result, IAConnection* pConnection) {
@@ -106,6 +113,8 @@ void CGridDataSource::UnitLost(CStringArray& undone) {
     strText.Replace("%2", FormatRowCount(strCount, long(nWrites)));
     undone.Add(strText);
   }
+  // A row written at once whose commit this is stays with its writer.
+  DropRowlessWrites();
   // Writes whose rows have gone wait to be placed among the rows shown.
   for (CUnitWrite& write : m_heldWrites) m_lostWrites.push_back(std::move(write));
   m_heldWrites.clear();

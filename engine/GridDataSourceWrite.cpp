@@ -172,8 +172,17 @@ int CGridDataSource::ApplyRowChange(int nChangeCode, CGridRow* pRow, CStringArra
   }
 
   ++m_nUncommitted;
-  // A row whose commit is refused is a row the database refused.
-  if (nSaveMode == 2 && !m_bWritingAll && !EndWork(FALSE)) return 7;
+  // A row whose commit is refused is a row the database refused. Until
+  // that commit the unit holds the write: should it be lost, the grid is
+  // named with the rest of what was undone; the row itself keeps what was
+  // typed with the caller.
+  if (nSaveMode == 2 && !m_bWritingAll) {
+    RecordUnitWrite(bInsert ? CGridRow::kInserted : bDelete ? CGridRow::kDeleted : CGridRow::kUpdated, nullptr);
+    if (!EndWork(FALSE)) return 7;
+    // Stored, or left in the unit by a commit scope not reached yet: then
+    // the caller records it with its row, once.
+    DropRowlessWrites();
+  }
   texts.Copy(newValues);
   for (int j = 0; j < nColumns; ++j) {
     const CColumnDescriptor& d = m_columns[Descriptor(j)];

@@ -644,9 +644,17 @@ private:
   void DiscardTypedFields(BOOL bRevert);
   // The rows the form left whose changes a lost unit of work gave back:
   // written again (each its own Update or Insert), dropped (also when there
-  // are none) or kept as the user chooses.
+  // are none) or kept as the user chooses. The forms that follow this
+  // form's row are cleared with it: their rows are asked about in the same
+  // question.
   enum { kPendingKept, kPendingWritten, kPendingDropped };
   int SettlePendingRows();
+  // This form and the forms that follow its row, each once.
+  void CollectLinkedForms(std::vector<COrlundView*>& forms);
+  // This form's own pending rows written again (FALSE: one was refused or
+  // cancelled and is shown), or dropped.
+  BOOL WritePendingRows();
+  void DropPendingRows();
 
   // The internal fetch of Next Row and Prev Row (no question): FALSE when
   // no row was shown.

@@ -7,6 +7,8 @@
 // written, dropped or kept as the user chooses. A closing form also has
 // what its unit of work holds committed before it goes. Nothing typed goes
 // without a word, and a step the user abandons leaves the form as it was.
+#include <algorithm>
+
 #include "afx/File.h"
 #include "afx/MsgBox.h"
 #include "engine/GridWindow.h"
@@ -202,45 +204,69 @@ BOOL COrlundView::SettleFieldsBeforeClose() {
 }
 
 int COrlundView::SettlePendingRows() {
-  const int nPending = GetPendingRowCount();
-  if (nPending == 0 || m_nViewMode == 2 || IsReadOnly()) return kPendingDropped;
+  std::vector<COrlundView*> reached, forms;
+  CollectLinkedForms(reached);
+  int nPending = 0;
+  for (COrlundView* pForm : reached)
+    if (const int n = pForm->GetPendingRowCount(); n > 0 && pForm->m_nViewMode != 2 && !pForm->IsReadOnly()) {
+      nPending += n;
+      forms.push_back(pForm);
+    }
+  if (nPending == 0) return kPendingDropped;
   CString strPrompt, strCount;
   strPrompt.LoadString(IDS_CLOSE_PENDING_ROWS);
   strPrompt.Replace("%1", FormatRowCount(strCount, long(nPending)));
   switch (AfxMessageBox(strPrompt, MB_YESNOCANCEL | MB_ICONQUESTION)) {
     case IDYES:
-      // Each row in turn, its typed values shown and written as its own
-      // Update or Insert (old values checked as always); a write refused
-      // or cancelled stops with that row shown, the rest still pending.
-      while (!m_pendingRows.empty()) {
-        const long nPos = m_pendingRows.front().nPos;
-        if (ShowFoundRow(nPos) != 1) {
-          m_pendingRows.erase(m_pendingRows.begin());
-          continue;
-        }
-        if (m_bPendingInsert) {
-          InsertRow();
-          if (m_bPendingInsert) return kPendingKept;
-        } else {
-          UpdateRow();
-          if (!m_bUpdateKept || HasUnwrittenFieldChanges()) return kPendingKept;
-        }
-      }
-      // Then the rows of the form's lists, each its own change.
-      return WritePendingListRows() ? kPendingWritten : kPendingKept;
-    case IDNO: {
-      m_pendingRows.clear();
-      std::vector<CCorvelOb*> lists;
-      for (auto& [pOb, pChanges] : m_listChanges) {
-        if (pChanges->Pending().empty()) continue;
-        pChanges->Pending().clear();
-        lists.push_back(const_cast<CCorvelOb*>(pOb));
-      }
-      // A list shows what its table holds again.
-      for (CCorvelOb* pOb : lists) ReloadList(pOb);
+      for (COrlundView* pForm : forms)
+        if (!pForm->WritePendingRows()) return kPendingKept;
+      return kPendingWritten;
+    case IDNO:
+      for (COrlundView* pForm : forms) pForm->DropPendingRows();
       return kPendingDropped;
-    }
     default:
       return kPendingKept;
   }
+}
+
+void COrlundView::CollectLinkedForms(std::vector<COrlundView*>& forms) {
+  // Forms linked both ways are each reached once.
+  if (std::find(forms.begin(), forms.end(), this) != forms.end()) return;
+  forms.push_back(this);
+  for (INT_PTR i = 0; i < m_childViews.GetSize(); ++i)
+    static_cast<COrlundView*>(m_childViews[i])->CollectLinkedForms(forms);
+}
+
+BOOL COrlundView::WritePendingRows() {
+  // Each row in turn, its typed values shown and written as its own
+  // Update or Insert (old values checked as always); a write refused or
+  // cancelled stops with that row shown, the rest still pending.
+  while (!m_pendingRows.empty()) {
+    const long nPos = m_pendingRows.front().nPos;
+    if (ShowFoundRow(nPos) != 1) {
+      m_pendingRows.erase(m_pendingRows.begin());
+      continue;
+    }
+    if (m_bPendingInsert) {
+      InsertRow();
+      if (m_bPendingInsert) return FALSE;
+    } else {
+      UpdateRow();
+      if (!m_bUpdateKept || HasUnwrittenFieldChanges()) return FALSE;
+    }
+  }
+  // Then the rows of the form's lists, each its own change.
+  return WritePendingListRows();
+}
+
+void COrlundView::DropPendingRows() {
+  m_pendingRows.clear();
+  std::vector<CCorvelOb*> lists;
+  for (auto& [pOb, pChanges] : m_listChanges) {
+    if (pChanges->Pending().empty()) continue;
+    pChanges->Pending().clear();
+    lists.push_back(const_cast<CCorvelOb*>(pOb));
+  }
+  // A list shows what its table holds again.
+  for (CCorvelOb* pOb : lists) ReloadList(pOb);
 }

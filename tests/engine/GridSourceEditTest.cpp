@@ -269,15 +269,47 @@ TEST_P(GridSourceEditTest, UpdateAllKeptFromALockedRowIsToldAndKeepsEveryChange)
 
 // Written at once, a row whose commit is refused is refused as a value the
 // server refuses: told, and the row keeps what it held, not shown written.
+// The message names the grid among what the lost unit gave back, with the
+// refused row alone: a row committed before it is stored, not counted.
 TEST_P(GridSourceEditTest, ARowTheCommitRefusesIsNotShownWritten) {
   ASSERT_NE(OpenItems(2), nullptr);
-  ExpectMessageBox(IDOK);
+  EXPECT_EQ(Update(0, {{1, "2"}}), 0);
+  ExpectMessageBox(IDOK, "：1 列的變更");
   EXPECT_LT(Update(1, {{1, "9"}}), 0);
   EXPECT_EQ(PendingMessageBoxes(), 0u);
-  EXPECT_EQ(ServerItems(), (std::vector<std::vector<std::string>>{{"1", "1"}, {"2", "1"}}));
+  EXPECT_EQ(ServerItems(), (std::vector<std::vector<std::string>>{{"1", "2"}, {"2", "1"}}));
   EXPECT_EQ(RowTexts(*m_source, 1), (Texts3{"2", "1"}));
+  EXPECT_EQ(m_source->GetRowState(1), CGridRow::kUnchanged);
+  // A new row likewise: named, and not among the rows shown.
+  ExpectMessageBox(IDOK, "：1 列的變更");
+  CStringArray newRow;
+  newRow.Add("3");
+  newRow.Add("9");
+  EXPECT_LT(m_source->InsertRowValues(2, newRow), 0);
+  EXPECT_EQ(m_source->GetDisplayedRowCount(), 2);
   EXPECT_EQ(Update(1, {{1, "2"}}), 0);
-  EXPECT_EQ(ServerItems(), (std::vector<std::vector<std::string>>{{"1", "1"}, {"2", "2"}}));
+  EXPECT_EQ(ServerItems(), (std::vector<std::vector<std::string>>{{"1", "2"}, {"2", "2"}}));
+}
+
+// A grid that writes at once but reads all its rows commits once the form's
+// commit scope is reached: until then its rows stay in the unit, each
+// counted once when the unit is lost.
+TEST_P(GridSourceEditTest, RowsWrittenAtOnceBeforeTheCommitScopeAreNamedOnce) {
+  Exec("CREATE TABLE " + T("PARTS") + " (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(20), QTY INTEGER)");
+  FillRows("PARTS", 1, 3, [](int i) { return "(" + std::to_string(i) + ",'p" + std::to_string(i) + "',0)"; });
+  ASSERT_NE(OpenGridForm("table OWNER.PARTS primary ID:INTEGER NAME:VARCHAR(20)? QTY:INTEGER?", "PARTS.ID PARTS.NAME PARTS.QTY"),
+            nullptr);
+  m_pView->GetPanelAttributes()->SetCommitScope(5);
+  m_source = MakeSource("SELECT ID, NAME, QTY FROM OWNER.PARTS ORDER BY ID", 2);
+  m_pRecord->m_bFetchAll = TRUE;
+  ASSERT_TRUE(m_source->Open(TRUE));
+  EXPECT_EQ(Update(0, {{1, "one"}}), 0);
+  EXPECT_EQ(Update(1, {{1, "two"}}), 0);
+  ExpectMessageBox(IDOK, "：2 列的變更");
+  m_pView->Rollback();
+  EXPECT_EQ(PendingMessageBoxes(), 0u);
+  EXPECT_EQ(ServerParts(), (std::vector<std::vector<std::string>>{{"1", "p1", "0"}, {"2", "p2", "0"}, {"3", "p3", "0"}}));
+  for (long r = 0; r < 2; ++r) EXPECT_EQ(m_source->GetRowState(r), CGridRow::kUpdated) << "row " << r;
 }
 
 // Reverting brings back what was fetched: an updated row its values, a

@@ -9,12 +9,14 @@
 #include "formmodel/ActionBtnCtrl.h"
 #include "formmodel/FormModelHost.h"
 #include "formmodel/FormObjectCtrl.h"
+#include "formmodel/PanelAttributes.h"
 #include "formmodel/VyrDoc.h"
 #include "ui/FrameWnd.h"
 #include "ui/MessageLoop.h"
 #include "userapp/OrlundDoc.h"
 #include "userapp/OrlundDocTemplate.h"
 #include "userapp/OrlundView.h"
+#include "velmora/CorvelCtrl.h"
 #include "win32/MessageBoxResponder.h"
 
 namespace engine_linked_form_test {
@@ -146,6 +148,66 @@ TEST_P(LinkedFormTest, WithoutRefreshTheChildWaitsAndAMissingTargetIsSaid) {
   ExpectMessageBox(IDOK, "找不到鏈結的控制項 Nowhere");
   second->RunOpenFormAction(OpenAction(*second));
   EXPECT_FALSE(second->IsChildView(others[0]));
+}
+
+// The staff form's unit of work is lost after it left a row it updated:
+// the row is pending in the staff form. The department form's new search
+// clears the staff form with it, so its one question about rows left
+// counts the staff form's: Cancel keeps everything and the search does not
+// run, Yes writes the staff row again, No drops it.
+TEST_P(LinkedFormTest, TheParentsQuestionAboutRowsLeftCountsItsChildForms) {
+  COrlundView* depts = OpenDepartments(nullptr);
+  ASSERT_NE(depts, nullptr);
+  Type(*depts, "DeptBox", "A01");
+  depts->Search(-1, FALSE);
+  depts->RunOpenFormAction(OpenAction(*depts));
+  AfxPumpMessages();
+  std::vector<COrlundView*> others = Others(depts);
+  ASSERT_EQ(others.size(), 1u);
+  COrlundView* staff = others[0];
+  // The staff form's writes wait for the unit's end, unconfirmed.
+  SetProfile("ConfirmOnUpdate", 0);
+  staff->GetPanelAttributes()->SetCommitScope(0);
+  auto nameOf1 = [&] { return Rows("SELECT NAME FROM " + T("EMP") + " WHERE ID = 1")[0][0]; };
+  auto loseTypedName = [&](const char* shown, const char* name) {
+    ASSERT_STREQ(Shown(*staff, "EmpName"), shown);
+    Type(*staff, "EmpName", name);
+    if (auto* pCtrl = dynamic_cast<CCorvelCtrl*>(Ob(*staff, "EmpName")); pCtrl && pCtrl->GetCtrlWnd())
+      pCtrl->GetCtrlWnd()->SendMessage(EM_SETMODIFY, TRUE);
+    staff->UpdateRow();
+    ASSERT_EQ(staff->GetPendingChangeCount(), 1);
+    staff->FetchRow(TRUE, 0);
+    ASSERT_STREQ(Shown(*staff, "EmpName"), "Adams");
+    ExpectMessageBox(IDOK, "1 列的更新");
+    staff->Rollback();
+    ASSERT_EQ(PendingMessageBoxes(), 0u);
+    ASSERT_EQ(staff->GetPendingRowCount(), 1);
+  };
+  loseTypedName("Smith", "Smythe");
+  ASSERT_FALSE(HasFatalFailure());
+
+  ExpectMessageBox(IDCANCEL, "1 列仍有尚未寫入");
+  depts->Search(-1, FALSE);
+  EXPECT_EQ(PendingMessageBoxes(), 0u);
+  EXPECT_EQ(staff->GetPendingRowCount(), 1);
+  EXPECT_STREQ(Shown(*staff, "EmpName"), "Adams");
+
+  ExpectMessageBox(IDYES, "1 列仍有尚未寫入");
+  depts->Search(-1, FALSE);
+  EXPECT_EQ(PendingMessageBoxes(), 0u);
+  EXPECT_EQ(staff->GetPendingRowCount(), 0);
+  staff->Commit();
+  EXPECT_EQ(nameOf1(), "Smythe");
+
+  // The staff form stands on the row written again: once more, and No.
+  loseTypedName("Smythe", "Smithers");
+  ASSERT_FALSE(HasFatalFailure());
+  ExpectMessageBox(IDNO, "1 列仍有尚未寫入");
+  depts->Search(-1, FALSE);
+  EXPECT_EQ(PendingMessageBoxes(), 0u);
+  EXPECT_EQ(staff->GetPendingRowCount(), 0);
+  staff->Commit();
+  EXPECT_EQ(nameOf1(), "Smythe");
 }
 
 TEST_P(LinkedFormTest, CloseCurrentClosesTheCallingForm) {
