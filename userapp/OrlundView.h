@@ -646,9 +646,10 @@ private:
   // written again (each its own Update or Insert), dropped (also when there
   // are none) or kept as the user chooses. The forms that follow this
   // form's row are cleared with it: their rows are asked about in the same
-  // question.
+  // question (bWithLinked: a search or Clear, which clears them; a close
+  // leaves them open with their rows).
   enum { kPendingKept, kPendingWritten, kPendingDropped };
-  int SettlePendingRows();
+  int SettlePendingRows(BOOL bWithLinked = TRUE);
   // This form and the forms that follow its row, each once.
   void CollectLinkedForms(std::vector<COrlundView*>& forms);
   // This form's own pending rows written again (FALSE: one was refused or

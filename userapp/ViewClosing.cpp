@@ -197,15 +197,16 @@ BOOL COrlundView::SettleChangesBeforeClose() {
 }
 
 BOOL COrlundView::SettleFieldsBeforeClose() {
-  if (!SettleGridChanges() || !SettleTypedFields(TRUE) || SettlePendingRows() == kPendingKept) return FALSE;
+  if (!SettleGridChanges() || !SettleTypedFields(TRUE) || SettlePendingRows(FALSE) == kPendingKept) return FALSE;
   // The unit of work a closing form leaves is committed: now, while a
   // commit the database refuses can still keep the form (and has said so).
   return EndTransaction(FALSE, TRUE);
 }
 
-int COrlundView::SettlePendingRows() {
+int COrlundView::SettlePendingRows(BOOL bWithLinked) {
   std::vector<COrlundView*> reached, forms;
-  CollectLinkedForms(reached);
+  if (bWithLinked) CollectLinkedForms(reached);
+  else reached.push_back(this);
   int nPending = 0;
   for (COrlundView* pForm : reached)
     if (const int n = pForm->GetPendingRowCount(); n > 0 && pForm->m_nViewMode != 2 && !pForm->IsReadOnly()) {

@@ -157,7 +157,7 @@ BOOL COrlundView::PreTranslateMessage(MSG* pMsg) {
 void COrlundView::OnViewSetUserInformation() {
   // The new user's connection shows no row: what the fields hold unwritten
   // is settled first, as before a new search.
-  if (!SettleShownRow(TRUE) || SettlePendingRows() == kPendingKept) return;
+  if (!SettleShownRow(TRUE) || SettlePendingRows(FALSE) == kPendingKept) return;
   if (!m_pConnection && !(m_pConnection = CreateConnection())) return;
   CString strBusy;
   strBusy.LoadString(viewids::kIdsSettingUserInfo);
