@@ -61,6 +61,21 @@ protected:
   QString LastName(int empno) {
     return Sql(QStringLiteral("SELECT LASTNAME FROM EMPLOYEE WHERE EMPNO = %1").arg(empno));
   }
+  // After Yes or No at a form's closing question: Yes confirms its write
+  // in a box of its own and stores the typed last name, No keeps the
+  // table's; the form is gone either way.
+  void ExpectClosedAsAnswered(Answer answer, const QStringList& seen, const QString& typed) {
+    if (answer == Answer::Yes) {
+      const QString confirm = WaitBox(seen);
+      ASSERT_FALSE(confirm.isEmpty()) << Titles().toStdString();
+      ASSERT_TRUE(AnswerBox(confirm, QStringLiteral("Return")));
+      EXPECT_TRUE(WaitFor([&] { return LastName(kEmployee) == typed; })) << LastName(kEmployee).toStdString();
+    }
+    EXPECT_TRUE(WaitFor([&] { return Title(m_main) == QStringLiteral("Quenzel"); })) << Titles().toStdString();
+    if (answer == Answer::No) {
+      EXPECT_EQ(LastName(kEmployee), QString::fromUtf8(kLastName));
+    }
+  }
   // File > Print preview: the menu's seventh item that can be chosen (its
   // mnemonic is shared with Save on server's).
   void PrintPreview() {
@@ -119,18 +134,9 @@ TEST_P(PreviewClose, AsksAsClosingTheForm) {
   ASSERT_FALSE(question.isEmpty()) << "closing the preview asked nothing:\n" << Titles().toStdString();
   ASSERT_TRUE(AnswerBox(question, QString::fromLatin1(Key(GetParam()))));
   switch (GetParam()) {
-    case Answer::Yes: {
-      // The write is confirmed in a box of its own.
-      const QString confirm = WaitBox({question});
-      ASSERT_FALSE(confirm.isEmpty()) << Titles().toStdString();
-      ASSERT_TRUE(AnswerBox(confirm, QStringLiteral("Return")));
-      EXPECT_TRUE(WaitFor([&] { return LastName(kEmployee) == typed; })) << LastName(kEmployee).toStdString();
-      EXPECT_TRUE(WaitFor([&] { return Title(m_main) == QStringLiteral("Quenzel"); })) << Titles().toStdString();
-      break;
-    }
+    case Answer::Yes:
     case Answer::No:
-      EXPECT_TRUE(WaitFor([&] { return Title(m_main) == QStringLiteral("Quenzel"); })) << Titles().toStdString();
-      EXPECT_EQ(LastName(kEmployee), QString::fromUtf8(kLastName));
+      ExpectClosedAsAnswered(GetParam(), {question}, typed);
       break;
     case Answer::Cancel: {
       // Still in preview; the preview's own Close returns to the form, whose
@@ -557,17 +563,9 @@ TEST_P(LostUnitClose, AsksAboutTheValueGivenBack) {
   ASSERT_FALSE(question.isEmpty()) << "closing asked nothing: the value was lost\n" << Titles().toStdString();
   ASSERT_TRUE(AnswerBox(question, QString::fromLatin1(Key(GetParam()))));
   switch (GetParam()) {
-    case Answer::Yes: {
-      const QString confirm = WaitBox({told, question});
-      ASSERT_FALSE(confirm.isEmpty()) << Titles().toStdString();
-      ASSERT_TRUE(AnswerBox(confirm, QStringLiteral("Return")));
-      EXPECT_TRUE(WaitFor([&] { return LastName(kEmployee) == typed; })) << LastName(kEmployee).toStdString();
-      EXPECT_TRUE(WaitFor([&] { return Title(m_main) == QStringLiteral("Quenzel"); })) << Titles().toStdString();
-      break;
-    }
+    case Answer::Yes:
     case Answer::No:
-      EXPECT_TRUE(WaitFor([&] { return Title(m_main) == QStringLiteral("Quenzel"); })) << Titles().toStdString();
-      EXPECT_EQ(LastName(kEmployee), QString::fromUtf8(kLastName));
+      ExpectClosedAsAnswered(GetParam(), {told, question}, typed);
       break;
     case Answer::Cancel: {
       EXPECT_TRUE(Title(m_main).contains(QStringLiteral("HR.EMPFORM"))) << Titles().toStdString();
