@@ -4,6 +4,7 @@
 // middle, values the server generates read back, and a second user who
 // changed the same row.
 #include "GridSourceFixture.h"
+#include "kolt/dispatch/KoltWindowHooks.h"
 #include "ui/Dialog.h"
 #include "ui/ModalResponder.h"
 #include "engine/CommitLockDialog.h"
@@ -267,28 +268,67 @@ TEST_P(GridSourceEditTest, UpdateAllKeptFromALockedRowIsToldAndKeepsEveryChange)
   EXPECT_EQ(ServerParts(), (std::vector<std::vector<std::string>>{{"1", "one", "10"}, {"2", "p2", "20"}, {"3", "three", "30"}}));
 }
 
-// Written at once, a row whose commit is refused is refused as a value the
-// server refuses: told, and the row keeps what it held, not shown written.
-// The message names the grid among what the lost unit gave back, with the
-// refused row alone: a row committed before it is stored, not counted.
+// Written at once, a row whose commit is refused, or whose commit waits for
+// another program's reader and the wait is cancelled, is not written: told,
+// and the row keeps what it held, not shown written (the grid window keeps
+// the values typed). The message names the grid among what the lost unit
+// gave back, with that row alone: a row committed before it is stored, not
+// counted. Once the commit may go, the row is written.
 TEST_P(GridSourceEditTest, ARowTheCommitRefusesIsNotShownWritten) {
+  enum class End { refused, waitCancelled };
+  struct Case {
+    End end;
+    const char* stored;  // the group of the row committed first, and at last of both
+    const char* typed;   // the group of the row whose commit does not go
+  };
   ASSERT_NE(OpenItems(2), nullptr);
-  EXPECT_EQ(Update(0, {{1, "2"}}), 0);
-  ExpectMessageBox(IDOK, "：1 列的變更");
-  EXPECT_LT(Update(1, {{1, "9"}}), 0);
-  EXPECT_EQ(PendingMessageBoxes(), 0u);
-  EXPECT_EQ(ServerItems(), (std::vector<std::vector<std::string>>{{"1", "2"}, {"2", "1"}}));
-  EXPECT_EQ(RowTexts(*m_source, 1), (Texts3{"2", "1"}));
-  EXPECT_EQ(m_source->GetRowState(1), CGridRow::kUnchanged);
-  // A new row likewise: named, and not among the rows shown.
-  ExpectMessageBox(IDOK, "：1 列的變更");
-  CStringArray newRow;
-  newRow.Add("3");
-  newRow.Add("9");
-  EXPECT_LT(m_source->InsertRowValues(2, newRow), 0);
-  EXPECT_EQ(m_source->GetDisplayedRowCount(), 2);
-  EXPECT_EQ(Update(1, {{1, "2"}}), 0);
-  EXPECT_EQ(ServerItems(), (std::vector<std::vector<std::string>>{{"1", "2"}, {"2", "2"}}));
+  for (const Case& c : {Case{End::refused, "2", "9"}, Case{End::waitCancelled, "1", "1"}}) {
+    SCOPED_TRACE(c.end == End::refused ? "commit refused" : "lock wait cancelled at COMMIT");
+    if (c.end == End::waitCancelled && pg()) continue;  // the server's COMMIT waits for no reader
+    const std::string stored = c.stored, before = RowTexts(*m_source, 1)[1];
+    EXPECT_EQ(Update(0, {{1, c.stored}}), 0);
+    // Another program reads the table: the commit waits for it, and the
+    // wait is cancelled.
+    const KoltWindowHooks savedHooks = KoltGetWindowHooks();
+    std::unique_ptr<IAStatements> pStatements;
+    std::unique_ptr<IAStatement> pReader;
+    if (c.end == End::waitCancelled) {
+      pStatements = std::make_unique<IAStatements>(Other().Statements(KoltMissingArg()));
+      pReader = std::make_unique<IAStatement>(pStatements->Add());
+      pReader->SetSqlText(("SELECT GRP FROM " + T("ITEMS")).c_str());
+      IAError(pReader->Open());
+      IASqlStatus(pReader->Fetch(COleVariant(LONG(-1))));
+      KoltGetWindowHooks().busyWait = [](const KoltBusyState&) { return false; };
+    }
+    ExpectMessageBox(IDOK, "：1 列的變更");
+    EXPECT_LT(Update(1, {{1, c.typed}}), 0);
+    EXPECT_EQ(PendingMessageBoxes(), 0u);
+    if (c.end == End::waitCancelled && !ShownMessageBoxes().empty()) {
+      EXPECT_NE(ShownMessageBoxes().back().text.find("等待另一個連線持有的鎖定時已取消"), std::string::npos);
+    }
+    EXPECT_EQ(ServerItems(), (std::vector<std::vector<std::string>>{{"1", stored}, {"2", before}}));
+    EXPECT_EQ(RowTexts(*m_source, 1), (Texts3{"2", before}));
+    EXPECT_EQ(m_source->GetRowState(1), CGridRow::kUnchanged);
+    // A new row likewise: named, and not among the rows shown.
+    if (c.end == End::refused) {
+      ExpectMessageBox(IDOK, "：1 列的變更");
+      CStringArray newRow;
+      newRow.Add("3");
+      newRow.Add(c.typed);
+      EXPECT_LT(m_source->InsertRowValues(2, newRow), 0);
+      EXPECT_EQ(PendingMessageBoxes(), 0u);
+      EXPECT_EQ(m_source->GetDisplayedRowCount(), 2);
+    }
+    KoltGetWindowHooks() = savedHooks;
+    if (pReader) {
+      IASqlStatus(pReader->Close());
+      IAError(Other().Commit());
+    }
+    pReader.reset();
+    pStatements.reset();
+    EXPECT_EQ(Update(1, {{1, c.stored}}), 0);
+    EXPECT_EQ(ServerItems(), (std::vector<std::vector<std::string>>{{"1", stored}, {"2", stored}}));
+  }
 }
 
 // A grid that writes at once but reads all its rows commits once the form's

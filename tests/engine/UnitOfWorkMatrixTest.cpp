@@ -721,8 +721,9 @@ TEST_P(UnitOfWorkMatrix, ClosingTheFormSettlesWhatIsPending) {
 
 // Under a server that commits each statement the unit holds nothing: a
 // write is stored at once, and a later statement's lock timeout (-911) or
-// a lost connection ends no unit. Nothing written comes back as pending,
-// no message says it was undone, and Update All has nothing to write twice.
+// a lost connection ends no unit. Nothing written comes back as pending
+// (a list's row is not given back with a unit), no message says it was
+// undone, and Update All has nothing to write twice.
 TEST_P(UnitOfWorkMatrix, UnderAutoCommitWhatIsWrittenStaysWritten) {
   enum class Later { lockTimeout, connectionLost };
   const std::pair<Writer, Later> cases[] = {
@@ -730,6 +731,8 @@ TEST_P(UnitOfWorkMatrix, UnderAutoCommitWhatIsWrittenStaysWritten) {
       {Writer::fields, Later::lockTimeout},
       {Writer::gridAtOnce, Later::connectionLost},
       {Writer::fields, Later::connectionLost},
+      {Writer::listRow, Later::lockTimeout},
+      {Writer::listRow, Later::connectionLost},
   };
   int n = 0;
   for (const auto& [writer, later] : cases) {
@@ -747,7 +750,12 @@ TEST_P(UnitOfWorkMatrix, UnderAutoCommitWhatIsWrittenStaysWritten) {
     ASSERT_NE(OpenGridForm("table OWNER.DEPT primary DEPTNO:CHAR(3) DNAME:VARCHAR(20)?\n"
                            "table OWNER.EMP ID:INTEGER NAME:VARCHAR(20)?\n"
                            "edit 10 10 100 20 DEPT.DEPTNO\n"
-                           "edit 120 10 100 20 DEPT.DNAME",
+                           "edit 120 10 100 20 DEPT.DNAME\n" +
+                               (writer == Writer::listRow ? "list 10 330 300 60 ID NAME\n"
+                                                            "select \"SELECT ID, NAME FROM " + T("EMP") + " ORDER BY ID\"\n"
+                                                            "editable\n"
+                                                            "name EmpList"
+                                                          : std::string()),
                            "EMP.ID EMP.NAME", pg() ? "PGSELFCOMMIT" : "SELFCOMMIT"),
               nullptr);
     m_source = MakeSource("SELECT ID, NAME FROM OWNER.EMP ORDER BY ID", 2);
@@ -763,6 +771,14 @@ TEST_P(UnitOfWorkMatrix, UnderAutoCommitWhatIsWrittenStaysWritten) {
       table = [&] { return Value("SELECT NAME FROM " + T("EMP") + " WHERE ID = 1"); };
       shown = [&] { return RowTexts(*m_source, 0)[1]; };
       pending = [&] { return m_source->GetRowState(0) != CGridRow::kUnchanged || m_source->HasPendingRows(); };
+    } else if (writer == Writer::listRow) {
+      ListRowChange("X");
+      table = [&] { return Value("SELECT NAME FROM " + T("EMP") + " WHERE ID = 2"); };
+      shown = [&] {
+        auto* pList = dynamic_cast<CListCtrl*>(ControlWindowOf(Ob(*m_pView, "EmpList")));
+        return pList ? std::string(pList->GetItemText(1, 1).Trim().GetString()) : std::string("(no list)");
+      };
+      pending = [&] { return m_pView->GetPendingRowCount() > 0; };
     } else {
       TypeInto("Edit2", "X");
       m_pView->UpdateRow();
@@ -773,12 +789,15 @@ TEST_P(UnitOfWorkMatrix, UnderAutoCommitWhatIsWrittenStaysWritten) {
     EXPECT_EQ(table(), "X") << "stored at once";
     EXPECT_EQ(m_pView->UnitOfWork().GetPendingCount(), 0);
 
-    // A later statement fails on its own.
+    // A later statement fails on its own, on a grid row the writer left
+    // (the list writes employee 2).
+    const long nLaterRow = writer == Writer::listRow ? 0 : 1;
+    const std::string laterId = std::to_string(nLaterRow + 1);
     ResetMessageBoxes();
     if (later == Later::lockTimeout) {
       // Another user holds the grid's other row: writing it waits until
       // the lock timeout.
-      ChangeWithoutCommit("UPDATE " + T("EMP") + " SET PAD = 'other' WHERE ID = 2");
+      ChangeWithoutCommit("UPDATE " + T("EMP") + " SET PAD = 'other' WHERE ID = " + laterId);
       ExpectMessageBox(IDOK, "等候逾時");
     } else {
       CString strPid;
@@ -789,8 +808,8 @@ TEST_P(UnitOfWorkMatrix, UnderAutoCommitWhatIsWrittenStaysWritten) {
       // the statement writes its row.
       SetUnexpectedMessageBoxHandler([](const std::string&) {});
     }
-    CStringArray texts = EditTexts(*m_source, 1, {{1, "Y"}});
-    const int nLater = m_source->UpdateRowValues(1, texts, FALSE);
+    CStringArray texts = EditTexts(*m_source, nLaterRow, {{1, "Y"}});
+    const int nLater = m_source->UpdateRowValues(nLaterRow, texts, FALSE);
     SetUnexpectedMessageBoxHandler([](const std::string& what) { ADD_FAILURE() << what; });
     if (later == Later::lockTimeout) {
       EXPECT_NE(nLater, 0);
@@ -800,7 +819,7 @@ TEST_P(UnitOfWorkMatrix, UnderAutoCommitWhatIsWrittenStaysWritten) {
       if (nLater != 0 && !ShownMessageBoxes().empty()) {
         EXPECT_NE(ShownMessageBoxes()[0].text.find("連線"), std::string::npos);
       }
-      EXPECT_EQ(Value("SELECT NAME FROM " + T("EMP") + " WHERE ID = 2"), nLater != 0 ? "Jones" : "Y");
+      EXPECT_EQ(Value("SELECT NAME FROM " + T("EMP") + " WHERE ID = " + laterId), nLater != 0 ? (nLaterRow ? "Jones" : "Smith") : "Y");
     }
     EXPECT_EQ(PendingMessageBoxes(), 0u);
     for (const MessageBoxCall& call : ShownMessageBoxes())
