@@ -744,6 +744,15 @@ int COrlundView::ApplyRowChange(CRowChangeRequest* pRequest, CRelatedTables* pGr
         return lostWithUnit(keyAt);
       }
       tell(strReason, MB_OK);
+      // A list's change that failed alone waiting for another user's lock
+      // (its wait cancelled, or timed out under auto-commit) is pending, as
+      // the form's own typed values are: the list's editor reads its row
+      // again, and the values typed would be gone.
+      if ((executed.GetCode() == -952 || executed.GetCode() == -911) && bList && !bNested) {
+        const int nResult = finish(7);
+        ListChanges(pOb).LostWithUnit(req, keyAt);
+        return nResult;
+      }
       return finish(7);
     }
     if (executed.GetCode() == 100) return finish(rowGone());

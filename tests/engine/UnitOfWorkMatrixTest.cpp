@@ -292,7 +292,7 @@ TEST_P(UnitOfWorkMatrix, WhatShowsAsWrittenIsWhatTheTableHolds) {
       {Writer::replaceAll, Ending::commitWait},     {Writer::sqlAction, Ending::committed},
       {Writer::sqlAction, Ending::refused},         {Writer::sqlAction, Ending::commitWait},
       {Writer::listRow, Ending::refused},           {Writer::listRow, Ending::cancelled},
-      {Writer::listRow, Ending::engineEnded},
+      {Writer::listRow, Ending::engineEnded},       {Writer::listRow, Ending::waitCancelled},
       {Writer::listRow, Ending::committed},         {Writer::listRow, Ending::commitWait},
       // The walk after each write: its cells join here.
       {Writer::walkUpdate, Ending::committed},      {Writer::walkUpdate, Ending::rolledBack},
@@ -373,7 +373,8 @@ TEST_P(UnitOfWorkMatrix, WhatShowsAsWrittenIsWhatTheTableHolds) {
     if (ending == Ending::waitCancelled) {
       ChangeWithoutCommit(writer == Writer::fields || writer == Writer::fieldsInsert
                               ? "UPDATE " + T("DEPT") + " SET PAD = 'other' WHERE DEPTNO = 'A01'"
-                              : "UPDATE " + T("EMP") + " SET PAD = 'other' WHERE ID = 1");
+                          : writer == Writer::listRow ? "UPDATE " + T("EMP") + " SET PAD = 'other' WHERE ID = 2"
+                                                      : "UPDATE " + T("EMP") + " SET PAD = 'other' WHERE ID = 1");
       KoltGetWindowHooks().busyWait = [](const KoltBusyState&) { return false; };
       ExpectMessageBox(IDOK, "");
     }
