@@ -724,9 +724,10 @@ TEST_P(UnitOfWorkMatrix, ClosingTheFormSettlesWhatIsPending) {
 // write is stored at once, and a later statement's lock timeout (-911) or
 // a lost connection ends no unit. Nothing written comes back as pending
 // (a list's row is not given back with a unit), no message says it was
-// undone, and Update All has nothing to write twice.
+// undone, and Update All has nothing to write twice. A list's row whose own
+// statement timed out is pending with the values typed.
 TEST_P(UnitOfWorkMatrix, UnderAutoCommitWhatIsWrittenStaysWritten) {
-  enum class Later { lockTimeout, connectionLost };
+  enum class Later { lockTimeout, connectionLost, listLockTimeout };
   const std::pair<Writer, Later> cases[] = {
       {Writer::gridAtOnce, Later::lockTimeout},
       {Writer::fields, Later::lockTimeout},
@@ -734,10 +735,13 @@ TEST_P(UnitOfWorkMatrix, UnderAutoCommitWhatIsWrittenStaysWritten) {
       {Writer::fields, Later::connectionLost},
       {Writer::listRow, Later::lockTimeout},
       {Writer::listRow, Later::connectionLost},
+      {Writer::gridAtOnce, Later::listLockTimeout},
   };
   int n = 0;
   for (const auto& [writer, later] : cases) {
-    SCOPED_TRACE(std::string(Name(writer)) + (later == Later::lockTimeout ? ", a lock timeout" : ", a lost connection"));
+    SCOPED_TRACE(std::string(Name(writer)) + (later == Later::lockTimeout      ? ", a lock timeout"
+                                              : later == Later::listLockTimeout ? ", a list row's lock timeout"
+                                                                                : ", a lost connection"));
     if (later == Later::connectionLost && !pg()) continue;
     if (n++) {
       m_source.reset();
@@ -752,7 +756,7 @@ TEST_P(UnitOfWorkMatrix, UnderAutoCommitWhatIsWrittenStaysWritten) {
                            "table OWNER.EMP ID:INTEGER NAME:VARCHAR(20)?\n"
                            "edit 10 10 100 20 DEPT.DEPTNO\n"
                            "edit 120 10 100 20 DEPT.DNAME\n" +
-                               (writer == Writer::listRow ? "list 10 330 300 60 ID NAME\n"
+                               (writer == Writer::listRow || later == Later::listLockTimeout ? "list 10 330 300 60 ID NAME\n"
                                                             "select \"SELECT ID, NAME FROM " + T("EMP") + " ORDER BY ID\"\n"
                                                             "editable\n"
                                                             "name EmpList"
@@ -791,11 +795,11 @@ TEST_P(UnitOfWorkMatrix, UnderAutoCommitWhatIsWrittenStaysWritten) {
     EXPECT_EQ(m_pView->UnitOfWork().GetPendingCount(), 0);
 
     // A later statement fails on its own, on a grid row the writer left
-    // (the list writes employee 2).
+    // (the list writes employee 2), or the list's change of employee 2.
     const long nLaterRow = writer == Writer::listRow ? 0 : 1;
     const std::string laterId = std::to_string(nLaterRow + 1);
     ResetMessageBoxes();
-    if (later == Later::lockTimeout) {
+    if (later != Later::connectionLost) {
       // Another user holds the grid's other row: writing it waits until
       // the lock timeout.
       ChangeWithoutCommit("UPDATE " + T("EMP") + " SET PAD = 'other' WHERE ID = " + laterId);
@@ -810,9 +814,10 @@ TEST_P(UnitOfWorkMatrix, UnderAutoCommitWhatIsWrittenStaysWritten) {
       SetUnexpectedMessageBoxHandler([](const std::string&) {});
     }
     CStringArray texts = EditTexts(*m_source, nLaterRow, {{1, "Y"}});
-    const int nLater = m_source->UpdateRowValues(nLaterRow, texts, FALSE);
+    const int nLater =
+        later == Later::listLockTimeout ? ListRowChange("Y") : m_source->UpdateRowValues(nLaterRow, texts, FALSE);
     SetUnexpectedMessageBoxHandler([](const std::string& what) { ADD_FAILURE() << what; });
-    if (later == Later::lockTimeout) {
+    if (later != Later::connectionLost) {
       EXPECT_NE(nLater, 0);
       IAError(Other().Rollback());
     } else {
@@ -832,6 +837,14 @@ TEST_P(UnitOfWorkMatrix, UnderAutoCommitWhatIsWrittenStaysWritten) {
     EXPECT_EQ(shown(), "X");
     EXPECT_FALSE(pending());
     EXPECT_EQ(m_pView->UnitOfWork().GetPendingCount(), 0);
+    if (later == Later::listLockTimeout) {
+      // The list's row timed out: not stored, shown pending with the value typed.
+      EXPECT_EQ(Value("SELECT NAME FROM " + T("EMP") + " WHERE ID = 2"), "Jones");
+      auto* pList = dynamic_cast<CListCtrl*>(ControlWindowOf(Ob(*m_pView, "EmpList")));
+      ASSERT_NE(pList, nullptr);
+      EXPECT_EQ(std::string(pList->GetItemText(1, 1).Trim().GetString()), "Y");
+      EXPECT_EQ(m_pView->GetPendingRowCount(), 1);
+    }
     if (writer == Writer::gridAtOnce) {
       // Update All has nothing to write (the failed row's value was kept by
       // the grid window, not the data source).
