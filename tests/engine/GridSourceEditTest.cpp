@@ -306,19 +306,18 @@ TEST_P(GridSourceEditTest, ARowTheCommitRefusesIsNotShownWritten) {
     if (c.end == End::waitCancelled && !ShownMessageBoxes().empty()) {
       EXPECT_NE(ShownMessageBoxes().back().text.find("等待另一個連線持有的鎖定時已取消"), std::string::npos);
     }
-    EXPECT_EQ(ServerItems(), (std::vector<std::vector<std::string>>{{"1", stored}, {"2", before}}));
     EXPECT_EQ(RowTexts(*m_source, 1), (Texts3{"2", before}));
     EXPECT_EQ(m_source->GetRowState(1), CGridRow::kUnchanged);
     // A new row likewise: named, and not among the rows shown.
-    if (c.end == End::refused) {
-      ExpectMessageBox(IDOK, "：1 列的變更");
-      CStringArray newRow;
-      newRow.Add("3");
-      newRow.Add(c.typed);
-      EXPECT_LT(m_source->InsertRowValues(2, newRow), 0);
-      EXPECT_EQ(PendingMessageBoxes(), 0u);
-      EXPECT_EQ(m_source->GetDisplayedRowCount(), 2);
-    }
+    ExpectMessageBox(IDOK, "：1 列的變更");
+    CStringArray newRow;
+    newRow.Add("3");
+    newRow.Add(c.typed);
+    EXPECT_LT(m_source->InsertRowValues(2, newRow), 0);
+    EXPECT_EQ(PendingMessageBoxes(), 0u);
+    EXPECT_EQ(m_source->GetDisplayedRowCount(), 2);
+    // Read on the reader's connection, which then lets go of the table.
+    EXPECT_EQ(ServerItems(), (std::vector<std::vector<std::string>>{{"1", stored}, {"2", before}}));
     KoltGetWindowHooks() = savedHooks;
     if (pReader) {
       IASqlStatus(pReader->Close());
