@@ -174,8 +174,8 @@ int COrlundView::ApplyRowChange(CRowChangeRequest* pRequest, CRelatedTables* pGr
   // statement) is pending with the unit's others, the values typed shown
   // on its row.
   const LONG nLossesBefore = UnitOfWork().GetLosses();
-  auto lostWithUnit = [&](const std::vector<int>& keyAt) {
-    const int nResult = finish(-3);
+  auto lostWithUnit = [&](const std::vector<int>& keyAt, int nFinish = -3) {
+    const int nResult = finish(nFinish);
     if (bList && !bNested) ListChanges(pOb).LostWithUnit(req, keyAt);
     return nResult;
   };
@@ -748,11 +748,7 @@ int COrlundView::ApplyRowChange(CRowChangeRequest* pRequest, CRelatedTables* pGr
       // (its wait cancelled, or timed out under auto-commit) is pending, as
       // the form's own typed values are: the list's editor reads its row
       // again, and the values typed would be gone.
-      if ((executed.GetCode() == -952 || executed.GetCode() == -911) && bList && !bNested) {
-        const int nResult = finish(7);
-        ListChanges(pOb).LostWithUnit(req, keyAt);
-        return nResult;
-      }
+      if (executed.GetCode() == -952 || executed.GetCode() == -911) return lostWithUnit(keyAt, 7);
       return finish(7);
     }
     if (executed.GetCode() == 100) return finish(rowGone());

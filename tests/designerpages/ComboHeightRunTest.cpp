@@ -138,7 +138,10 @@ TEST_F(ComboHeightRunTest, TheDesignerShowsAndHandlesTheWindowThatRuns) {
       const std::vector<std::string> lines = shown.Starting(std::string("rect|") + c.name + "|");
       ASSERT_EQ(lines.size(), 1u) << shown;
       int l = 0, t = 0, w = 0, h = 0;
-      ASSERT_EQ(std::sscanf(lines[0].c_str() + lines[0].rfind('|') + 1, "%d,%d,%d,%d", &l, &t, &w, &h), 4) << lines[0];
+      // The line's last field, with or without the prefix before it.
+      const size_t bar = lines[0].rfind('|');
+      const char* values = lines[0].c_str() + (bar == std::string::npos ? 0 : bar + 1);
+      ASSERT_EQ(std::sscanf(values, "%d,%d,%d,%d", &l, &t, &w, &h), 4) << lines[0];
       const CRect run(l, t, l + w, t + h);
       EXPECT_EQ(opened->DocToClient(ob->GetShownRect()), run) << "the face the designer shows is the window that runs";
       opened->Select(ob);
