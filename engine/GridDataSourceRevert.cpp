@@ -108,11 +108,14 @@ int CGridDataSource::RevertAllChanges() {
     m_nUpdated = long(stay.GetSize());
   }
   m_bRevertingAll = FALSE;
+  // A refused row kept after Update All keeps its formulas, and stays a
+  // formula row: else no relink or recalculation would reach them.
+  for (INT_PTR i = m_formulaRows.GetSize() - 1; i >= 0; --i)
+    if (!static_cast<CGridRow*>(m_formulaRows[i])->HasFormulas()) m_formulaRows.RemoveAt(i);
   RelinkFormulas();
   if (bShowAll) ApplyFilter();
-  m_formulaRows.RemoveAll();
   m_unmatchedFormulaCells.RemoveAll();
-  if (m_pAttributes) m_pAttributes->m_formulaCells.RemoveAll();
+  SaveFormulaRows();
   return 1;
 }
 

@@ -193,6 +193,9 @@ void Step(CGridDataSource& source, CGridCtrlAttributes& record, Input& in, int& 
         const int c = in.Next() % kColumns;
         texts[c] = kTexts[in.Next() % kTextCount];
       }
+      if (std::getenv("FUZZ_GRID_TRACE") && texts.GetSize() == kColumns)
+        std::fprintf(stderr, "  row %ld: %s|%s|%s|%s\n", nRow, texts[0].GetString(), texts[1].GetString(),
+                     texts[2].GetString(), texts[3].GetString());
       if (texts.GetSize() == kColumns) source.UpdateRowValues(nRow, texts, in.Next() & 1);
       break;
     }
@@ -201,7 +204,11 @@ void Step(CGridDataSource& source, CGridCtrlAttributes& record, Input& in, int& 
       const uint8_t b = in.Next();
       texts.Add(CString(std::to_string(b & 1 ? nNextId++ : 1 + b % 4).c_str()));
       for (int c = 1; c < kColumns; ++c) texts.Add(kTexts[in.Next() % kTextCount]);
-      source.InsertRowValues(RowOf(source, in), texts);
+      const long nRow = RowOf(source, in);
+      if (std::getenv("FUZZ_GRID_TRACE"))
+        std::fprintf(stderr, "  before %ld: %s|%s|%s|%s\n", nRow, texts[0].GetString(), texts[1].GetString(),
+                     texts[2].GetString(), texts[3].GetString());
+      source.InsertRowValues(nRow, texts);
       break;
     }
     case 3: source.DeleteRow(RowOf(source, in)); break;

@@ -5,7 +5,8 @@
 # memory one allocation may take in a "// fuzz-memory-mb: N" line (the
 # readers of form files: an input that makes one ask for more is a finding,
 # whatever the bytes claim), and the most the whole process may hold in a
-# "// fuzz-rss-mb: N" line (else 2 GB).
+# "// fuzz-rss-mb: N" line (else 2 GB). Leaks of libraries we do not own are
+# suppressed as in the sanitizer suites.
 #   fuzz.sh BUILD_DIR [SECONDS]
 set -euo pipefail
 dir=${1:?build dir}; secs=${2:-20}
@@ -22,7 +23,8 @@ run_one() {  # run_one TARGET SECONDS ROOT: prints one line, exits non-zero on a
   corpus=$(mktemp -d)
   seeds="$root/fuzz/corpus/${name#fuzz_}"
   [ -d "$seeds" ] && cp -r "$seeds"/. "$corpus"/
-  if "$t" -max_total_time="$secs" -rss_limit_mb="${rss:-2048}" -print_final_stats=1 $options "$corpus" >"$corpus.log" 2>&1; then
+  if LSAN_OPTIONS="suppressions=$root/tests/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}" \
+     "$t" -max_total_time="$secs" -rss_limit_mb="${rss:-2048}" -print_final_stats=1 $options "$corpus" >"$corpus.log" 2>&1; then
     echo "fuzz: $name ok ($(grep -m1 -o 'stat::number_of_executed_units: *[0-9]*' "$corpus.log" | grep -o '[0-9]*$') runs)"
     rm -rf "$corpus" "$corpus.log"
   else

@@ -5,6 +5,8 @@
 // to the server.
 #include "GridSourceFixture.h"
 #include "engine/GridFormula.h"
+#include "engine/UpdateErrorDialog.h"
+#include "ui/ModalResponder.h"
 #include "win32/MessageBoxResponder.h"
 
 namespace enginetest {
@@ -22,9 +24,10 @@ protected:
   }
 
   // ORD: ID, PRICE DECIMAL(10,2), QTY INTEGER, TOTAL DECIMAL(10,2) empty.
-  CGridDataSource* OpenOrders(int nSaveMode = 2) {
-    Exec("CREATE TABLE " + T("ORD") +
-         " (ID INTEGER NOT NULL PRIMARY KEY, PRICE DECIMAL(10,2), QTY INTEGER, TOTAL DECIMAL(10,2))");
+  // The database refuses a TOTAL of 100 or more where bTotalChecked.
+  CGridDataSource* OpenOrders(int nSaveMode = 2, bool bTotalChecked = false) {
+    Exec("CREATE TABLE " + T("ORD") + " (ID INTEGER NOT NULL PRIMARY KEY, PRICE DECIMAL(10,2), QTY INTEGER, TOTAL DECIMAL(10,2)" +
+         (bTotalChecked ? " CHECK (TOTAL < 100)" : "") + ")");
     Exec("INSERT INTO " + T("ORD") + " VALUES (1,2.5,4,NULL),(2,10,3,NULL),(3,1.75,2,NULL)");
     if (!OpenGridForm("table OWNER.ORD primary ID:INTEGER PRICE:DECIMAL(10,2)? QTY:INTEGER? TOTAL:DECIMAL(10,2)?",
                       "ORD.ID ORD.PRICE ORD.QTY ORD.TOTAL"))
@@ -192,6 +195,33 @@ TEST_P(GridSourceFormulaTest, SaveModeZeroMarksAndWritesFormulaRows) {
   ExpectMessageBox(IDOK);
   EXPECT_TRUE(m_source->ApplyAllChanges(position, bCancelled));
   EXPECT_EQ(Rows("SELECT TOTAL FROM " + T("ORD") + " WHERE ID = 2")[0][0].substr(0, 2), "30");
+}
+
+// A formula row the database refuses, skipped in Update All, keeps its
+// formula where the written rows' formulas go: it stays a formula row,
+// follows its cells, and is written once corrected.
+TEST_P(GridSourceFormulaTest, RefusedFormulaRowKeepsItsFormula) {
+  ASSERT_NE(OpenOrders(0, true), nullptr);
+  m_pRecord->m_bResetFormulas = TRUE;
+  ASSERT_EQ(Type(0, kTotal, "=[PRICE]*[QTY]"), 0);
+  ASSERT_EQ(Type(1, kTotal, "=[PRICE]*[QTY]*10"), 0);
+  CModalResponder::ExpectDialog(IDD_UPDATE_ERROR, nullptr, IDOK);
+  ExpectMessageBox(IDOK);
+  int position[2] = {-9, -9};
+  BOOL bCancelled = FALSE;
+  EXPECT_FALSE(m_source->ApplyAllChanges(position, bCancelled));
+  EXPECT_EQ(CModalResponder::Pending(), 0);
+  ExpectConsistent(*m_source, "Update All with a refused formula row");
+  EXPECT_EQ(Rows("SELECT TOTAL FROM " + T("ORD") + " ORDER BY ID")[0][0].substr(0, 2), "10");
+  EXPECT_FALSE(m_source->HasCellFormula(kTotal, 0));
+  EXPECT_EQ(Typed(kTotal, 1), "=[PRICE]*[QTY]*10");
+  EXPECT_EQ(Shown(kTotal, 1), "300.00");
+
+  ASSERT_EQ(Type(1, kPrice, "3"), 0);
+  EXPECT_EQ(Shown(kTotal, 1), "90.00");
+  ExpectMessageBox(IDOK, "將更新資料庫中的 1 列。");
+  EXPECT_TRUE(m_source->ApplyAllChanges(position, bCancelled));
+  EXPECT_EQ(Rows("SELECT TOTAL FROM " + T("ORD") + " WHERE ID = 2")[0][0].substr(0, 2), "90");
 }
 
 // Removing a column's formulas with Update All at the end keeps what the
