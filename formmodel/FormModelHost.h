@@ -20,14 +20,16 @@ public:
   // Keyword maps: TRUE and the translation when the text is a keyword.
   virtual BOOL LookupLocal(const CString& strEnglish, CString& strLocal) const = 0;
   virtual BOOL LookupEnglish(const CString& strLocal, CString& strEnglish) const = 0;
-  // The translation, or the text unchanged when it is no keyword.
+  // The translation, or the text unchanged when it is no keyword (an empty
+  // one never is: most objects store several, and a caption missing from
+  // the program's strings must not make one).
   CString KeywordToLocal(const CString& strEnglish) const {
     CString s;
-    return LookupLocal(strEnglish, s) ? s : strEnglish;
+    return !strEnglish.IsEmpty() && LookupLocal(strEnglish, s) ? s : strEnglish;
   }
   CString KeywordToEnglish(const CString& strLocal) const {
     CString s;
-    return LookupEnglish(strLocal, s) ? s : strLocal;
+    return !strLocal.IsEmpty() && LookupEnglish(strLocal, s) ? s : strLocal;
   }
 
   // The program's caption for a string id (action and check-box captions).

@@ -5,7 +5,9 @@
 #include <cstring>
 #include <map>
 #include <set>
+#include <algorithm>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -261,11 +263,26 @@ void CVyrView::RenumberControls() {
 }
 
 void CVyrView::KeepIdsUnique() {
-  m_ctrlIds.Follow(GetCtrlIds(), true);
-  std::set<LONG> used;
+  // Runs after every undo and redo: the form's ids, sorted, say at once
+  // whether any repeats (rarely: a control brought back whose id another
+  // took meanwhile); only then does a later control of an id get a new one.
+  std::vector<CFormCtrl*> ctrls;
+  std::vector<LONG> ids;
+  ctrls.reserve(size_t(GetObCount()));
+  ids.reserve(size_t(GetObCount()));
   for (INT_PTR i = 0; i < GetObCount(); ++i)
-    if (CFormCtrl* pCtrl = GetObjectCtrl(GetOb(i)); pCtrl && !used.insert(pCtrl->GetControlID()).second)
-      pCtrl->SetControlID(TakeNextCtrlId());
+    if (CFormCtrl* pCtrl = GetOb(i)->GetFormCtrl()) {
+      ctrls.push_back(pCtrl);
+      ids.push_back(pCtrl->GetControlID());
+    }
+  m_ctrlIds.Follow(ids, true);
+  std::sort(ids.begin(), ids.end());
+  if (std::adjacent_find(ids.begin(), ids.end()) != ids.end()) {
+    std::unordered_set<LONG> used;
+    used.reserve(ctrls.size());
+    for (CFormCtrl* pCtrl : ctrls)
+      if (!used.insert(pCtrl->GetControlID()).second) pCtrl->SetControlID(TakeNextCtrlId());
+  }
   GiveSpinnersDescriptors();
 }
 

@@ -165,7 +165,13 @@ CCorvelUndo::CCorvelUndo(CCorvelView* pView, int nKind) : m_pView(pView), m_nKin
     case kindLayout: {
       CArray<INT_PTR, INT_PTR> sel;
       pView->GetSelectedIndices(sel);
-      for (INT_PTR i = 0; i < sel.GetSize(); ++i) Touch(sel[i]);
+      for (INT_PTR i = 0; i < sel.GetSize(); ++i) {
+        Touch(sel[i]);
+        // Room, once, for the objects' bytes before and after as the
+        // first one's size suggests: a large selection's bytes then grow
+        // without being copied over and over.
+        if (i == 0 && sel.GetSize() > 1) m_bytes.reserve(m_bytes.size() * size_t(sel.GetSize()) * 5 / 2);
+      }
       break;
     }
     default:
@@ -380,7 +386,10 @@ BOOL CCorvelUndo::Close() {
   for (const Entry& e : m_added) nUsed += e.bytes.nLen;
   for (const Entry& e : m_removed) nUsed += e.bytes.nLen;
   CCorvelBytes packed;
-  if (nUsed) {
+  // Every byte stored is named (a move of many objects changes each): the
+  // buffer is kept as it is, unless most of its room would go unused.
+  const bool bWhole = nUsed == m_bytes.size() && m_bytes.capacity() - nUsed <= nUsed / 2 + kPooledBytes;
+  if (!bWhole && nUsed) {
     packed.resize(nUsed);
     BYTE* const pTo = packed.data();
     const BYTE* const pFrom = m_bytes.data();
@@ -397,10 +406,12 @@ BOOL CCorvelUndo::Close() {
     for (Entry& e : m_added) pack(e.bytes);
     for (Entry& e : m_removed) pack(e.bytes);
   }
-  m_bytes.swap(packed);
-  packed.clear();
-  auto& bytesPool = BytesPool();
-  if (bytesPool.size() < 4 && packed.capacity() <= kPooledBytes) bytesPool.push_back(std::move(packed));
+  if (!bWhole) {
+    m_bytes.swap(packed);
+    packed.clear();
+    auto& bytesPool = BytesPool();
+    if (bytesPool.size() < 4 && packed.capacity() <= kPooledBytes) bytesPool.push_back(std::move(packed));
+  }
   if (m_bFormTouched) {
     StoreForm(m_pView, m_formAfter);
     if (m_formAfter == m_formBefore) {
@@ -495,9 +506,11 @@ void CCorvelUndo::Redo() {
 }
 
 void CCorvelUndo::Reorder(BOOL bRedo, std::vector<std::unique_ptr<CCorvelOb>> made) {
-  // Out go the objects the other side does not hold (deleted) and the
-  // moved ones (kept), from the last index down; in come the objects made
-  // from bytes and the moved ones, from the first index up.
+  // Out go the moved objects (kept), in one pass, then the objects the
+  // other side does not hold (deleted), from the last index down; in come
+  // the objects made from bytes, from the first index up, then the moved
+  // ones in one pass. Moving a thousand objects thus costs a pass over
+  // the array, not one per object.
   const std::vector<Entry>& gone = bRedo ? m_removed : m_added;
   const std::vector<Entry>& back = bRedo ? m_added : m_removed;
   auto from = [&](const Move& m) { return bRedo ? m.nBefore : m.nAfter; };
@@ -505,32 +518,38 @@ void CCorvelUndo::Reorder(BOOL bRedo, std::vector<std::unique_ptr<CCorvelOb>> ma
   std::vector<const Move*> moves;
   moves.reserve(m_moved.size());
   for (const Move& m : m_moved) moves.push_back(&m);
-  std::sort(moves.begin(), moves.end(), [&](const Move* a, const Move* b) { return from(*a) > from(*b); });
+  std::sort(moves.begin(), moves.end(), [&](const Move* a, const Move* b) { return from(*a) < from(*b); });
   CObArray& obs = m_pView->GetObArray();
-  std::unordered_map<const Move*, CObject*> taken;
-  taken.reserve(moves.size());
-  auto g = gone.rbegin();
-  auto m = moves.begin();
-  while (g != gone.rend() || m != moves.end()) {
-    if (m == moves.end() || (g != gone.rend() && g->nIdx > from(**m))) {
-      m_pView->RemoveObAt((g++)->nIdx);
-    } else {
-      taken[*m] = obs[from(**m)];
-      obs.RemoveAt(from(**m));
-      ++m;
+  std::vector<CObject*> taken(m_moved.size());
+  auto slot = [&](const Move* m) -> CObject*& { return taken[size_t(m - m_moved.data())]; };
+  if (!moves.empty()) {
+    INT_PTR nKept = 0;
+    size_t k = 0;
+    for (INT_PTR i = 0; i < obs.GetSize(); ++i) {
+      if (k < moves.size() && from(*moves[k]) == i) slot(moves[k++]) = obs[i];
+      else obs[nKept++] = obs[i];
     }
+    obs.SetSize(nKept);
+  }
+  // Each deleted object's index, less the moved objects that stood before it.
+  size_t nBefore = moves.size();
+  for (auto g = gone.rbegin(); g != gone.rend(); ++g) {
+    while (nBefore > 0 && from(*moves[nBefore - 1]) > g->nIdx) --nBefore;
+    m_pView->RemoveObAt(g->nIdx - INT_PTR(nBefore));
   }
   std::sort(moves.begin(), moves.end(), [&](const Move* a, const Move* b) { return to(*a) < to(*b); });
-  size_t k = 0;
-  m = moves.begin();
-  while (k < back.size() || m != moves.end()) {
-    if (m == moves.end() || (k < back.size() && back[k].nIdx < to(**m))) {
-      m_pView->InsertObAt(back[k].nIdx, made[k].release());
-      ++k;
-    } else {
-      obs.InsertAt(to(**m), taken[*m]);
-      ++m;
-    }
+  // Each made object's index, less the moved objects that come before it.
+  nBefore = 0;
+  for (size_t k = 0; k < back.size(); ++k) {
+    while (nBefore < moves.size() && to(*moves[nBefore]) < back[k].nIdx) ++nBefore;
+    m_pView->InsertObAt(back[k].nIdx - INT_PTR(nBefore), made[k].release());
+  }
+  if (!moves.empty()) {
+    const std::vector<CObject*> rest(obs.GetData(), obs.GetData() + obs.GetSize());
+    obs.SetSize(INT_PTR(rest.size() + moves.size()));
+    size_t k = 0, r = 0;
+    for (INT_PTR i = 0; i < obs.GetSize(); ++i)
+      obs[i] = k < moves.size() && (to(*moves[k]) == i || r == rest.size()) ? slot(moves[k++]) : rest[r++];
   }
 }
 

@@ -271,6 +271,17 @@ inline void Order(CTestDesignView& v, CEditChooser& in) {
     if (bFront) obs.Add(moving[k]);
     else obs.InsertAt(INT_PTR(k), moving[k]);
   }
+  // Some orders come with other changes in the same step (an object
+  // deleted, one added, one of those moved changed): its undo and redo put
+  // each object in its place, the moved among the deleted and added.
+  switch (in.Pick(4)) {
+    case 1: v.DeleteObject(PickIndex(v, in)); break;
+    case 2:
+      if (v.GetObCount() < kMaxObjects) v.Add(NewObject(in), TRUE, v.GetOb(PickIndex(v, in)));
+      break;
+    case 3: static_cast<CCorvelOb*>(moving.front())->SetColor(RGB(in.Pick(256), 0, 0)); break;
+    default: break;
+  }
   v.UndoStack().Push(pStep);
 }
 
