@@ -361,13 +361,14 @@ int main(int argc, char** argv) {
     }
   // Each step with the large form runs as often as its time allows in a
   // short run; each runs twice and the better is compared, as the machine
-  // may be shared.
+  // may be shared. A step as cheap as a move runs as often with either
+  // form, so that a first run's costs weigh alike on both sides.
   const struct {
     const char* name;
     void (*step)(benchmark::State&);
     int nLargeIterations;
   } steps[] = {{"Open", &Open, 1},           {"SelectAll", &SelectAll, 10},
-               {"Move", &Move, 1},           {"Undo", &Undo, 1},
+               {"Move", &Move, 3},           {"Undo", &Undo, 1},
                {"Redo", &Redo, 1},           {"CopyAll", &CopyAll, 1},
                {"DeleteAll", &DeleteAll, 1}, {"DeleteUndo", &DeleteUndo, 1},
                {"SendToBack", &SendToBack, 1}, {"SendToBackUndo", &SendToBackUndo, 1},

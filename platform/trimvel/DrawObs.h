@@ -41,6 +41,7 @@ public:
   void SetRotation(LONG nTenths) override { m_nRotation = ((nTenths % 3600) + 3600) % 3600; }
   CCorvelOb& operator=(const CCorvelOb& src) override;
   void SetRect(const CRect& rect) override;
+  BOOL PlacesBackExactly() const override { return CBorderOb::PlacesBackExactly() && m_rectText == GetInnerRect(); }
   // The object's rectangle inside the border, with a pixel to spare.
   CRect GetInnerRect() const;
   CString GetBaseCode() const override { return "Text"; }
@@ -102,6 +103,8 @@ public:
   CCorvelOb& operator=(const CCorvelOb& src) override;
   CString GetBaseCode() const override { return "PolyLine"; }
   void SetRect(const CRect& rect) override;
+  // Its points follow the rectangle, kept within the coordinates' range.
+  BOOL PlacesBackExactly() const override { return FALSE; }
   BOOL HitTest(CPoint pt) const override;
   void Paint(CDC* pDC) override;
   CRect GetPaintRect() const override;

@@ -3,6 +3,7 @@
 // the tab order mode.
 #include <algorithm>
 #include <numeric>
+#include <unordered_map>
 
 #include "afx/String.h"
 #include "ui/DC.h"
@@ -54,20 +55,24 @@ void CCorvelView::DeselectGroupOf(CCorvelOb* pOb) {
   SelectEvent();
 }
 
-std::vector<CCorvelView::LayoutUnit> CCorvelView::GetLayoutUnits() {
+std::vector<CCorvelView::LayoutUnit> CCorvelView::GetLayoutUnits(BOOL bObjects) {
   std::vector<LayoutUnit> units;
-  std::vector<UINT> groups;  // the group of each unit (0: a lone object)
+  units.reserve(m_sel.size());
+  std::unordered_map<UINT, size_t> groups;  // each group's unit
   for (CCorvelOb* pOb : m_sel) {
     const UINT g = pOb->GetGroupID();
-    auto it = g ? std::find(groups.begin(), groups.end(), g) : groups.end();
-    if (it != groups.end()) {
-      LayoutUnit& u = units[size_t(it - groups.begin())];
-      u.obs.push_back(pOb);
-      u.rc.UnionRect(u.rc, LayoutNormal(pOb->GetShownRect()));
-      continue;
+    const CRect rc = LayoutNormal(pOb->GetShownRect());
+    if (g) {
+      const auto [it, bNew] = groups.try_emplace(g, units.size());
+      if (!bNew) {
+        LayoutUnit& u = units[it->second];
+        if (bObjects) u.obs.push_back(pOb);
+        u.rc.UnionRect(u.rc, rc);
+        continue;
+      }
     }
-    units.push_back(LayoutUnit{{pOb}, LayoutNormal(pOb->GetShownRect())});
-    groups.push_back(g);
+    units.push_back(LayoutUnit{{}, rc});
+    if (bObjects) units.back().obs.push_back(pOb);
   }
   return units;
 }
@@ -223,7 +228,7 @@ BOOL CCorvelView::CanDoLayout(UINT nID) {
   if (nID == ID_CORVEL_TAB_ORDER) {
     if (m_bTabOrder) return TRUE;
     int nCtrls = 0;
-    for (INT_PTR i = 0; i < GetObCount(); ++i) nCtrls += DYNAMIC_DOWNCAST(CCorvelCtrl, GetOb(i)) != nullptr;
+    for (INT_PTR i = 0; i < GetObCount() && nCtrls < 2; ++i) nCtrls += DYNAMIC_DOWNCAST(CCorvelCtrl, GetOb(i)) != nullptr;
     return nCtrls >= 2;
   }
   if (m_bTabOrder) return FALSE;
@@ -250,7 +255,7 @@ BOOL CCorvelView::CanDoLayout(UINT nID) {
     return PlanOrder(nID, order);
   }
   std::vector<CRect> to;
-  return PlanLayout(nID, GetLayoutUnits(), to);
+  return PlanLayout(nID, GetLayoutUnits(FALSE), to);
 }
 
 BOOL CCorvelView::DoLayout(UINT nID) {

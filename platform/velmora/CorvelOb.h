@@ -134,6 +134,10 @@ public:
   virtual BOOL KeepsOwnHeight() const { return FALSE; }
   const CRect& GetOldRect() const { return m_rectOld; }
   void SetOldRect(const CRect& rect) { m_rectOld = rect; }
+  // TRUE when SetRect of the object's rectangle as it is now would store
+  // exactly what the object stores: a move is then undone by placing the
+  // object back, without its bytes. (The rectangle is one SetRect keeps.)
+  virtual BOOL PlacesBackExactly() const { return CorvelRect(m_rect) == m_rect; }
 
   virtual CString GetText() const { return m_strText; }
   virtual void SetText(LPCTSTR lpszText) { m_strText = lpszText ? lpszText : ""; }

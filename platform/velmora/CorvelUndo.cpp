@@ -155,7 +155,7 @@ CCorvelUndo::CCorvelUndo(CCorvelView* pView, int nKind) : m_pView(pView), m_nKin
   m_seen.resize(n);
   Seen* const seen = m_seen.data();
   CObject* const* const pObs = obs.GetData();
-  for (size_t i = 0; i < n; ++i) seen[i] = Seen{pObs[i], Span{}, false};
+  for (size_t i = 0; i < n; ++i) seen[i] = Seen{pObs[i], Span{}, false, -1};
   pView->m_openUndo.push_back(this);
   switch (nKind) {
     case kindMove:
@@ -165,12 +165,26 @@ CCorvelUndo::CCorvelUndo(CCorvelView* pView, int nKind) : m_pView(pView), m_nKin
     case kindLayout: {
       CArray<INT_PTR, INT_PTR> sel;
       pView->GetSelectedIndices(sel);
+      // A move or nudge only places its objects elsewhere: those that can
+      // be placed back exactly keep their rectangles, not their bytes
+      // (moving 10,000 objects then stores none of them).
+      const bool bPlaces = nKind == kindMove || nKind == kindNudge;
+      if (bPlaces) m_shifted.reserve(size_t(sel.GetSize()));
       for (INT_PTR i = 0; i < sel.GetSize(); ++i) {
-        Touch(sel[i]);
+        const INT_PTR k = sel[i];
+        if (bPlaces && k >= 0 && size_t(k) < n && seen[k].nShift < 0) {
+          const auto* pOb = static_cast<const CCorvelOb*>(pObs[k]);
+          if (pOb->PlacesBackExactly()) {
+            seen[k].nShift = INT_PTR(m_shifted.size());
+            m_shifted.push_back({k, pOb->GetRect(), pOb->GetOldRect(), CRect(), CRect()});
+            continue;
+          }
+        }
+        Touch(k);
         // Room, once, for the objects' bytes before and after as the
         // first one's size suggests: a large selection's bytes then grow
         // without being copied over and over.
-        if (i == 0 && sel.GetSize() > 1) m_bytes.reserve(m_bytes.size() * size_t(sel.GetSize()) * 5 / 2);
+        if (i == 0 && !bPlaces && sel.GetSize() > 1) m_bytes.reserve(m_bytes.size() * size_t(sel.GetSize()) * 5 / 2);
       }
       break;
     }
@@ -194,7 +208,34 @@ CCorvelUndo::Span CCorvelUndo::Store(const CCorvelOb* pOb) {
 }
 
 void CCorvelUndo::Keep(Seen& seen) {
-  if (!seen.kept.nLen) seen.kept = Store(static_cast<const CCorvelOb*>(seen.pOb));
+  if (seen.kept.nLen) return;
+  auto* pOb = const_cast<CCorvelOb*>(static_cast<const CCorvelOb*>(seen.pOb));
+  if (seen.nShift < 0) {
+    seen.kept = Store(pOb);
+    return;
+  }
+  // Only placed so far: its bytes as they were are those of the object
+  // placed back, which it can be exactly.
+  Shift& shift = m_shifted[size_t(seen.nShift)];
+  seen.nShift = -1;
+  shift.nIdx = -1;
+  const CRect now = pOb->GetRect(), oldNow = pOb->GetOldRect();
+  const bool bPlaced = now != shift.before || oldNow != shift.oldBefore;
+  if (bPlaced) {
+    pOb->SetOldRect(shift.oldBefore);
+    pOb->SetRect(shift.before);
+  }
+  seen.kept = Store(pOb);
+  if (bPlaced) {
+    pOb->SetOldRect(oldNow);
+    pOb->SetRect(now);
+  }
+}
+
+void CCorvelUndo::KeepShifted() {
+  for (Seen& seen : m_seen)
+    if (seen.nShift >= 0) Keep(seen);
+  m_shifted.clear();
 }
 
 bool CCorvelUndo::SameSpans(Span a, Span b) const {
@@ -281,6 +322,23 @@ BOOL CCorvelUndo::Close() {
   char* const stays = staysScratch.data();
   BOOL bOrdered = nAfter == nBefore;
   for (size_t i = 0; bOrdered && i < nAfter; ++i) bOrdered = pObs[i] == seen[i].pOb && !seen[i].bGone;
+  // Objects only placed elsewhere stay at their index; in an array whose
+  // order changed, their bytes go as any other object's.
+  if (!bOrdered) {
+    KeepShifted();
+  } else if (!m_shifted.empty()) {
+    size_t nKept = 0;
+    for (Shift& shift : m_shifted) {
+      if (shift.nIdx < 0) continue;
+      const auto* pOb = static_cast<const CCorvelOb*>(pObs[shift.nIdx]);
+      seen[shift.nIdx].nShift = -1;
+      shift.after = pOb->GetRect();
+      shift.oldAfter = pOb->GetOldRect();
+      if (shift.after != shift.before || shift.oldAfter != shift.oldBefore) m_shifted[nKept++] = shift;
+    }
+    m_shifted.resize(nKept);
+    std::sort(m_shifted.begin(), m_shifted.end(), [](const Shift& a, const Shift& b) { return a.nIdx < b.nIdx; });
+  }
   if (bOrdered) {
     for (size_t i = 0; i < nAfter; ++i) from[i] = INT_PTR(i);
   } else {
@@ -433,7 +491,7 @@ BOOL CCorvelUndo::Close() {
 void CCorvelUndo::CountBytes() {
   size_t n = sizeof *this + m_bytes.capacity();
   n += m_changed.capacity() * sizeof(Change) + (m_added.capacity() + m_removed.capacity()) * sizeof(Entry);
-  n += m_moved.capacity() * sizeof(Move);
+  n += m_moved.capacity() * sizeof(Move) + m_shifted.capacity() * sizeof(Shift);
   n += m_formBefore.size() + m_formAfter.size() + GetOwnByteSize();
   m_nBytes = n;
 }
@@ -451,6 +509,7 @@ void AddSorted(CArray<INT_PTR, INT_PTR>& idx, const CArray<INT_PTR, INT_PTR>& mo
 void CCorvelUndo::GetIndicesBefore(CArray<INT_PTR, INT_PTR>& idx) const {
   idx.RemoveAll();
   for (const Change& c : m_changed) idx.Add(c.nBefore);
+  for (const Shift& sh : m_shifted) idx.Add(sh.nIdx);
   for (const Entry& e : m_removed) idx.Add(e.nIdx);
   for (const Move& m : m_moved) idx.Add(m.nBefore);
   CArray<INT_PTR, INT_PTR> own;
@@ -461,6 +520,7 @@ void CCorvelUndo::GetIndicesBefore(CArray<INT_PTR, INT_PTR>& idx) const {
 void CCorvelUndo::GetIndicesAfter(CArray<INT_PTR, INT_PTR>& idx) const {
   idx.RemoveAll();
   for (const Change& c : m_changed) idx.Add(c.nAfter);
+  for (const Shift& sh : m_shifted) idx.Add(sh.nIdx);
   for (const Entry& e : m_added) idx.Add(e.nIdx);
   for (const Move& m : m_moved) idx.Add(m.nAfter);
   CArray<INT_PTR, INT_PTR> own;
@@ -472,6 +532,8 @@ BOOL CCorvelUndo::IndicesWithin(INT_PTR nCount, BOOL bAfter) const {
   auto within = [nCount](INT_PTR i) { return i >= 0 && i < nCount; };
   for (const Change& c : m_changed)
     if (!within(bAfter ? c.nAfter : c.nBefore)) return FALSE;
+  for (const Shift& sh : m_shifted)
+    if (!within(sh.nIdx)) return FALSE;
   for (const Entry& e : bAfter ? m_added : m_removed)
     if (!within(e.nIdx)) return FALSE;
   for (const Move& m : m_moved)
@@ -490,6 +552,7 @@ void CCorvelUndo::Undo() {
   auto removed = LoadAll(m_bytes, m_removed.begin(), m_removed.end(), [](const Entry& e) { return e.bytes; });
   if (!m_formBefore.empty()) LoadFormWhole(m_pView, m_formBefore);
   for (size_t k = 0; k < m_changed.size(); ++k) GiveBack(m_changed[k].nAfter, m_changed[k].before, std::move(changed[k]));
+  for (const Shift& sh : m_shifted) m_pView->PlaceObAt(sh.nIdx, sh.before, sh.oldBefore);
   Reorder(FALSE, std::move(removed));
   if (!m_formBefore.empty()) m_pView->OnFormRestored();
   UndoOwn();
@@ -501,6 +564,7 @@ void CCorvelUndo::Redo() {
   if (!m_formAfter.empty()) LoadFormWhole(m_pView, m_formAfter);
   Reorder(TRUE, std::move(added));
   for (size_t k = 0; k < m_changed.size(); ++k) GiveBack(m_changed[k].nAfter, m_changed[k].after, std::move(changed[k]));
+  for (const Shift& sh : m_shifted) m_pView->PlaceObAt(sh.nIdx, sh.after, sh.oldAfter);
   if (!m_formAfter.empty()) m_pView->OnFormRestored();
   RedoOwn();
 }
@@ -578,9 +642,20 @@ BOOL CCorvelUndo::MergeNudge(const CCorvelUndo& next) {
   if (!m_added.empty() || !m_removed.empty() || !next.m_added.empty() || !next.m_removed.empty()) return FALSE;
   if (!m_moved.empty() || !next.m_moved.empty()) return FALSE;
   if (!m_formBefore.empty() || !next.m_formBefore.empty()) return FALSE;
-  if (m_changed.size() != next.m_changed.size()) return FALSE;
+  if (m_changed.size() != next.m_changed.size() || m_shifted.size() != next.m_shifted.size()) return FALSE;
   for (size_t k = 0; k < m_changed.size(); ++k)
     if (m_changed[k].nAfter != next.m_changed[k].nBefore || m_changed[k].nAfter != next.m_changed[k].nAfter) return FALSE;
+  for (size_t k = 0; k < m_shifted.size(); ++k)
+    if (m_shifted[k].nIdx != next.m_shifted[k].nIdx) return FALSE;
+  // Objects nudged back where they were leave nothing to undo.
+  size_t nShifted = 0;
+  for (size_t k = 0; k < m_shifted.size(); ++k) {
+    Shift sh = m_shifted[k];
+    sh.after = next.m_shifted[k].after;
+    sh.oldAfter = next.m_shifted[k].oldAfter;
+    if (sh.after != sh.before || sh.oldAfter != sh.oldBefore) m_shifted[nShifted++] = sh;
+  }
+  m_shifted.resize(nShifted);
   // Each object's bytes before from this step, after from next; those
   // nudged back where they were leave nothing to undo.
   CCorvelBytes packed;

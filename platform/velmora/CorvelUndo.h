@@ -84,8 +84,8 @@ public:
   BOOL IsOpen() const { return m_bOpen; }
   // After Push: TRUE when the edit changed nothing.
   BOOL IsEmpty() const {
-    return m_changed.empty() && m_added.empty() && m_removed.empty() && m_moved.empty() && m_formBefore.empty() &&
-           !HasOwnChange();
+    return m_changed.empty() && m_shifted.empty() && m_added.empty() && m_removed.empty() && m_moved.empty() &&
+           m_formBefore.empty() && !HasOwnChange();
   }
   // Bytes the step keeps (for the stack's budget).
   size_t GetByteSize() const { return m_nBytes; }
@@ -137,11 +137,19 @@ private:
     INT_PTR nBefore;
     INT_PTR nAfter;
   };
+  // An object a move or nudge only placed elsewhere (its index stays):
+  // its rectangles before and after stand for its bytes.
+  struct Shift {
+    INT_PTR nIdx;
+    CRect before, oldBefore;
+    CRect after, oldAfter;
+  };
   // An object of the array as the open step saw it.
   struct Seen {
     const CObject* pOb;
     Span kept;  // its bytes as they were, once touched or removed
     bool bGone;
+    INT_PTR nShift;  // its entry in m_shifted while only placed, else -1
   };
 
   // The view removes pOb from its array now.
@@ -167,6 +175,9 @@ private:
   bool StoresAs(const CCorvelOb* pOb, Span bytes) const;
   INT_PTR FindSeen(const CCorvelOb* pOb) const;
   void Keep(Seen& seen);
+  // Keeps the bytes of every object still only placed (the edit did more
+  // than place them).
+  void KeepShifted();
   Span Store(const CCorvelOb* pOb);
   bool SameSpans(Span a, Span b) const;
   void CountBytes();
@@ -187,6 +198,10 @@ private:
   mutable std::unordered_map<const CObject*, INT_PTR> m_seenIndex;  // made on first need
   // After Close, ascending by index.
   std::vector<Change> m_changed;
+  // While open: the selected objects of a move or nudge that can be
+  // placed back exactly, their rectangles before; after Close, those the
+  // edit placed elsewhere, ascending by index.
+  std::vector<Shift> m_shifted;
   std::vector<Entry> m_added;    // index after
   std::vector<Entry> m_removed;  // index before
   std::vector<Move> m_moved;     // ascending by index before

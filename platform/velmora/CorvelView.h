@@ -439,7 +439,8 @@ protected:
   // Gives the object at nIdx from's place (its rectangle and the one before
   // it) and keeps the object with its window: undo and redo of an object
   // that only moved or resized.
-  void PlaceObAt(INT_PTR nIdx, const CCorvelOb& from);
+  void PlaceObAt(INT_PTR nIdx, const CCorvelOb& from) { PlaceObAt(nIdx, from.GetRect(), from.GetOldRect()); }
+  void PlaceObAt(INT_PTR nIdx, const CRect& rect, const CRect& rectOld);
   // After an undo or redo: the objects it touched become the selection.
   virtual void AfterUndoRedo(const CArray<INT_PTR, INT_PTR>& idx);
   // Every design edit is one undo step: the pair opens and pushes it. A
@@ -500,8 +501,9 @@ private:
     std::vector<CCorvelOb*> obs;
     CRect rc;
   };
-  // The selection as units (primary's first), one per group.
-  std::vector<LayoutUnit> GetLayoutUnits();
+  // The selection as units (primary's first), one per group; without
+  // bObjects only their rectangles (what the commands' states ask for).
+  std::vector<LayoutUnit> GetLayoutUnits(BOOL bObjects = TRUE);
   // The new rectangle of each unit for a geometric command; FALSE when the
   // command does not apply to the selection.
   BOOL PlanLayout(UINT nID, const std::vector<LayoutUnit>& units, std::vector<CRect>& to);

@@ -130,13 +130,13 @@ void CCorvelView::ReplaceObAt(INT_PTR nIdx, CCorvelOb* pOb) {
   AttachOb(pOb);
 }
 
-void CCorvelView::PlaceObAt(INT_PTR nIdx, const CCorvelOb& from) {
+void CCorvelView::PlaceObAt(INT_PTR nIdx, const CRect& rect, const CRect& rectOld) {
   CCorvelOb* pOb = GetOb(nIdx);
   // An edit box over the object would stay where the object was.
   if (pOb == m_pTextOb) EndTextEdit(FALSE);
   // Nothing invalidated object by object: AfterUndoRedo repaints the view.
-  pOb->SetOldRect(from.GetOldRect());
-  pOb->SetRect(from.GetRect());
+  pOb->SetOldRect(rectOld);
+  pOb->SetRect(rect);
 }
 
 void CCorvelView::AfterUndoRedo(const CArray<INT_PTR, INT_PTR>& idx) {

@@ -39,6 +39,8 @@ public:
     if (ar.IsLoading() && g_bUnreadable) AfxThrowArchiveException(CArchiveException::genericException, ar.m_strFileName);
     CRectOb::Serialize(ar);
   }
+  // Its moves keep its bytes, as an object that cannot be placed back.
+  BOOL PlacesBackExactly() const override { return FALSE; }
 };
 IMPLEMENT_SERIAL(CUnreadableOb, CRectOb, VERSIONABLE_SCHEMA | 1)
 
@@ -467,6 +469,53 @@ TEST_F(DesignEditTest, RepeatedNudgesMergeIntoOneStep) {
   nudge(-1);
   EXPECT_EQ(m_f.Archive(), start);
   EXPECT_EQ(V().UndoStack().GetCount(), 0);
+  ExpectConsistent();
+}
+
+// A move keeps the places of the objects it only placed elsewhere, and
+// the bytes of those a place cannot give back (a line of points, a text
+// whose text rectangle is not its border's) or that the edit also changed
+// after touching them: undo and redo give every one back exactly.
+TEST_F(DesignEditTest, AMoveKeepsPlacesAndTheBytesOfWhatAPlaceCannotGiveBack) {
+  for (int i = 0; i < 40; ++i) AddText("T", CRect(i * 10, 0, i * 10 + 8, 8));
+  V().UndoStack().Clear();
+  V().SelectAll();
+  auto stepBytes = [&] { return V().UndoStack().GetUndoStep()->GetByteSize(); };
+  V().MoveSelection(CSize(3, 4));
+  const size_t nPlaced = stepBytes();
+  auto* pProperty = new CCorvelUndo(&V(), CCorvelUndo::kindProperty);
+  for (INT_PTR i = 0; i < V().GetObCount(); ++i) V().GetOb(i)->SetText("x");
+  ASSERT_TRUE(V().UndoStack().Push(pProperty));
+  EXPECT_LT(nPlaced * 2, stepBytes()) << "a move of 40 objects keeps their places, not their bytes";
+  V().UndoStack().Clear();
+
+  auto* pLine = new CPolyLineOb;
+  const CPoint pts[] = {{0, 20}, {7, 31}, {13, 22}};
+  pLine->SetPoints(pts, 3);
+  pLine->SetCode("L", 1);
+  V().Add(pLine);
+  auto* pStale = static_cast<CTextOb*>(AddText("S", CRect(0, 40, 30, 60)));
+  pStale->m_rectText = CRect(1, 1, 2, 2);
+  V().UndoStack().Clear();
+  V().SelectAll();
+  const Bytes before = m_f.Archive();
+  auto* pStep = new CCorvelUndo(&V(), CCorvelUndo::kindMove);
+  for (INT_PTR i = 0; i < V().GetObCount(); ++i) {
+    CRect r = V().GetOb(i)->GetRect();
+    r.OffsetRect(-2, 5);
+    V().GetOb(i)->SetRect(r);
+  }
+  // One placed object changed besides, touched first as any edit does.
+  pStep->Touch(INT_PTR(7));
+  V().GetOb(7)->SetText("moved and changed");
+  ASSERT_TRUE(V().UndoStack().Push(pStep));
+  const Bytes after = m_f.Archive();
+  ASSERT_TRUE(V().UndoStack().Undo());
+  EXPECT_EQ(m_f.Archive(), before);
+  ASSERT_TRUE(V().UndoStack().Redo());
+  EXPECT_EQ(m_f.Archive(), after);
+  ASSERT_TRUE(V().UndoStack().Undo());
+  EXPECT_EQ(m_f.Archive(), before);
   ExpectConsistent();
 }
 
