@@ -29,6 +29,7 @@
 
 #include "afx/Array.h"
 #include "afx/String.h"
+#include "ui/Rect.h"
 #include "win32/WinTypes.h"
 
 class CArchive;
