@@ -82,16 +82,22 @@ std::unique_ptr<Form> Filled() {
 
 // The view's own move of the selection, as a drag ends: every object moved,
 // the move recorded as one undo step.
-void MoveAll(CCorvelView& view) {
+void MoveAll(CCorvelView& view, int nStep = 8) {
   const CCorvelUndo* pBefore = view.UndoStack().GetUndoStep();
-  view.MoveSelection(CSize(8, 8));
+  view.MoveSelection(CSize(nStep, nStep));
   if (view.UndoStack().GetUndoStep() == pBefore) std::abort();
 }
 
-// Moving the selection of all 1,000 objects, recorded as one undo step.
+// Moving the selection of all 1,000 objects, recorded as one undo step;
+// back and forth, so that however many moves run the objects stay within
+// the form's coordinates.
 void Move(benchmark::State& state) {
   auto form = Filled();
-  for (auto _ : state) MoveAll(*form->view);
+  int nStep = 8;
+  for (auto _ : state) {
+    MoveAll(*form->view, nStep);
+    nStep = -nStep;
+  }
 }
 
 // Undoing that step (and, with the clock stopped, redoing it again).
