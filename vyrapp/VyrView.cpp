@@ -457,9 +457,10 @@ BOOL CVyrView::ConfirmDelete(INT_PTR nIdx) {
   return ConfirmStaticRevert();
 }
 
-void CVyrView::AfterUndoRedo(const CArray<INT_PTR, INT_PTR>& idx) {
-  CCorvelFmtView::AfterUndoRedo(idx);
-  KeepIdsUnique();
+void CVyrView::AfterUndoRedo(const CArray<INT_PTR, INT_PTR>& idx, BOOL bObjectsMade) {
+  CCorvelFmtView::AfterUndoRedo(idx, bObjectsMade);
+  // Objects only placed or reordered keep their descriptors and ids.
+  if (bObjectsMade) KeepIdsUnique();
 }
 
 // ---- the private clipboard ----

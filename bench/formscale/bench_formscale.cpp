@@ -371,7 +371,7 @@ int main(int argc, char** argv) {
                {"Move", &Move, 3},           {"Undo", &Undo, 1},
                {"Redo", &Redo, 1},           {"CopyAll", &CopyAll, 1},
                {"DeleteAll", &DeleteAll, 1}, {"DeleteUndo", &DeleteUndo, 1},
-               {"SendToBack", &SendToBack, 1}, {"SendToBackUndo", &SendToBackUndo, 1},
+               {"SendToBack", &SendToBack, 3}, {"SendToBackUndo", &SendToBackUndo, 3},
                {"IdleUpdate", &IdleUpdate, 10}};
   for (const auto& step : steps)
     for (int n : {kSmall, kLarge})

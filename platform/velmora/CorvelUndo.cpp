@@ -772,7 +772,7 @@ BOOL CCorvelUndoStack::Undo(BOOL* pbDamaged) {
   --m_nDone;
   CArray<INT_PTR, INT_PTR> idx;
   step.GetIndicesBefore(idx);
-  m_pView->AfterUndoRedo(idx);
+  m_pView->AfterUndoRedo(idx, step.MakesObjects());
   return TRUE;
 }
 
@@ -793,7 +793,7 @@ BOOL CCorvelUndoStack::Redo(BOOL* pbDamaged) {
   ++m_nDone;
   CArray<INT_PTR, INT_PTR> idx;
   step.GetIndicesAfter(idx);
-  m_pView->AfterUndoRedo(idx);
+  m_pView->AfterUndoRedo(idx, step.MakesObjects());
   return TRUE;
 }
 

@@ -88,6 +88,9 @@ public:
     return m_changed.empty() && m_shifted.empty() && m_added.empty() && m_removed.empty() && m_moved.empty() &&
            m_formBefore.empty() && !HasOwnChange();
   }
+  // Whether undoing or redoing the step makes objects from bytes (changed,
+  // added or removed ones), rather than only placing or reordering them.
+  BOOL MakesObjects() const { return !m_changed.empty() || !m_added.empty() || !m_removed.empty(); }
   // Bytes the step keeps (for the stack's budget).
   size_t GetByteSize() const { return m_nBytes; }
   // Indices of the objects the step changed, added or removed: in the array

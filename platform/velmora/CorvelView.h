@@ -442,7 +442,9 @@ protected:
   void PlaceObAt(INT_PTR nIdx, const CCorvelOb& from) { PlaceObAt(nIdx, from.GetRect(), from.GetOldRect()); }
   void PlaceObAt(INT_PTR nIdx, const CRect& rect, const CRect& rectOld);
   // After an undo or redo: the objects it touched become the selection.
-  virtual void AfterUndoRedo(const CArray<INT_PTR, INT_PTR>& idx);
+  // bObjectsMade: the step made objects anew from their bytes (rather than
+  // only placing or reordering the ones there).
+  virtual void AfterUndoRedo(const CArray<INT_PTR, INT_PTR>& idx, BOOL bObjectsMade = TRUE);
   // Every design edit is one undo step: the pair opens and pushes it. A
   // program that overrides them calls these.
   void RecordEditBegin(UINT nKind);

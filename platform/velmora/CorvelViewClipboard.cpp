@@ -139,7 +139,7 @@ void CCorvelView::PlaceObAt(INT_PTR nIdx, const CRect& rect, const CRect& rectOl
   pOb->SetRect(rect);
 }
 
-void CCorvelView::AfterUndoRedo(const CArray<INT_PTR, INT_PTR>& idx) {
+void CCorvelView::AfterUndoRedo(const CArray<INT_PTR, INT_PTR>& idx, BOOL) {
   SelectIndices(idx);
   if (CCorvelDoc* pDoc = GetDocument()) pDoc->SetModifiedFlag();
   if (m_hWnd) Invalidate();
