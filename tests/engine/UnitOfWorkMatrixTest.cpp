@@ -214,6 +214,13 @@ protected:
     return rows.empty() ? "(none)" : rows[0][0];
   }
 
+  // What the list view shows of employee 2's name, and the table holds.
+  std::string ListRowShown() {
+    auto* pList = dynamic_cast<CListCtrl*>(ControlWindowOf(Ob(*m_pView, "EmpList")));
+    return pList ? std::string(pList->GetItemText(1, 1).Trim().GetString()) : std::string("(no list)");
+  }
+  std::string ListRowStored() { return Value("SELECT NAME FROM " + T("EMP") + " WHERE ID = 2"); }
+
   // A change the list view's row makes: employee 2 renamed.
   int ListRowChange(const char* pszName) {
     CString table(T("EMP").c_str());
@@ -519,13 +526,10 @@ TEST_P(UnitOfWorkMatrix, WhatShowsAsWrittenIsWhatTheTableHolds) {
       case Writer::listRow:
         if (ending == Ending::cancelled) ExpectMessageBox(IDCANCEL, "將更新資料庫中的 1 列");
         ListRowChange("X");
-        table = [&] { return Value("SELECT NAME FROM " + T("EMP") + " WHERE ID = 2"); };
+        table = [&] { return ListRowStored(); };
         // Read again after a lost unit, the list shows the typed row on
         // the row it changed, pending.
-        shown = [&] {
-          auto* pList = dynamic_cast<CListCtrl*>(ControlWindowOf(Ob(*m_pView, "EmpList")));
-          return pList ? std::string(pList->GetItemText(1, 1).Trim().GetString()) : std::string("(no list)");
-        };
+        shown = [&] { return ListRowShown(); };
         pending = [&] { return m_pView->GetPendingRowCount() > 0; };
         break;
       case Writer::walkUpdate:
@@ -778,11 +782,8 @@ TEST_P(UnitOfWorkMatrix, UnderAutoCommitWhatIsWrittenStaysWritten) {
       pending = [&] { return m_source->GetRowState(0) != CGridRow::kUnchanged || m_source->HasPendingRows(); };
     } else if (writer == Writer::listRow) {
       ListRowChange("X");
-      table = [&] { return Value("SELECT NAME FROM " + T("EMP") + " WHERE ID = 2"); };
-      shown = [&] {
-        auto* pList = dynamic_cast<CListCtrl*>(ControlWindowOf(Ob(*m_pView, "EmpList")));
-        return pList ? std::string(pList->GetItemText(1, 1).Trim().GetString()) : std::string("(no list)");
-      };
+      table = [&] { return ListRowStored(); };
+      shown = [&] { return ListRowShown(); };
       pending = [&] { return m_pView->GetPendingRowCount() > 0; };
     } else {
       TypeInto("Edit2", "X");
