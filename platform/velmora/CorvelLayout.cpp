@@ -21,6 +21,24 @@ BOOL IsOrderCmd(UINT nID) {
   return nID == ID_CORVEL_BRING_TO_FRONT || nID == ID_CORVEL_SEND_TO_BACK || nID == ID_CORVEL_BRING_FORWARD ||
          nID == ID_CORVEL_SEND_BACKWARD;
 }
+
+// Commands that line up or size every unit after the first one like it.
+BOOL IsAlignOrSizeCmd(UINT nID) {
+  switch (nID) {
+    case ID_CORVEL_ALIGN_LEFT:
+    case ID_CORVEL_ALIGN_RIGHT:
+    case ID_CORVEL_ALIGN_TOP:
+    case ID_CORVEL_ALIGN_BOTTOM:
+    case ID_CORVEL_ALIGN_CENTRE_X:
+    case ID_CORVEL_ALIGN_CENTRE_Y:
+    case ID_CORVEL_SAME_WIDTH:
+    case ID_CORVEL_SAME_HEIGHT:
+    case ID_CORVEL_SAME_SIZE:
+      return TRUE;
+    default:
+      return FALSE;
+  }
+}
 }  // namespace
 
 BOOL CCorvelView::IsLayoutCmd(UINT nID) {
@@ -94,32 +112,25 @@ BOOL CCorvelView::PlanLayoutFree(UINT nID, const std::vector<LayoutUnit>& units,
   if (n == 0) return FALSE;
   const CRect ref = units.front().rc;
   auto place = [&](CRect& r, int left, int top) { r.OffsetRect(left - r.left, top - r.top); };
-  switch (nID) {
-    case ID_CORVEL_ALIGN_LEFT:
-    case ID_CORVEL_ALIGN_RIGHT:
-    case ID_CORVEL_ALIGN_TOP:
-    case ID_CORVEL_ALIGN_BOTTOM:
-    case ID_CORVEL_ALIGN_CENTRE_X:
-    case ID_CORVEL_ALIGN_CENTRE_Y:
-    case ID_CORVEL_SAME_WIDTH:
-    case ID_CORVEL_SAME_HEIGHT:
-    case ID_CORVEL_SAME_SIZE:
-      if (n < 2) return FALSE;
-      for (size_t i = 1; i < n; ++i) {
-        CRect& r = to[i];
-        switch (nID) {
-          case ID_CORVEL_ALIGN_LEFT: place(r, ref.left, r.top); break;
-          case ID_CORVEL_ALIGN_RIGHT: place(r, ref.right - r.Width(), r.top); break;
-          case ID_CORVEL_ALIGN_TOP: place(r, r.left, ref.top); break;
-          case ID_CORVEL_ALIGN_BOTTOM: place(r, r.left, ref.bottom - r.Height()); break;
-          case ID_CORVEL_ALIGN_CENTRE_X: place(r, ref.left + (ref.Width() - r.Width()) / 2, r.top); break;
-          case ID_CORVEL_ALIGN_CENTRE_Y: place(r, r.left, ref.top + (ref.Height() - r.Height()) / 2); break;
-          case ID_CORVEL_SAME_WIDTH: r.right = r.left + ref.Width(); break;
-          case ID_CORVEL_SAME_HEIGHT: r.bottom = r.top + ref.Height(); break;
-          default: r.right = r.left + ref.Width(), r.bottom = r.top + ref.Height(); break;
-        }
+  if (IsAlignOrSizeCmd(nID)) {
+    if (n < 2) return FALSE;
+    for (size_t i = 1; i < n; ++i) {
+      CRect& r = to[i];
+      switch (nID) {
+        case ID_CORVEL_ALIGN_LEFT: place(r, ref.left, r.top); break;
+        case ID_CORVEL_ALIGN_RIGHT: place(r, ref.right - r.Width(), r.top); break;
+        case ID_CORVEL_ALIGN_TOP: place(r, r.left, ref.top); break;
+        case ID_CORVEL_ALIGN_BOTTOM: place(r, r.left, ref.bottom - r.Height()); break;
+        case ID_CORVEL_ALIGN_CENTRE_X: place(r, ref.left + (ref.Width() - r.Width()) / 2, r.top); break;
+        case ID_CORVEL_ALIGN_CENTRE_Y: place(r, r.left, ref.top + (ref.Height() - r.Height()) / 2); break;
+        case ID_CORVEL_SAME_WIDTH: r.right = r.left + ref.Width(); break;
+        case ID_CORVEL_SAME_HEIGHT: r.bottom = r.top + ref.Height(); break;
+        default: r.right = r.left + ref.Width(), r.bottom = r.top + ref.Height(); break;
       }
-      return TRUE;
+    }
+    return TRUE;
+  }
+  switch (nID) {
     case ID_CORVEL_DISTRIBUTE_ACROSS:
     case ID_CORVEL_DISTRIBUTE_DOWN:
     case ID_CORVEL_SPACE_H_MORE:
@@ -250,12 +261,57 @@ BOOL CCorvelView::CanDoLayout(UINT nID) {
     default:
       break;
   }
-  if (IsOrderCmd(nID)) {
-    std::vector<CCorvelOb*> order;
-    return PlanOrder(nID, order);
+  if (IsOrderCmd(nID)) return OrderWouldChange(nID);
+  // The layout bar asks at every idle time: where the command applies to
+  // enough units wherever they are, only the units are counted, and most
+  // selections answer from their first objects.
+  if (IsAlignOrSizeCmd(nID)) return CountLayoutUnits(2) >= 2;
+  switch (nID) {
+    case ID_CORVEL_SPACE_H_MORE:
+    case ID_CORVEL_SPACE_V_MORE:
+      return CountLayoutUnits(2) >= 2;
+    case ID_CORVEL_DISTRIBUTE_ACROSS:
+    case ID_CORVEL_DISTRIBUTE_DOWN:
+      return CountLayoutUnits(3) >= 3;
+    case ID_CORVEL_CENTRE_HORZ:
+    case ID_CORVEL_CENTRE_VERT:
+      return !m_sel.empty() && GetViewOb();
+    default:
+      break;
   }
   std::vector<CRect> to;
   return PlanLayout(nID, GetLayoutUnits(FALSE), to);
+}
+
+int CCorvelView::CountLayoutUnits(int nUpTo) const {
+  std::vector<UINT> groups;  // the groups counted, fewer than nUpTo
+  int n = 0;
+  for (auto it = m_sel.begin(); it != m_sel.end() && n < nUpTo; ++it) {
+    if (const UINT g = (*it)->GetGroupID()) {
+      if (std::find(groups.begin(), groups.end(), g) != groups.end()) continue;
+      groups.push_back(g);
+    }
+    ++n;
+  }
+  return n;
+}
+
+BOOL CCorvelView::OrderWouldChange(UINT nID) {
+  // Bringing forward or to the front moves something exactly where a
+  // selected object lies just behind an unselected one; sending backward
+  // or to the back, where an unselected one lies just behind a selected
+  // one. With every object selected (the selection holds objects of the
+  // array, each once) nothing can pass another.
+  const INT_PTR n = GetObCount();
+  if (m_sel.empty() || INT_PTR(m_sel.size()) >= n) return FALSE;
+  const BOOL bUp = nID == ID_CORVEL_BRING_TO_FRONT || nID == ID_CORVEL_BRING_FORWARD;
+  BOOL bBehind = n > 0 && IsSelected(GetOb(0));
+  for (INT_PTR i = 1; i < n; ++i) {
+    const BOOL bThis = IsSelected(GetOb(i));
+    if (bUp ? bBehind && !bThis : !bBehind && bThis) return TRUE;
+    bBehind = bThis;
+  }
+  return FALSE;
 }
 
 BOOL CCorvelView::DoLayout(UINT nID) {

@@ -510,8 +510,12 @@ private:
   // command does not apply to the selection.
   BOOL PlanLayout(UINT nID, const std::vector<LayoutUnit>& units, std::vector<CRect>& to);
   BOOL PlanLayoutFree(UINT nID, const std::vector<LayoutUnit>& units, std::vector<CRect>& to);
+  // The number of units the selection makes, counted up to nUpTo.
+  int CountLayoutUnits(int nUpTo) const;
   // The new array order for an order command (FALSE: nothing to change).
   BOOL PlanOrder(UINT nID, std::vector<CCorvelOb*>& order);
+  // Whether PlanOrder would change the order, without planning it.
+  BOOL OrderWouldChange(UINT nID);
   void SetArrayOrder(const std::vector<CCorvelOb*>& order);
 
   BOOL m_bTabOrder = FALSE;

@@ -392,6 +392,57 @@ TEST_F(DesignLayoutTest, OrderCommandsAndTheTabOrderModeSetTheArrayOrder) {
   EXPECT_EQ(Order(), "B,E,C,G1,G2,Ln,A");
 }
 
+// Over every selection of the form: a command that applies to enough units
+// is enabled exactly when there are enough, and an order command exactly
+// when it changes the order; one that is enabled makes the change.
+TEST_F(DesignLayoutTest, EverySelectionEnablesTheCommandsThatChangeIt) {
+  const std::vector<std::string> codes = {"A", "B", "C", "G1", "G2", "Ln", "E"};
+  const std::string start = Order();
+  auto join = [](const std::vector<std::string>& v) {
+    std::string s;
+    for (const std::string& c : v) s += (s.empty() ? "" : ",") + c;
+    return s;
+  };
+  for (unsigned mask = 1; mask < (1u << codes.size()); ++mask) {
+    std::vector<std::string> sel, front, back, unselected;
+    int nUnits = 0;
+    bool bGroup = false;
+    for (size_t i = 0; i < codes.size(); ++i) {
+      const bool bSel = mask & (1u << i);
+      (bSel ? sel : unselected).push_back(codes[i]);
+      if (bSel && codes[i][0] == 'G') bGroup = true;
+      else if (bSel) ++nUnits;
+    }
+    nUnits += bGroup;
+    front = unselected;
+    front.insert(front.end(), sel.begin(), sel.end());
+    back = sel;
+    back.insert(back.end(), unselected.begin(), unselected.end());
+    SCOPED_TRACE(join(sel));
+    SelectCodes(sel);
+    for (UINT id : {ID_CORVEL_ALIGN_LEFT, ID_CORVEL_ALIGN_CENTRE_Y, ID_CORVEL_SAME_SIZE, ID_CORVEL_SPACE_H_MORE, ID_CORVEL_SPACE_V_MORE})
+      EXPECT_EQ(Enabled(id), nUnits >= 2) << id;
+    for (UINT id : {ID_CORVEL_DISTRIBUTE_ACROSS, ID_CORVEL_DISTRIBUTE_DOWN}) EXPECT_EQ(Enabled(id), nUnits >= 3) << id;
+    EXPECT_TRUE(Enabled(ID_CORVEL_CENTRE_HORZ));
+    const struct {
+      UINT nID;
+      std::string whole;  // the order to the front or back: changed at all?
+    } orders[] = {{ID_CORVEL_BRING_TO_FRONT, join(front)}, {ID_CORVEL_BRING_FORWARD, join(front)},
+                  {ID_CORVEL_SEND_TO_BACK, join(back)},    {ID_CORVEL_SEND_BACKWARD, join(back)}};
+    for (const auto& o : orders) {
+      const bool bChanges = o.whole != start;
+      ASSERT_EQ(Enabled(o.nID), bChanges) << o.nID;
+      if (!bChanges) continue;
+      Command(o.nID);
+      if (o.nID == ID_CORVEL_BRING_TO_FRONT || o.nID == ID_CORVEL_SEND_TO_BACK) EXPECT_EQ(Order(), o.whole);
+      else EXPECT_NE(Order(), start);
+      Command(ID_EDIT_UNDO);
+      ASSERT_EQ(Order(), start);
+      SelectCodes(sel);
+    }
+  }
+}
+
 // A program's frame for the bar test: no object bar of its own.
 class CLayoutBarFrame : public CCorvelFrame {
 protected:
