@@ -1350,9 +1350,8 @@ BOOL SetWindowPos(HWND hWnd, HWND hWndInsertAfter, int X, int Y, int cx, int cy,
     if (hWndInsertAfter == HWND_NOTOPMOST) s->exStyle &= ~DWORD(WS_EX_TOPMOST);
     else Restack(*s, hWndInsertAfter);
   }
-  CWnd* w = CWnd::FromHandle(hWnd);
-  if (uFlags & SWP_SHOWWINDOW) w->ShowWindow((uFlags & SWP_NOACTIVATE) ? SW_SHOWNA : SW_SHOW);
-  if (uFlags & SWP_HIDEWINDOW) w->ShowWindow(SW_HIDE);
+  if (uFlags & SWP_SHOWWINDOW) CWnd::FromHandle(hWnd)->ShowWindow((uFlags & SWP_NOACTIVATE) ? SW_SHOWNA : SW_SHOW);
+  if (uFlags & SWP_HIDEWINDOW) CWnd::FromHandle(hWnd)->ShowWindow(SW_HIDE);
   if ((uFlags & SWP_FRAMECHANGED) && (s = AfxStateOf(hWnd))) s->proc->StyleChanged(*s);
   return TRUE;
 }

@@ -263,11 +263,16 @@ CCorvelOb* CCorvelView::CreateDummyOb() {
 void CCorvelView::MoveSelection(CSize dist, UINT nKind) {
   if (m_sel.empty() || !IsEditMode()) return;
   // Objects stop at the form's top and left edges, where they can still be
-  // reached.
-  std::unique_ptr<CCorvelOb> pBounds(CreateDummyOb());
-  const CRect bounds = pBounds->GetRect();
-  dist.cx = std::max<LONG>(dist.cx, -std::max<LONG>(bounds.left, 0));
-  dist.cy = std::max<LONG>(dist.cy, -std::max<LONG>(bounds.top, 0));
+  // reached. What shows of an object (a combo box's face) starts at its
+  // rectangle's corner.
+  CPoint corner = Normal(m_sel.front()->GetRect()).TopLeft();
+  for (CCorvelOb* pOb : m_sel) {
+    const CRect r = Normal(pOb->GetRect());
+    corner.x = std::min(corner.x, r.left);
+    corner.y = std::min(corner.y, r.top);
+  }
+  dist.cx = std::max<LONG>(dist.cx, -std::max<LONG>(corner.x, 0));
+  dist.cy = std::max<LONG>(dist.cy, -std::max<LONG>(corner.y, 0));
   if (dist == CSize(0, 0)) return;
   OnObjectsChanging(nKind);
   // No object's old and new places invalidated one by one: the whole view

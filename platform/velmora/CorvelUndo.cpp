@@ -337,7 +337,9 @@ BOOL CCorvelUndo::Close() {
       if (shift.after != shift.before || shift.oldAfter != shift.oldBefore) m_shifted[nKept++] = shift;
     }
     m_shifted.resize(nKept);
-    std::sort(m_shifted.begin(), m_shifted.end(), [](const Shift& a, const Shift& b) { return a.nIdx < b.nIdx; });
+    // Recorded in the array's order: sorted already, as a rule.
+    auto byIdx = [](const Shift& a, const Shift& b) { return a.nIdx < b.nIdx; };
+    if (!std::is_sorted(m_shifted.begin(), m_shifted.end(), byIdx)) std::sort(m_shifted.begin(), m_shifted.end(), byIdx);
   }
   if (bOrdered) {
     for (size_t i = 0; i < nAfter; ++i) from[i] = INT_PTR(i);

@@ -34,9 +34,8 @@ void CCorvelView::GetSelectedIndices(CArray<INT_PTR, INT_PTR>& idx) {
   CObArray& obs = GetObArray();
   CObject* const* const pObs = obs.GetData();
   const INT_PTR nObs = obs.GetSize();
-  // A few objects (most selections) are compared straight; a selection of
-  // every object of a large form is looked up in sorted addresses, once
-  // per object.
+  // A few objects (most selections) are compared straight; a larger
+  // selection is asked of its set, once per object.
   if (m_sel.size() <= kFewSelected) {
     const CObject* few[kFewSelected];
     const size_t nFew = m_sel.size();
@@ -49,10 +48,9 @@ void CCorvelView::GetSelectedIndices(CArray<INT_PTR, INT_PTR>& idx) {
         }
     return;
   }
-  std::vector<const CObject*> sel(m_sel.begin(), m_sel.end());
-  std::sort(sel.begin(), sel.end());
+  idx.Reserve(INT_PTR(m_sel.size()));
   for (INT_PTR i = 0; i < nObs; ++i)
-    if (std::binary_search(sel.begin(), sel.end(), pObs[i])) idx.Add(i);
+    if (m_sel.Contains(static_cast<const CCorvelOb*>(pObs[i]))) idx.Add(i);
 }
 
 void CCorvelView::SelectIndices(const CArray<INT_PTR, INT_PTR>& idx) {
