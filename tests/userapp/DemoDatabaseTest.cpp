@@ -30,8 +30,10 @@ namespace {
 const QString kScript = QStringLiteral(ORLUND_FIXTURES "/../../scripts/make-demo-db.sh");
 const QString kFormbuild = QStringLiteral(ORLUND_BINARY_DIR "/tools/formbuild/formbuild");
 
-QByteArray RunScript(const QStringList& args, int& exitCode) {
+QByteArray RunScript(const QStringList& args, int& exitCode,
+                     const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment()) {
   QProcess p;
+  p.setProcessEnvironment(env);
   p.setProcessChannelMode(QProcess::MergedChannels);
   p.start(QStringLiteral("bash"), QStringList{kScript} + args);
   // Until the script ends, however long a loaded machine takes: ctest's
@@ -287,23 +289,35 @@ TEST_F(UiTest, DemoFormsOpenBoundAndChangeTheirRows) {
 
 TEST_F(UiTest, DemoScriptPostgres) {
   if (qEnvironmentVariableIsEmpty("ORLUND_PG_HOST")) GTEST_SKIP() << "needs the test PostgreSQL server";
-  int rc = -1;
-  QByteArray out = RunScript({QStringLiteral("--postgres"), QStringLiteral("--force")}, rc);
-  ASSERT_EQ(rc, 0) << out.constData();
-  QProcess psql;
+  // Made again (--force) in a database of its own: the README's walk below
+  // reads the demo in the test database, and may run beside this case.
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert("PGHOST", env.value("ORLUND_PG_HOST"));
-  env.insert("PGPORT", env.value("ORLUND_PG_PORT"));
-  env.insert("PGDATABASE", env.value("ORLUND_PG_DB"));
-  env.insert("PGUSER", env.value("ORLUND_PG_USER"));
-  env.insert("PGPASSWORD", env.value("ORLUND_PG_PASSWORD"));
-  psql.setProcessEnvironment(env);
-  psql.start("psql", {"-XAtq", "-c",
-                      "SELECT (SELECT count(*) FROM hr.employee) || ' ' || (SELECT count(*) FROM hr.assignment) || ' ' || "
-                      "(SELECT name_en FROM hr.employee WHERE empno = 100001) || ' ' || "
-                      "(SELECT salary FROM hr.employee WHERE empno = 100001)"});
-  ASSERT_TRUE(psql.waitForFinished(-1));
-  EXPECT_EQ(psql.readAllStandardOutput().trimmed(), QByteArray("10000 640 Wen-hsiung Lin 73504.67"));
+  const QString db = QStringLiteral("orlund_demoscript_%1").arg(QCoreApplication::applicationPid());
+  auto psql = [&](const QString& database, const QString& sql) {
+    QProcess p;
+    QProcessEnvironment pe = env;
+    pe.insert("PGHOST", env.value("ORLUND_PG_HOST"));
+    pe.insert("PGPORT", env.value("ORLUND_PG_PORT"));
+    pe.insert("PGDATABASE", database);
+    pe.insert("PGUSER", env.value("ORLUND_PG_USER"));
+    pe.insert("PGPASSWORD", env.value("ORLUND_PG_PASSWORD"));
+    p.setProcessEnvironment(pe);
+    p.start("psql", {"-XAtq", "-c", sql});
+    EXPECT_TRUE(p.waitForFinished(-1));
+    return p.readAllStandardOutput().trimmed();
+  };
+  const QString admin = env.value("ORLUND_PG_DB");
+  psql(admin, "DROP DATABASE IF EXISTS " + db);
+  psql(admin, "CREATE DATABASE " + db);
+  env.insert("ORLUND_PG_DB", db);
+  int rc = -1;
+  QByteArray out = RunScript({QStringLiteral("--postgres"), QStringLiteral("--force")}, rc, env);
+  EXPECT_EQ(rc, 0) << out.constData();
+  EXPECT_EQ(psql(db, "SELECT (SELECT count(*) FROM hr.employee) || ' ' || (SELECT count(*) FROM hr.assignment) || ' ' || "
+                     "(SELECT name_en FROM hr.employee WHERE empno = 100001) || ' ' || "
+                     "(SELECT salary FROM hr.employee WHERE empno = 100001)"),
+            QByteArray("10000 640 Wen-hsiung Lin 73504.67"));
+  psql(admin, "DROP DATABASE IF EXISTS " + db);
 }
 
 // The demo on PostgreSQL as the README walks a new user through it: the
