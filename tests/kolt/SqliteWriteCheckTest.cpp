@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "KoltTestSupport.h"
+#include "kolt/drivers/Drivers.h"
+#include "kolt/drivers/SqliteConnection.h"
 
 namespace kolt::test {
 namespace {
@@ -209,4 +211,40 @@ TEST_F(SqliteWriteCheckTest, HostVariablesAreHeldToTheirColumnsHoweverTheStateme
 }
 
 }  // namespace
+// A statement prepared leaves those prepared before it as they are, and
+// each keeps the tables it writes checked: a form of thousands of value
+// lists prepares as many statements, and each prepare had every earlier
+// one compiled again when it next ran.
+TEST_F(SqliteWriteCheckTest, APrepareLeavesTheStatementsBeforeItPreparedAndChecked) {
+  auto driver = drivers::makeSqliteConnection(server_->definition());
+  KOLT_ASSERT_OK(driver->connect(server_->user(), server_->password()));
+  auto prepared = [&](const std::string& text, SqlVerb verb) {
+    EngineStatement statement;
+    statement.text = text;
+    statement.verb = verb;
+    std::unique_ptr<DriverStatement> out;
+    EXPECT_PRED_FORMAT1(isOk, driver->prepare(statement, out)) << text;
+    return out;
+  };
+  auto note = prepared("UPDATE " + t() + " SET NOTE = 'b' WHERE K = 1", SqlVerb::Update);
+  auto phone = prepared("UPDATE " + t() + " SET PHONE = '98765' WHERE K = 1", SqlVerb::Update);
+  ASSERT_TRUE(note && phone);
+  KOLT_EXPECT_OK(note->execute({}, nullptr));
+  for (int i = 0; i < 3; ++i) {
+    auto other = prepared("SELECT COUNT(*) FROM " + t(), SqlVerb::Select);
+    KOLT_EXPECT_OK(note->execute({}, nullptr));
+    KOLT_EXPECT_SQLCODE(phone->execute({}, nullptr), -302);
+  }
+  // The component's own statements (its savepoints) are made again as the
+  // write checks change the schema; those prepared here never are.
+  sqlite3* db = static_cast<drivers::SqliteConnection&>(*driver).db();
+  int nMine = 0;
+  for (sqlite3_stmt* s = sqlite3_next_stmt(db, nullptr); s; s = sqlite3_next_stmt(db, s)) {
+    if (std::string(sqlite3_sql(s)).find(t()) == std::string::npos) continue;
+    ++nMine;
+    EXPECT_EQ(sqlite3_stmt_status(s, SQLITE_STMTSTATUS_REPREPARE, 0), 0) << sqlite3_sql(s);
+  }
+  EXPECT_EQ(nMine, 2);
+}
+
 }  // namespace kolt::test

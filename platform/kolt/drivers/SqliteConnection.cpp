@@ -41,9 +41,10 @@ bool validOwnerFileName(const std::string& owner) {
 }
 
 int collectWriteTargets(void* out, int action, const char* a1, const char*, const char* db, const char*) {
-  if ((action == SQLITE_INSERT || action == SQLITE_UPDATE) && a1 && db && std::strcmp(db, "temp") != 0 &&
+  auto* const pTargets = *static_cast<std::vector<WriteTarget>**>(out);
+  if (pTargets && (action == SQLITE_INSERT || action == SQLITE_UPDATE) && a1 && db && std::strcmp(db, "temp") != 0 &&
       std::strncmp(a1, "sqlite_", 7) != 0) {
-    auto& targets = *static_cast<std::vector<WriteTarget>*>(out);
+    auto& targets = *pTargets;
     bool known = false;
     for (const WriteTarget& t : targets) known = known || (equalsNoCase(t.owner, db) && equalsNoCase(t.table, a1));
     if (!known) targets.push_back({db, a1});
@@ -124,6 +125,7 @@ Status SqliteConnection::connect(const std::string& user, const std::string& pas
     return st;
   }
   writeCheck_.attach(db_);
+  sqlite3_set_authorizer(db_, &collectWriteTargets, &writeTargets_);
   sqlite3_busy_handler(db_, &SqliteConnection::busyHandler, this);
   sqlite3_limit(db_, SQLITE_LIMIT_ATTACHED, 125);
   Status st = exec("PRAGMA foreign_keys = ON");
@@ -355,10 +357,10 @@ Status SqliteConnection::prepare(const EngineStatement& statement, std::unique_p
   // The tables the statement writes (its triggers' too), whose values the
   // write checks hold to their columns' types.
   std::vector<WriteTarget> targets;
-  sqlite3_set_authorizer(db_, &collectWriteTargets, &targets);
+  writeTargets_ = &targets;
   int rc = sqlite3_prepare_v3(db_, statement.text.c_str(), static_cast<int>(statement.text.size()),
                               SQLITE_PREPARE_PERSISTENT, &stmt, nullptr);
-  sqlite3_set_authorizer(db_, nullptr, nullptr);
+  writeTargets_ = nullptr;
   if (rc != SQLITE_OK) return error(rc, statement.verb);
   if (!stmt) return Status::sqlError(-104, "42601", "陳述式是空的。");
   out = std::make_unique<SqliteStatement>(*this, stmt, statement, std::move(targets));

@@ -102,6 +102,10 @@ class SqliteConnection : public DriverConnection {
   // with the file's; the schemas as compared within the unit of work.
   std::vector<std::pair<std::string, sqlite3_stmt*>> schemaChecks_;
   bool schemasChecked_ = false;
+  // Where the authorizer, set once for the connection, collects the tables
+  // a statement writes while prepare() prepares it (else nowhere): setting
+  // it anew for each statement marked every other one to be prepared again.
+  std::vector<WriteTarget>* writeTargets_ = nullptr;
   SqliteWriteCheck writeCheck_;  // after db_: detached before the engine closes
 };
 
