@@ -1344,7 +1344,13 @@ BOOL SetWindowPos(HWND hWnd, HWND hWndInsertAfter, int X, int Y, int cx, int cy,
     const QPoint decoration = f->isWindow() ? f->geometry().topLeft() - f->pos() : QPoint(0, 0);
     f->move(QPoint(X, Y) + (ps ? ps->ClientOffset() : QPoint(0, 0)) - decoration);
   }
-  if (!(uFlags & SWP_NOSIZE)) f->resize(s->proc->FrameSize(*s, QSize(std::max(cx, 0), std::max(cy, 0))));
+  if (!(uFlags & SWP_NOSIZE)) {
+    // A move keeps the size as a rule: Qt's resize to the same size still
+    // walks its geometry code, for each of thousands of moved controls. A
+    // widget never sized keeps the call, which marks it sized.
+    const QSize size = s->proc->FrameSize(*s, QSize(std::max(cx, 0), std::max(cy, 0)));
+    if (size != f->size() || !f->testAttribute(Qt::WA_Resized)) f->resize(size);
+  }
   if (!(uFlags & SWP_NOZORDER)) {
     if (hWndInsertAfter == HWND_TOPMOST) s->exStyle |= WS_EX_TOPMOST;
     if (hWndInsertAfter == HWND_NOTOPMOST) s->exStyle &= ~DWORD(WS_EX_TOPMOST);
