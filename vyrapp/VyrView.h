@@ -267,7 +267,7 @@ public:
 
 protected:
   BOOL ConfirmDelete(INT_PTR nIdx) override;
-  void AfterUndoRedo(const CArray<INT_PTR, INT_PTR>& idx, BOOL bObjectsMade = TRUE) override;
+  void AfterUndoRedo(const CArray<INT_PTR, INT_PTR>& idx, BOOL bObjectsMade) override;
 
   afx_msg int OnCreate(LPCREATESTRUCT lpcs);
   afx_msg void OnSize(UINT nType, int cx, int cy);

@@ -265,11 +265,9 @@ BOOL CCorvelView::CanDoLayout(UINT nID) {
   // The layout bar asks at every idle time: where the command applies to
   // enough units wherever they are, only the units are counted, and most
   // selections answer from their first objects.
-  if (IsAlignOrSizeCmd(nID)) return CountLayoutUnits(2) >= 2;
+  if (IsAlignOrSizeCmd(nID) || nID == ID_CORVEL_SPACE_H_MORE || nID == ID_CORVEL_SPACE_V_MORE)
+    return CountLayoutUnits(2) >= 2;
   switch (nID) {
-    case ID_CORVEL_SPACE_H_MORE:
-    case ID_CORVEL_SPACE_V_MORE:
-      return CountLayoutUnits(2) >= 2;
     case ID_CORVEL_DISTRIBUTE_ACROSS:
     case ID_CORVEL_DISTRIBUTE_DOWN:
       return CountLayoutUnits(3) >= 3;
@@ -305,7 +303,7 @@ BOOL CCorvelView::OrderWouldChange(UINT nID) {
   const INT_PTR n = GetObCount();
   if (m_sel.empty() || INT_PTR(m_sel.size()) >= n) return FALSE;
   const BOOL bUp = nID == ID_CORVEL_BRING_TO_FRONT || nID == ID_CORVEL_BRING_FORWARD;
-  BOOL bBehind = n > 0 && IsSelected(GetOb(0));
+  BOOL bBehind = IsSelected(GetOb(0));
   for (INT_PTR i = 1; i < n; ++i) {
     const BOOL bThis = IsSelected(GetOb(i));
     if (bUp ? bBehind && !bThis : !bBehind && bThis) return TRUE;

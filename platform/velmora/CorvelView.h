@@ -444,7 +444,7 @@ protected:
   // After an undo or redo: the objects it touched become the selection.
   // bObjectsMade: the step made objects anew from their bytes (rather than
   // only placing or reordering the ones there).
-  virtual void AfterUndoRedo(const CArray<INT_PTR, INT_PTR>& idx, BOOL bObjectsMade = TRUE);
+  virtual void AfterUndoRedo(const CArray<INT_PTR, INT_PTR>& idx, BOOL bObjectsMade);
   // Every design edit is one undo step: the pair opens and pushes it. A
   // program that overrides them calls these.
   void RecordEditBegin(UINT nKind);
