@@ -49,6 +49,82 @@ BOOL IsPlainIdentifierChar(unsigned char ch) {
 
 }  // namespace
 
+namespace {
+
+bool IsBlank(char ch) { return ch == ' ' || ch == '\t'; }
+
+bool IsWordAnd(const std::string& text, size_t nAt) {
+  if (nAt + 3 > text.size()) return false;
+  for (size_t k = 0; k < 3; ++k)
+    if ((text[nAt + k] & ~0x20) != "AND"[k]) return false;
+  return nAt + 3 == text.size() || IsBlank(text[nAt + 3]);
+}
+
+// Where the condition that starts at nStart ends and the next one starts,
+// read from its shape "owner.table.column = owner.table.column": the right
+// column runs into the next condition's owner when the catalog wrote AND
+// with no blanks ("...DEPTNOANDHR.T.X = ..."), and then ends at the last AND
+// within it. FALSE when the text has no such shape there.
+bool FindConditionEnd(const std::string& text, size_t nStart, size_t& nEnd, size_t& nNext) {
+  const size_t npos = std::string::npos, n = text.size();
+  const size_t nEq = text.find('=', nStart);
+  if (nEq == npos) return false;
+  const size_t nDot1 = text.find('.', nEq + 1);
+  const size_t nDot2 = nDot1 == npos ? npos : text.find('.', nDot1 + 1);
+  const size_t nEq2 = text.find('=', nEq + 1);
+  if (nDot2 == npos || (nEq2 != npos && nEq2 < nDot2)) return false;
+  const size_t nColumn = nDot2 + 1;
+  size_t c = nColumn;
+  if (c < n && text[c] == '"') {
+    const size_t nClose = text.find('"', c + 1);
+    if (nClose == npos) return false;
+    c = nClose + 1;
+  } else {
+    while (c < n && IsPlainIdentifierChar(static_cast<unsigned char>(text[c]))) ++c;
+  }
+  size_t m = c;
+  while (m < n && IsBlank(text[m])) ++m;
+  if (m == n) {
+    nEnd = n;
+    nNext = npos;
+    return true;
+  }
+  if (m > c && IsWordAnd(text, m)) {
+    nEnd = m;
+    nNext = m + 3;
+    return true;
+  }
+  if (m == c && text[c] == '.' && text[nColumn] != '"' && c >= nColumn + 4) {
+    // The column and the next owner each keep at least one character.
+    const size_t nAnd = text.rfind("AND", c - 4);
+    if (nAnd != npos && nAnd > nColumn) {
+      nEnd = nAnd;
+      nNext = nAnd + 3;
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+void SplitJoinConditions(const CString& strText, CStringArray& out) {
+  const std::string& text = strText.str();
+  size_t nStart = 0;
+  for (;;) {
+    size_t nEnd = 0, nNext = std::string::npos;
+    if (!FindConditionEnd(text, nStart, nEnd, nNext)) {
+      // No condition of names here: cut at the letters as they stand.
+      const size_t nAnd = text.find("AND", nStart);
+      nEnd = nAnd == std::string::npos ? text.size() : nAnd;
+      nNext = nAnd == std::string::npos ? std::string::npos : nAnd + 3;
+    }
+    out.Add(strText.Mid(int(nStart), int(nEnd - nStart)));
+    if (nNext == std::string::npos) return;
+    nStart = nNext;
+  }
+}
+
 BOOL IsPlainTableReference(const CString& strPiece) {
   const char* p = strPiece.GetString();
   const char* const pEnd = p + strPiece.GetLength();

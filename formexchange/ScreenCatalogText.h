@@ -15,6 +15,13 @@ namespace vyr {
 // separator appends the whole text.
 void SplitText(const CString& strText, LPCTSTR lpszSeparator, CStringArray& out);
 
+// Appends the join conditions of a joins text, each "owner.table.column =
+// owner.table.column", read by that shape: the catalog writes AND between
+// them with or without blanks, and the letters AND inside a name ("BRAND")
+// or a quoted name do not cut. A text of another shape is cut at the letters
+// AND wherever they stand.
+void SplitJoinConditions(const CString& strText, CStringArray& out);
+
 // The text without blanks at its end (or at both ends).
 CString TrimmedRight(const CString& strText);
 CString Trimmed(const CString& strText);

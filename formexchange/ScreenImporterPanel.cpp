@@ -132,7 +132,7 @@ BOOL CScreenImporter::ParsePanel(const CString& strTables, const CString& strPri
   const CString strJoinList = TrimmedRight(strJoins);
   if (!strJoinList.IsEmpty()) {
     CStringArray joins;
-    SplitText(strJoinList, "AND", joins);
+    SplitJoinConditions(strJoinList, joins);
     AddJoins(joins);
   }
   const CString strOrderList = TrimmedRight(strOrders);

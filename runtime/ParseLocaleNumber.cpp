@@ -23,13 +23,16 @@ public:
 
   // TRUE and past the symbol when it stands at the current place.
   bool Take(const CString& strSymbol) {
-    const size_t n = size_t(strSymbol.GetLength());
-    if (n == 0 || m_nEnd - m_nPos < n) return false;
-    if (CompareString(LOCALE_USER_DEFAULT, NORM_IGNORECASE | NORM_IGNOREKANATYPE | NORM_IGNOREWIDTH,
-                      m_text.data() + m_nPos, int(n), strSymbol.GetString(), int(n)) != CSTR_EQUAL)
-      return false;
-    m_nPos += n;
+    if (!At(strSymbol)) return false;
+    m_nPos += size_t(strSymbol.GetLength());
     return true;
+  }
+  // TRUE when the symbol stands at the current place (not taken).
+  bool At(const CString& strSymbol) const {
+    const size_t n = size_t(strSymbol.GetLength());
+    return n != 0 && m_nEnd - m_nPos >= n &&
+           CompareString(LOCALE_USER_DEFAULT, NORM_IGNORECASE | NORM_IGNOREKANATYPE | NORM_IGNOREWIDTH,
+                         m_text.data() + m_nPos, int(n), strSymbol.GetString(), int(n)) == CSTR_EQUAL;
   }
   bool TakeChar(char ch) {
     if (m_nPos < m_nEnd && m_text[m_nPos] == ch) {
@@ -93,18 +96,24 @@ BOOL ParseLocaleNumber(const char* pszText, const CString& strCurrency, BOOL* pI
   CString strText(pszText ? pszText : "");
   strText.Trim();
   const std::string& text = strText.str();
-  size_t nBegin = 0, nEnd = text.size();
   CAffixes seen;
-  // Parentheses around the number stand for its negative sign.
-  if (text.size() > 2 && text.front() == '(' && text.back() == ')') {
+  CNumberScanner scan(text, 0, text.size());
+  auto affixes = [&]() {
+    scan.SkipBlanks();
+    const bool bTaken = ScanAffixes(scan, seen, strNegative, strPositive, strCurrency);
+    scan.SkipBlanks();
+    return bTaken;
+  };
+  if (!affixes()) return FALSE;
+  // Parentheses stand for the negative sign; a currency symbol or "%" may
+  // stand inside or outside them, as the formats put them ("($1.10)",
+  // "(12.50)%").
+  const bool bParentheses = scan.TakeChar('(');
+  if (bParentheses) {
+    if (seen.bSign) return FALSE;
     seen.bSign = seen.bNegative = true;
-    ++nBegin;
-    --nEnd;
+    if (!affixes()) return FALSE;
   }
-  CNumberScanner scan(text, nBegin, nEnd);
-  scan.SkipBlanks();
-  if (!ScanAffixes(scan, seen, strNegative, strPositive, strCurrency)) return FALSE;
-  scan.SkipBlanks();
 
   std::string plain;
   bool bDecimal = false, bExponent = false;
@@ -119,7 +128,8 @@ BOOL ParseLocaleNumber(const char* pszText, const CString& strCurrency, BOOL* pI
       if (bDecimal || bExponent) return FALSE;
       bDecimal = true;
       plain += '.';
-    } else if (ch == 'e' || ch == 'E') {
+    } else if ((ch == 'e' || ch == 'E') && !scan.At(strCurrency)) {
+      // An exponent, unless the currency symbol stands here ("12.50EUR").
       if (bExponent) return FALSE;
       bExponent = true;
       scan.TakeChar(ch);
@@ -133,9 +143,8 @@ BOOL ParseLocaleNumber(const char* pszText, const CString& strCurrency, BOOL* pI
     }
   }
 
-  scan.SkipBlanks();
-  if (!ScanAffixes(scan, seen, strNegative, strPositive, strCurrency)) return FALSE;
-  scan.SkipBlanks();
+  if (!affixes()) return FALSE;
+  if (bParentheses && (!scan.TakeChar(')') || !affixes())) return FALSE;
   if (!scan.AtEnd() || plain.empty()) return FALSE;
   if (seen.bNegative) plain.insert(plain.begin(), '-');
 

@@ -21,7 +21,7 @@ public:
   // connected when bConnect is set and with the server's SQLID applied;
   // null after a missing name or a failed connect.
   virtual CKoltConnection* GetServerConnection(LPCTSTR lpszServer, BOOL bConnect) = 0;
-  // Runs "SET CURRENT SQLID=" on the server's connection.
+  // Sets CURRENT SQLID on the server's connection, bound as typed.
   virtual BOOL SetCurrentSqlId(LPCTSTR lpszSqlId, CKoltServer* pServer) = 0;
   // The SQLID chosen for exactly this server name in this run.
   virtual BOOL FindServerSqlId(LPCTSTR lpszServer, CString& strSqlId) const = 0;

@@ -9,7 +9,7 @@
 
 #include "afx/MsgBox.h"
 #include "afx/Time.h"
-#include "engine/CurrentSqlId.h"
+#include "commonui/CurrentSqlId.h"
 #include "engine/EngineText.h"
 #include "userapp/ViewEngineHost.h"
 #include "engine/ViewEngineSupport.h"

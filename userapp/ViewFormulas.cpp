@@ -8,6 +8,7 @@
 
 #include "afx/MsgBox.h"
 #include "engine/ViewEngineSupport.h"
+#include "formmodel/CtrlAttributes.h"
 #include "formmodel/FormCtrl.h"
 #include "foundations/VyrColumn.h"
 #include "runtime/ParseLocaleNumber.h"
@@ -113,7 +114,13 @@ BOOL COrlundView::EvaluateFormula(CVyrColumn* pColumn) {
       BOOL bInteger = FALSE;
       int nValue = 0;
       double dValue = 0;
-      if (!ParseLocaleNumber(strText, "$", &bInteger, &nValue, &dValue, nullptr)) continue;
+      // A currency value reads with its control's own symbol ("12,50 €",
+      // "EUR 7"), as its rules read it.
+      CString strCurrency("$");
+      if (const CCtrlAttributes* pRecord = pCtrl->GetAttributes();
+          pRecord && pRecord->IsCurrency() && !pRecord->GetCurrencySymbol().IsEmpty())
+        strCurrency = pRecord->GetCurrencySymbol();
+      if (!ParseLocaleNumber(strText, strCurrency, &bInteger, &nValue, &dValue, nullptr)) continue;
       if (bInteger) formula.SetVariableInteger(v, long(nValue));
       else formula.SetVariableDouble(v, dValue);
     }

@@ -12,7 +12,7 @@
 #include "commonui/LogOn.h"
 #include "commonui/ProgramHost.h"
 #include "commonui/ServerDialogLogic.h"
-#include "engine/CurrentSqlId.h"
+#include "commonui/CurrentSqlId.h"
 #include "engine/ViewEngineSupport.h"
 #include "formmodel/Table.h"
 #include "foundations/BusyIndicator.h"

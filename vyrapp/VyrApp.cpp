@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "afx/MsgBox.h"
+#include "commonui/CurrentSqlId.h"
 #include "foundations/BusyIndicator.h"
 #include "kolt/dispatch/KoltRegisterFactories.h"
 #include "serverops/KoltConnection.h"
@@ -19,13 +20,8 @@
 
 namespace {
 
-// The component's answer to a SQLID the server does not check against
-// the user's authority: the SQLID is set all the same.
-constexpr LONG kSqlCodeSqlIdNotAuthorized = -553;
-// The server type that has no CURRENT SQLID, and the one that takes the
-// SQLID as a quoted value.
+// The server type that has no CURRENT SQLID.
 constexpr SHORT kServerTypeNoSqlId = 5;
-constexpr SHORT kServerTypeQuotedSqlId = 2;
 
 }  // namespace
 
@@ -162,13 +158,9 @@ BOOL CVyrApp::ConnectServer(CKoltConnection* pConnection) {
 BOOL CVyrApp::SetCurrentSqlId(LPCTSTR lpszSqlId, CKoltServer* pServer) {
   if (!pServer) return FALSE;
   CString strServer;
-  SHORT nType = 0;
-  LONG nSwapped = 0;
   try {
-    nType = pServer->m_dispatch.GetServerType();
-    if (nType == kServerTypeNoSqlId) return FALSE;
+    if (pServer->m_dispatch.GetServerType() == kServerTypeNoSqlId) return FALSE;
     strServer = pServer->m_dispatch.GetName();
-    if (nType == kServerTypeQuotedSqlId) nSwapped = pServer->m_dispatch.GetSwappedQuotes();
   } catch (CException* e) {
     e->Delete();
     return FALSE;
@@ -182,19 +174,11 @@ BOOL CVyrApp::SetCurrentSqlId(LPCTSTR lpszSqlId, CKoltServer* pServer) {
     AfxMessageBox(pConnection->m_error.m_strError);
     return FALSE;
   }
-  CString strValue = lpszSqlId ? lpszSqlId : "";
-  if (nType == kServerTypeQuotedSqlId) {
-    const char* quote = nSwapped ? "\"" : "'";
-    strValue = quote + strValue + quote;
-  }
+  // The user program's own way: the value bound as typed, so that both
+  // programs reach the same owner and any text (a blank, a quote, none at
+  // all) is one value.
   try {
-    pStatement->m_dispatch.SetSqlText("SET CURRENT SQLID=" + strValue);
-    LPDISPATCH lpResult = pStatement->m_dispatch.Execute();
-    if (!lpResult) return TRUE;
-    IAError error(lpResult);
-    if (!error.GetIsError() || error.GetCode() == kSqlCodeSqlIdNotAuthorized) return TRUE;
-    AfxMessageBox(error.GetDescription());
-    return FALSE;
+    return ExecuteSetCurrentSqlId(pServer->m_dispatch, pStatement->m_dispatch, lpszSqlId ? lpszSqlId : "");
   } catch (CException* e) {
     CKoltErrorInfo::ShowException(e);
     return FALSE;

@@ -58,7 +58,7 @@ public:
   // Connects under the busy indicator; a refusal rolls the unit of work
   // back (the component has shown its text).
   static BOOL ConnectServer(CKoltConnection* pConnection);
-  // Runs "SET CURRENT SQLID=" on the server's registry connection.
+  // Sets CURRENT SQLID on the server's registry connection, bound as typed.
   BOOL SetCurrentSqlId(LPCTSTR lpszSqlId, CKoltServer* pServer) override;
   BOOL FindServerSqlId(LPCTSTR lpszServer, CString& strSqlId) const override;
   void SetServerSqlId(LPCTSTR lpszServer, LPCTSTR lpszSqlId) override;

@@ -30,6 +30,38 @@ TEST(ScreenCatalogText, SplitKeepsEveryPiece) {
   EXPECT_EQ(Split("a=b", ""), (V{"a=b"}));
 }
 
+TEST(ScreenCatalogText, JoinsSplitAtTheWordAndOnly) {
+  using V = std::vector<std::string>;
+  auto joins = [](const char* text) {
+    CStringArray parts;
+    vyr::SplitJoinConditions(text, parts);
+    V out;
+    for (INT_PTR i = 0; i < parts.GetSize(); ++i) out.push_back(parts[i].GetString());
+    return out;
+  };
+  const struct {
+    const char* text;
+    V pieces;
+  } cases[] = {
+      // The letters inside a name are part of it.
+      {"SALES.ITEM.BRAND = SALES.BRANDS.BRAND", {"SALES.ITEM.BRAND = SALES.BRANDS.BRAND"}},
+      {"S.I.ANDY=S.B.X_AND", {"S.I.ANDY=S.B.X_AND"}},
+      // As the catalog writes them, with no blanks around AND.
+      {"HR.P.DEPTNO = HR.D.DEPTNOANDHR.A.PROJNO = HR.P.PROJNO", {"HR.P.DEPTNO = HR.D.DEPTNO", "HR.A.PROJNO = HR.P.PROJNO"}},
+      {"S.I.BRAND=S.B.BRANDANDS.I.X=S.B.X", {"S.I.BRAND=S.B.BRAND", "S.I.X=S.B.X"}},
+      // With blanks, in either case.
+      {"A.B.C=D.E.F AND G.H.I=J.K.L", {"A.B.C=D.E.F ", " G.H.I=J.K.L"}},
+      {"A.B.C=D.E.F\tand\tG.H.BRAND=J.K.L", {"A.B.C=D.E.F\t", "\tG.H.BRAND=J.K.L"}},
+      {"A.B.C=D.E.\"X AND Y\"", {"A.B.C=D.E.\"X AND Y\""}},
+      // Not conditions of names: cut where the letters stand.
+      {"AND", {"", ""}},
+      {"", {""}},
+      {"HR.T.X", {"HR.T.X"}},
+      {"A=BANDC=D", {"A=B", "C=D"}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(joins(c.text), c.pieces) << c.text;
+}
+
 TEST(ScreenCatalogText, JoinSidesAndSortItems) {
   CScreenColumnRef left, right;
   vyr::ParseJoinText(" HR.EMPLOYEE.DEPTNO = HR.DEPARTMENT.DEPTNO ", left, right);

@@ -2,6 +2,13 @@
 // decimal comma.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <cstdio>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "foundations/VyrColumn.h"
 #include "runtime/ParseLocaleNumber.h"
 #include "tests/win32/TestSupport.h"
 #include "win32/LocaleData.h"
@@ -39,6 +46,22 @@ const Case kCases[] = {
     {kUs, "-2147483648", "$", true, true, -2147483648.0, "-2147483648"},
     {kUs, "2147483648", "$", true, false, 2147483648.0, "2147483648"},
     {kUs, "EUR 7", "eur", true, true, 7, "7"},
+    // What the formats show: "%" after parentheses, a symbol after the
+    // number that starts with the exponent's letter, parentheses with the
+    // symbol outside or inside them.
+    {kUs, "(12.50)%", "$", true, false, -12.5, "-12.50"},
+    {kUs, "12.50EUR", "EUR", true, false, 12.5, "12.50"},
+    {kUs, "(12.50EUR)", "EUR", true, false, -12.5, "-12.50"},
+    {kUs, "-12.50 EUR", "EUR", true, false, -12.5, "-12.50"},
+    {kUs, "$(3)", "$", true, true, -3, "-3"},
+    {kUs, "($ 3)", "$", true, true, -3, "-3"},
+    {kUs, "1E3EUR", "EUR", true, true, 1000, "1E3"},
+    {kUs, "(-3)", "$", false, false, 0, ""},
+    {kUs, "(3", "$", false, false, 0, ""},
+    {kUs, "3)", "$", false, false, 0, ""},
+    {kUs, "((3))", "$", false, false, 0, ""},
+    {kUs, "()", "$", false, false, 0, ""},
+    {kUs, "(3)%%", "$", false, false, 0, ""},
     {kUs, "--5", "$", false, false, 0, ""},
     {kUs, "-5-", "$", false, false, 0, ""},
     {kUs, "+-5", "$", false, false, 0, ""},
@@ -79,6 +102,62 @@ TEST(ParseLocaleNumberTest, TableInTwoLocales) {
     }
     EXPECT_DOUBLE_EQ(dValue, c.value);
     EXPECT_EQ(strPlain, c.plain);
+  }
+  SetLocaleForTesting(0);
+}
+
+// Every number format a control can be given (decimals, grouping, each
+// negative format, percent, each currency position with symbols that do and
+// do not look like part of a number) in each locale, over generated values:
+// the text the form shows, typed back, is the value it showed.
+TEST(ParseLocaleNumberTest, EveryFormatShownReadsBackAsTheValueShown) {
+  ScopedConfigDir config;
+  std::mt19937 random(20261216);
+  std::uniform_int_distribution<long long> whole(0, 999999999LL);
+  std::uniform_int_distribution<int> cents(0, 99);
+  std::vector<double> values = {0, 1, -1, 12.5, -12.5, 0.05, -0.05, 1234567.89, -1234567.89};
+  for (int i = 0; i < 24; ++i) {
+    const double magnitude = double(whole(random) >> (i % 4 * 8)) + cents(random) / 100.0;
+    values.push_back(i % 2 ? -magnitude : magnitude);
+  }
+  std::vector<CColumnNumberFormat> formats;
+  for (int decimals : {2, 3})
+    for (BOOL thousands : {FALSE, TRUE})
+      for (int negative = 0; negative <= 4; ++negative) {
+        CColumnNumberFormat f;
+        f.nDecimals = decimals;
+        f.bThousands = thousands;
+        f.nNegativeFormat = negative;
+        formats.push_back(f);
+        f.bPercent = TRUE;
+        formats.push_back(f);
+        f.bPercent = FALSE;
+        f.bCurrency = TRUE;
+        for (int position = 0; position <= 3; ++position)
+          for (const char* symbol : {"$", "EUR", "\xE2\x82\xAC", "NT$", "e"}) {
+            f.nCurrencyPosition = position;
+            f.strCurrencySymbol = symbol;
+            formats.push_back(f);
+          }
+      }
+  for (LCID lcid : {LCID(0x0409), LCID(0x0407), LCID(0x0404)}) {
+    SetLocaleForTesting(lcid);
+    for (const CColumnNumberFormat& f : formats) {
+      const CVyrColumn::CNumberTextFormat format(f);
+      for (double value : values) {
+        char plain[64];
+        std::snprintf(plain, sizeof plain, "%.2f", value);
+        CString shown(plain);
+        format.Apply(shown);
+        double read = 0;
+        const CString symbol = f.bCurrency ? f.strCurrencySymbol : CString("$");
+        ASSERT_TRUE(ParseLocaleNumber(shown, symbol, nullptr, nullptr, &read, nullptr))
+            << std::hex << lcid << std::dec << " \"" << shown.GetString() << "\" from " << plain << " (decimals "
+            << f.nDecimals << ", negative " << f.nNegativeFormat << ", percent " << f.bPercent << ", currency "
+            << f.bCurrency << " at " << f.nCurrencyPosition << " \"" << f.strCurrencySymbol.GetString() << "\")";
+        EXPECT_EQ(read, std::strtod(plain, nullptr)) << shown.GetString();
+      }
+    }
   }
   SetLocaleForTesting(0);
 }

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "commonui/CurrentSqlId.h"
 #include "commonui/ServerDialogLogic.h"
 #include "formmodel/VyrDoc.h"
 #include "tests/serverops/ObjectLayerSupport.h"
@@ -83,8 +84,10 @@ protected:
 
   std::string Own(const char* owner) const { return m_owner + "_" + owner; }
 
+  // CURRENT SQLID as the connection sees it, in capitals.
+  static std::string CurrentSqlId(CKoltConnection& conn) { return Upper(RawSqlId(conn)); }
   // CURRENT SQLID as the connection sees it.
-  static std::string CurrentSqlId(CKoltConnection& conn) {
+  static std::string RawSqlId(CKoltConnection& conn) {
     std::unique_ptr<CKoltStatement> s(conn.NewStatement());
     if (!s) return "<no statement>";
     s->m_dispatch.SetSqlText("VALUES CURRENT SQLID");
@@ -96,7 +99,7 @@ protected:
       value = AfxBstrToString(v.bstrVal).GetString();
     }
     s->Close();
-    return Upper(value);
+    return value;
   }
 
   static void SetDirectly(CKoltConnection& conn, const std::string& sqlid) {
@@ -163,39 +166,31 @@ TEST_P(VyrAppTest, RunSqlIdBeforeStoredOneAndNoneForDotOrEmpty) {
   EXPECT_FALSE(m_app->FindServerSqlId("Quoted", found));
 }
 
-TEST_P(VyrAppTest, ServerTypeDecidesHowTheSqlIdIsSent) {
-  struct Case {
-    const char* server;
-    const char* sqlid;
-    bool refused;  // the component answered with an error, shown
-  };
-  // Type 2 quotes the value (in double quotes when its quotes are
-  // swapped), so a blank or the other quote survives; other types send it
-  // bare.
-  const Case cases[] = {
-      {"APP", "A B", true},
-      {"QUOTED", "A B", false},
-      {"QUOTED", "A\"B", false},
-      {"SWAPPED", "A B", false},
-      {"SWAPPED", "O'B", false},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.server) + " " + c.sqlid);
-    CKoltConnection* conn = m_app->GetServerConnection(c.server, TRUE);
+TEST_P(VyrAppTest, TheSqlIdIsBoundAsTypedWhateverTheServerType) {
+  // The user program's way on every type that takes an SQLID: the value is
+  // one bound text, so case, blanks, a hyphen and either quote survive and
+  // nothing is refused; an empty one gives the session its own owner back.
+  const std::string cases[] = {Own("sales"), Own("DEPT-01"), Own("O'NEIL"), Own("A\"B"), Own("A B")};
+  for (const char* name : {"APP", "QUOTED", "SWAPPED"}) {
+    SCOPED_TRACE(name);
+    CKoltConnection* conn = m_app->GetServerConnection(name, TRUE);
     ASSERT_TRUE(conn);
-    SetDirectly(*conn, Own("BEFORE"));
-    if (c.refused) ExpectMessageBox(IDOK);
-    std::unique_ptr<CKoltServer> server(m_app->m_pEnterprise->GetServer(c.server));
+    const std::string own = RawSqlId(*conn);
+    std::unique_ptr<CKoltServer> server(m_app->m_pEnterprise->GetServer(name));
     ASSERT_TRUE(server);
-    EXPECT_EQ(m_app->SetCurrentSqlId(c.sqlid, server.get()), c.refused ? FALSE : TRUE);
-    // PostgreSQL reads back only owners that exist.
-    if (!pg()) {
-      EXPECT_EQ(CurrentSqlId(*conn), c.refused ? Own("BEFORE") : std::string(c.sqlid));
+    for (const std::string& sqlid : cases) {
+      SCOPED_TRACE(sqlid);
+      EXPECT_TRUE(m_app->SetCurrentSqlId(sqlid.c_str(), server.get()));
+      // PostgreSQL reads back only owners that exist.
+      if (!pg()) {
+        EXPECT_EQ(RawSqlId(*conn), sqlid);
+      }
     }
+    EXPECT_TRUE(m_app->SetCurrentSqlId("", server.get()));
+    EXPECT_EQ(RawSqlId(*conn), own);
     EXPECT_EQ(PendingMessageBoxes(), 0u);
   }
-  // Type 5 takes no SQLID: nothing reaches the server (a bare "A B" would
-  // be refused with a message).
+  // Type 5 takes no SQLID: nothing reaches the server.
   m_app->SetServerSqlId("NOSQLID", "A B");
   CKoltConnection* conn = m_app->GetServerConnection("NOSQLID", TRUE);
   ASSERT_TRUE(conn);
@@ -203,6 +198,14 @@ TEST_P(VyrAppTest, ServerTypeDecidesHowTheSqlIdIsSent) {
   std::unique_ptr<CKoltServer> server(m_app->m_pEnterprise->GetServer("NOSQLID"));
   EXPECT_FALSE(m_app->SetCurrentSqlId("A B", server.get()));
   EXPECT_EQ(m_app->GetServerConnection("NOSQLID", TRUE), conn);
+  EXPECT_EQ(CurrentSqlId(*conn), Own("BEFORE"));
+  // The user program's view command and object list go through the same
+  // section, and skip type 5 as its connect does.
+  {
+    std::unique_ptr<CKoltStatement> statement(conn->NewStatement());
+    ASSERT_TRUE(statement);
+    EXPECT_FALSE(ExecuteSetCurrentSqlId(server->m_dispatch, statement->m_dispatch, "X"));
+  }
   EXPECT_EQ(CurrentSqlId(*conn), Own("BEFORE"));
   EXPECT_FALSE(m_app->SetCurrentSqlId("X", nullptr));
 }

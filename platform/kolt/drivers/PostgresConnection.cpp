@@ -232,6 +232,8 @@ Status PostgresConnection::prepare(const EngineStatement& statement, std::unique
 }
 
 Status PostgresConnection::setDefaultOwner(const std::string& owner) {
+  // No SQLID: the session's own search path again.
+  if (owner.empty()) return command("RESET search_path");
   return command(("SET search_path TO " + quoteIdent(postgresName(owner))).c_str());
 }
 

@@ -4,6 +4,8 @@
 // names of no control, circular formulas and failed computations are said;
 // a row fetched drops every formula.
 #include "EngineFormFixture.h"
+#include "formmodel/FormCtrl.h"
+#include "formmodel/TextBoxAttributes.h"
 #include "foundations/VyrColumn.h"
 #include "runtime/VwEditObs.h"
 #include "userapp/OrlundView.h"
@@ -105,6 +107,30 @@ TEST_P(FormulaFormTest, BadFormulasAreSaid) {
 
   ExpectMessageBox(IDOK, "在表示式中發生一般錯誤");
   Leave(*view, "FieldC", "=1/0");
+}
+
+TEST_P(FormulaFormTest, CurrencyValuesReadWithTheirControlsSymbol) {
+  COrlundView* view = OpenForm(kForm);
+  ASSERT_NE(view, nullptr);
+  view->Search(-1, FALSE);
+  auto* record = dynamic_cast<CTextBoxAttributes*>(COrlundView::GetObjectCtrl(Ob(*view, "FieldC"))->GetAttributes());
+  ASSERT_NE(record, nullptr);
+  record->m_bCurrency = TRUE;
+  // A symbol after the number whose "E" is no exponent, and one before.
+  const struct {
+    int position;
+    const char* symbol;
+    const char* typed;
+  } cases[] = {{1, "EUR", "12.50EUR"}, {3, "EUR", "12.50 EUR"}, {2, "EUR", "EUR 12.50"}, {0, "NT$", "NT$12.50"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    record->m_nCurrencyPosition = c.position;
+    record->SetCurrencySymbol(c.symbol);
+    Leave(*view, "FieldB", "");
+    Leave(*view, "FieldC", c.typed);
+    Leave(*view, "FieldB", "=[FieldC]*2");
+    EXPECT_STREQ(Shown(*view, "FieldB"), "25");
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, FormulaFormTest, ::testing::Values(Engine::Sqlite, Engine::Postgres), EngineName);
