@@ -188,9 +188,14 @@ CUIntArray* CMigrateTablesPg::MatchTables(CVyrDoc* pDoc, const CString& strSourc
   if (!pTargetServer) return nullptr;
   CKoltConnection* pTargetConnection = pHost->GetServerConnection(strTargetServer, TRUE);
   if (!pTargetConnection) return nullptr;
-  CSqlStatement target(&pTargetConnection->m_dispatch, &pTargetServer->m_dispatch);
-  if (!target.DescribeSelect("select * from " + SqlTableName(strReplacement, &pTargetServer->m_dispatch)))
+  // The replacement is read as typed, by the rule Finish builds it by, so
+  // that the map is made against the columns Finish binds the form to.
+  CString strOwner, strName;
+  if (!CMigrateWiz::SplitReplacement(strReplacement, strOwner, strName) ||
+      !ReadTypedTableName(pTargetServer->m_dispatch, strOwner, strName))
     return nullptr;
+  CSqlStatement target(&pTargetConnection->m_dispatch, &pTargetServer->m_dispatch);
+  if (!target.DescribeSelect("select * from " + strOwner + "." + strName)) return nullptr;
   if (target.GetSize() < source.GetSize()) {
     AfxMessageBox(IDS_MIGRATE_TABLES_DIFFER, MB_OK | MB_ICONEXCLAMATION);
     return nullptr;
@@ -231,6 +236,12 @@ void CMigrateTablesPg::OnAdd() {
     return;
   }
   const CMigrateItem& first = pWiz->m_items[pForms->front()];
+  // Kept as the target reads it: the pair shows, and Finish builds from,
+  // the table the columns were matched against.
+  CKoltEnterprise* pRoot = DesignerEnterprise();
+  std::unique_ptr<CKoltServer> pTarget(pRoot ? pRoot->GetServer(first.m_strText3) : nullptr);
+  if (!pTarget || !ReadTypedTableName(pTarget->m_dispatch, strOwner, strName)) return;
+  strReplacement = strOwner + "." + strName;
   std::unique_ptr<CUIntArray> pMap(
       MatchTables(first.m_pDoc, first.m_strText2, strTable, first.m_strText3, strReplacement));
   if (!pMap) return;

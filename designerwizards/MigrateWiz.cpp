@@ -354,6 +354,24 @@ BOOL CMigrateWiz::MigrateForm(CMigrateItem& item) {
   return TRUE;
 }
 
+BOOL ReadTypedTableName(IAServer& server, CString& strOwner, CString& strName) {
+  LONG nQuoteStyle = 0;
+  SHORT nType = 0;
+  try {
+    nQuoteStyle = server.GetQuoteStyle();
+    nType = server.GetServerType();
+  } catch (CException* e) {
+    e->Delete();
+    AfxMessageBox(IDS_VYR_ERROR_OCCURRED, MB_OK | MB_ICONSTOP);
+    return FALSE;
+  }
+  if (nType == 15) return TRUE;
+  const char chQuote = nQuoteStyle ? '\'' : '"';
+  CSqlIdentifierHelper::QuoteTypedName(strOwner, chQuote);
+  CSqlIdentifierHelper::QuoteTypedName(strName, chQuote);
+  return TRUE;
+}
+
 CTable* CreateReplacementTable(const CString& strServer, const CString& strOwner, const CString& strName) {
   CKoltEnterprise* pRoot = DesignerEnterprise();
   IDesignerHost* pHost = DesignerHost();
@@ -361,23 +379,7 @@ CTable* CreateReplacementTable(const CString& strServer, const CString& strOwner
   std::unique_ptr<CKoltServer> pServer(pRoot->GetServer(strServer));
   if (!pServer) return nullptr;
   CString owner = strOwner, name = strName;
-  LONG nQuoteStyle = 0;
-  SHORT nType = 0;
-  try {
-    nQuoteStyle = pServer->m_dispatch.GetQuoteStyle();
-    nType = pServer->m_dispatch.GetServerType();
-  } catch (CException* e) {
-    e->Delete();
-    AfxMessageBox(IDS_VYR_ERROR_OCCURRED, MB_OK | MB_ICONSTOP);
-    return nullptr;
-  }
-  const char chQuote = nQuoteStyle ? '\'' : '"';
-  if (nType != 15)
-    for (CString* pPart : {&owner, &name}) {
-      CSqlIdentifierHelper::MakeUpperUnlessQuoted(*pPart, chQuote);
-      CSqlIdentifierHelper::Unquote(*pPart, chQuote);
-      CSqlIdentifierHelper::QuoteIfNeeded(*pPart, chQuote);
-    }
+  if (!ReadTypedTableName(pServer->m_dispatch, owner, name)) return nullptr;
   auto pTable = std::make_unique<CTable>();
   pTable->SetOwner(owner);
   pTable->SetName(name);

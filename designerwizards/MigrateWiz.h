@@ -14,6 +14,7 @@
 
 class CCorvelView;
 class CTable;
+class IAServer;
 class CWnd;
 
 namespace vyr {
@@ -81,6 +82,12 @@ private:
   // FALSE when the form was left as it was (the reason has been shown).
   BOOL MigrateForm(CMigrateItem& item);
 };
+
+// Owner and name of a replacement as the server's SQL reads them typed
+// (CSqlIdentifierHelper::QuoteTypedName; a server of type 15 takes them as
+// written). The tables page checks, and Finish builds from, the table so
+// named. FALSE when the server cannot say how it quotes (shown).
+BOOL ReadTypedTableName(IAServer& server, CString& strOwner, CString& strName);
 
 // The table on the target server that takes a form table's place, with the
 // target's column collection; null when it cannot be read (the reason has

@@ -118,6 +118,11 @@ void CSqlIdentifierHelper::QuoteStoredName(CString& strName, char chQuote) {
   QuoteIfNeeded(strName, chQuote);
 }
 
+void CSqlIdentifierHelper::QuoteTypedName(CString& strName, char chQuote) {
+  MakeUpperUnlessQuoted(strName, chQuote);
+  QuoteStoredName(strName, chQuote);
+}
+
 CString CSqlIdentifierHelper::QualifiedName(const CString& strOwner, const CString& strName, char chQuote) {
   CString strTable = strName;
   QuoteStoredName(strTable, chQuote);

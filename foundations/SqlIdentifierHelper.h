@@ -32,6 +32,11 @@ public:
   // then delimited where needed, so that a name stored either way comes
   // out the same and a crafted one stays one name.
   static void QuoteStoredName(CString& strName, char chQuote);
+  // An owner or table name as a user typed it, read as SQL reads it:
+  // upper case unless delimited, then as QuoteStoredName makes it. Every
+  // page that takes a typed name and every step that later reads it use
+  // this one rule, so that both reach the same table.
+  static void QuoteTypedName(CString& strName, char chQuote);
   // Owner "." name, each part as QuoteStoredName makes it; an empty owner
   // gives the name alone.
   static CString QualifiedName(const CString& strOwner, const CString& strName, char chQuote);

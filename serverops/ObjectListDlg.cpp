@@ -535,9 +535,14 @@ void CObjectListDlg::OnOK() {
     }
     EndDialog(IDOK);
     for (CString* pName : {&m_strChosenOwner, &m_strChosenName}) {
+      // A listed table is named as the catalog stores it: delimited where
+      // SQL needs it, never upper-cased, which would name another table.
+      if (m_nKind == kOneTable) {
+        CSqlIdentifierHelper::QuoteStoredName(*pName, m_chQuote);
+        continue;
+      }
       CSqlIdentifierHelper::MakeUpperUnlessQuoted(*pName, m_chQuote);
       CSqlIdentifierHelper::Unquote(*pName, m_chQuote);
-      if (m_nKind == kOneTable) CSqlIdentifierHelper::QuoteIfNeeded(*pName, m_chQuote);
     }
     return;
   }

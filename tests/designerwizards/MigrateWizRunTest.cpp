@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <unistd.h>
@@ -23,6 +24,7 @@
 #include "formmodel/JoinCondition.h"
 #include "formmodel/SortCondition.h"
 #include "formmodel/Table.h"
+#include "foundations/KoltWrappers.h"
 #include "tests/designerpages/FormActionsRun.h"
 #include "tests/designerpages/SearchInUserProgram.h"
 #include "tests/designerwizards/MigrateFixture.h"
@@ -349,6 +351,84 @@ TEST_F(MigrateWizRunTest, ALobButtonAndASelfJoinFollowTheirColumnsIntoTheUserPro
   const std::string selfJoinPg = m_config->Dir() + "/selfjoin-pg.vyr";
   ASSERT_TRUE(selfJoin->OnSaveDocument(selfJoinPg.c_str()));
   checkSelfJoin(selfJoinPg);
+}
+
+// A replacement typed in mixed case, HR.Employee, names the table SQL
+// reads it as (hr.employee) on the tables page and at Finish alike: with a
+// case-sensitive "Employee" beside it whose columns stand in the reverse
+// order, every control stays on its own column. With hr.employee gone the
+// typed name is refused, and the delimited HR."Employee" is taken, each
+// control following its column into the reversed table.
+TEST_F(MigrateWizRunTest, AReplacementTypedInMixedCaseIsTheTableFinishBinds) {
+  std::string ddl;
+  ASSERT_TRUE(Psql(m_database,
+                   "SELECT 'CREATE TABLE hr.\"Employee\" (' || string_agg(quote_ident(a.attname) || ' ' || "
+                   "format_type(a.atttypid, a.atttypmod) || CASE WHEN a.attnotnull THEN ' NOT NULL' ELSE '' END, "
+                   "', ' ORDER BY a.attnum DESC) || ')' FROM pg_attribute a WHERE a.attrelid = 'hr.employee'::regclass "
+                   "AND a.attnum > 0 AND NOT a.attisdropped",
+                   "-c", &ddl));
+  ASSERT_TRUE(Psql(m_database, ddl));
+  CVyrView* view = Open("EMPFORM.vyr");
+  ASSERT_NE(view, nullptr);
+  CVyrDoc& doc = *view->GetDocument();
+  // Each bound place of each control, as the name of its column.
+  auto boundColumns = [](CVyrDoc& d) {
+    CCorvelView* v = CMigrateWiz::GetFormView(&d);
+    std::vector<std::string> names;
+    for (INT_PTR i = 0; v && i < v->GetObCount(); ++i) {
+      CFormCtrl* ctrl = GetObjectCtrl(v->GetOb(i));
+      CCtrlAttributes* rec = ctrl ? ctrl->GetAttributes() : nullptr;
+      for (int n = 0; rec && n < rec->GetBindingPlaceCount(); ++n) {
+        const CColumnBinding b = rec->GetBindingPlace(n);
+        if (!b.IsBound()) continue;
+        CTable* table = d.GetPanelRecord().GetTableAt(int(b.nTableIndex));
+        std::unique_ptr<IAColumn> column(table ? table->GetColumns()->GetItemChecked(b.nColumnIndex) : nullptr);
+        names.push_back(std::string(v->GetOb(i)->GetCode()) + "->" + (column ? column->GetName().GetString() : "?"));
+      }
+    }
+    return names;
+  };
+  const std::vector<std::string> before = boundColumns(doc);
+  ASSERT_GE(before.size(), 8u);
+  RunCommand([&](CMigrateWiz& w) {
+    LinkForms(w, {0}, "PGDEMO");
+    Pair(w, "HR.EMPLOYEE", "HR.Employee");
+    EXPECT_EQ(Rows(w.m_pTablesPg->m_listPairs), std::vector<std::string>{"HR.EMPLOYEE | HR.EMPLOYEE"});
+    ExpectMessageBox(IDOK, "已完成表單的移轉。");
+    Finish(w);
+  });
+  CString strName;
+  doc.GetPanelRecord().GetTableAt(0)->GetQualifiedName(strName);
+  EXPECT_EQ(strName, "HR.EMPLOYEE");
+  EXPECT_EQ(boundColumns(doc), before);
+
+  ASSERT_TRUE(Psql(m_database, "ALTER TABLE hr.employee RENAME TO employee_gone"));
+  const std::string copy = m_config->Dir() + "/EMPFORM2.vyr";
+  fs::copy_file(Forms() / "EMPFORM.vyr", copy);
+  CVyrDoc* again = OpenAlso(copy);
+  ASSERT_NE(again, nullptr);
+  view = dynamic_cast<CVyrView*>(CMigrateWiz::GetFormView(again));
+  ASSERT_NE(view, nullptr);
+  RunCommand([&](CMigrateWiz& w) {
+    LinkForms(w, {1}, "PGDEMO");
+    ExpectMessageBox(IDOK, "employee");
+    Pair(w, "HR.EMPLOYEE", "HR.Employee");
+    EXPECT_EQ(w.m_pTablesPg->m_listPairs.GetItemCount(), 0) << "no table hr.employee to take its place";
+    Pair(w, "HR.EMPLOYEE", "HR.\"Employee\"");
+    EXPECT_EQ(Rows(w.m_pTablesPg->m_listPairs), std::vector<std::string>{"HR.EMPLOYEE | HR.\"Employee\""});
+    ExpectMessageBox(IDOK, "已完成表單的移轉。");
+    Finish(w);
+  });
+  again->GetPanelRecord().GetTableAt(0)->GetQualifiedName(strName);
+  EXPECT_EQ(strName, "HR.\"Employee\"");
+  EXPECT_EQ(boundColumns(*again), before);
+  // The reversed table moved every column index.
+  CColumnBinding first{};
+  for (INT_PTR i = 0; i < view->GetObCount() && !first.IsBound(); ++i)
+    if (CFormCtrl* ctrl = GetObjectCtrl(view->GetOb(i)))
+      if (const CColumnBinding* b = ctrl->GetAttributes() ? ctrl->GetAttributes()->GetColumnBinding() : nullptr)
+        if (b->IsBound()) first = *b;
+  EXPECT_NE(first.nColumnIndex, 0);
 }
 
 }  // namespace migratetest
