@@ -1,8 +1,12 @@
 // The grid's row filter: the conditions of the grid's record tested on the
 // client against the rows already held, without a new query. Either only
 // the matching rows are shown, or every row is shown and the matching ones
-// are marked. Each test compares by the column's SQL type, so that 10 is
-// greater than 9 and dates compare by their calendar value.
+// are marked. The conditions read as the same WHERE clause would: AND
+// binds tighter than OR, each test compares by the column's SQL type (10
+// is greater than 9, 2.5 is not 2, dates by their calendar value), and a
+// comparison with a NULL cell is unknown, so that neither it nor its
+// negation keeps the row.
+#include <algorithm>
 #include <vector>
 
 #include "engine/GridDataSource.h"
@@ -40,13 +44,17 @@ struct FilterTestEntry {
   SHORT nCode;
   CString strValue1;
   CString strValue2;
-  LONG nConnector;  // 0 AND, 1 OR
   LONG nPositive;
 };
 
+// The conditions between two ORs: all must hold.
+using FilterGroup = std::vector<FilterTestEntry>;
+
 // The typed comparison of the sort (one ascending key each side, equal
-// positions): negative, 0 or positive.
+// positions): negative, 0 or positive. Whole-number columns compare as
+// decimals, so that a typed 2.5 is neither 2 nor 3.
 int CompareFilterTexts(int nType, const CString& a, const CString& b) {
+  if (nType == SQLTYPE_SMALLINT || nType == SQLTYPE_INTEGER || nType == SQLTYPE_BIGINT) nType = SQLTYPE_DECIMAL;
   CGridSortItem x, y;
   x.m_keyTexts.Add(a);
   y.m_keyTexts.Add(b);
@@ -62,8 +70,8 @@ BOOL NormalizeFilterValue(int nType, CString& strValue) {
   return NormalizeDateTime(short(nType), strValue);
 }
 
-// TRUE when the row's text fails the condition.
-BOOL TestFilterCondition(SHORT nCode, int nType, const CString& strRow, const CString& strValue1,
+// TRUE when the row's cell fails the condition; bNull: the cell is NULL.
+BOOL TestFilterCondition(SHORT nCode, int nType, const CString& strRow, BOOL bNull, const CString& strValue1,
                          const CString& strValue2) {
   BOOL bHolds = TRUE;
   switch (nCode) {
@@ -78,20 +86,23 @@ BOOL TestFilterCondition(SHORT nCode, int nType, const CString& strRow, const CS
       break;
     case kFilterContains: bHolds = strRow.Find(strValue1) >= 0; break;
     case kFilterStartsWith: bHolds = strRow.Find(strValue1) == 0; break;
-    case kFilterEndsWith: {
-      const int nAt = strRow.Find(strValue1);
-      bHolds = nAt >= 0 && nAt + strValue1.GetLength() == strRow.GetLength();
-      break;
-    }
-    case kFilterIsNull:
-    case kFilterIsNotNull: {
-      const BOOL bNull = strRow == GridDisplayNullAs() || strRow == GridEnterNullAs();
-      bHolds = nCode == kFilterIsNull ? bNull : !bNull;
-      break;
-    }
+    case kFilterEndsWith: bHolds = strRow.Right(strValue1.GetLength()) == strValue1; break;
+    case kFilterIsNull: bHolds = bNull; break;
+    case kFilterIsNotNull: bHolds = !bNull; break;
     default: break;
   }
   return !bHolds;
+}
+
+// Whether the row keeps the entry, its negation applied: a comparison with
+// a NULL cell keeps it either way round.
+BOOL FilterEntryHolds(const FilterTestEntry& e, const CGridRow& row, CString& strCell) {
+  const BOOL bNull = row.IsNull(e.nColumn);
+  if (bNull && e.nCode >= kFilterEqual && e.nCode <= kFilterEndsWith) return FALSE;
+  row.GetValueText(e.nColumn, strCell, TRUE);
+  strCell.Trim();
+  const BOOL bHolds = !TestFilterCondition(e.nCode, e.nType, strCell, bNull, e.strValue1, e.strValue2);
+  return e.nPositive ? bHolds : !bHolds;
 }
 
 }  // namespace
@@ -105,33 +116,37 @@ void CGridDataSource::ApplyFilter(BOOL bShowAll) {
   m_nRowsMatching = bOnlyMatching ? m_nRowsFetched : 0;
   m_displayMap.RemoveAll();
 
-  // The tests, from the last condition to the first; an OR condition goes
-  // in front of those already taken.
-  std::vector<FilterTestEntry> tests;
+  // The tests as OR of AND groups, a new group at each OR connector (the
+  // connector joins a condition to the one before it).
+  std::vector<FilterGroup> groups;
   if (m_pAttributes && !bShowAll) {
     const auto& conditions = m_pAttributes->m_filterConditions;
-    for (auto it = conditions.rbegin(); it != conditions.rend(); ++it) {
+    for (size_t i = 0; i < conditions.size(); ++i) {
+      const CFilterCondition& c = conditions[i];
+      if (groups.empty() || c.m_nConnector == 1) groups.emplace_back();
       int nColumn = -1;
-      for (int c = 0; c < m_columnOrder.GetSize() && nColumn < 0; ++c) {
-        const CColumnLayout* pLayout = Layout(c);
-        if (pLayout && !IsLobColumn(c) && pLayout->m_strHeading.str() == it->m_strColumn.str()) nColumn = c;
+      for (int col = 0; col < m_columnOrder.GetSize() && nColumn < 0; ++col) {
+        const CColumnLayout* pLayout = Layout(col);
+        if (pLayout && !IsLobColumn(col) && pLayout->m_strHeading.str() == c.m_strColumn.str()) nColumn = col;
       }
       // A condition on a column the grid does not show (or a LOB column)
-      // cannot be tested: it is left out rather than hiding every row.
-      if (nColumn < 0 || it->m_nCondition < 0 || it->m_nCondition > kFilterLastCode) continue;
-      FilterTestEntry e{nColumn, SqlBaseType(m_columns[Descriptor(nColumn)].GetSqlType()), it->m_nCondition,
-                        it->m_strValue1, CString(), it->m_nConnector, it->m_nSense};
+      // cannot be tested: it is left out of its group rather than hiding
+      // every row.
+      if (nColumn < 0 || c.m_nCondition < 0 || c.m_nCondition > kFilterLastCode) continue;
+      FilterTestEntry e{nColumn, SqlBaseType(m_columns[Descriptor(nColumn)].GetSqlType()), c.m_nCondition,
+                        c.m_strValue1, CString(), c.m_nSense};
       if (e.nCode == kFilterBetween) {
-        e.strValue2 = it->m_strValue2;
+        e.strValue2 = c.m_strValue2;
         const BOOL b1 = NormalizeFilterValue(e.nType, e.strValue1);
         const BOOL b2 = NormalizeFilterValue(e.nType, e.strValue2);
         if (!b1 && !b2) continue;
       } else {
         NormalizeFilterValue(e.nType, e.strValue1);
       }
-      if (e.nConnector == 1 && !tests.empty()) tests.insert(tests.begin(), e);
-      else tests.push_back(e);
+      groups.back().push_back(e);
     }
+    // A group none of whose conditions could be tested says nothing.
+    std::erase_if(groups, [](const FilterGroup& g) { return g.empty(); });
   }
 
   for (INT_PTR i = 0; i < m_changedRows.GetSize(); ++i) static_cast<CGridRow*>(m_changedRows[i])->ClearMatched();
@@ -140,7 +155,7 @@ void CGridDataSource::ApplyFilter(BOOL bShowAll) {
     auto* pRow = static_cast<CGridRow*>(m_rows[k]);
     pRow->ClearMatched();
     if (pRow->IsRemoved()) continue;
-    if (tests.empty()) {
+    if (groups.empty()) {
       if (pRow->GetState() != CGridRow::kDeleted || nSaveMode == 0) m_displayMap.Add(DWORD(k));
       continue;
     }
@@ -158,24 +173,9 @@ void CGridDataSource::ApplyFilter(BOOL bShowAll) {
     }
     const int nCopy = FindEditedCopy(long(k));
     CGridRow* pTested = nCopy >= 0 ? static_cast<CGridRow*>(m_changedRows[nCopy]) : pRow;
-    BOOL bMatches = FALSE;
-    for (size_t i = tests.size(); i-- > 0;) {
-      const FilterTestEntry& e = tests[i];
-      pTested->GetValueText(e.nColumn, strCell, TRUE);
-      strCell.Trim();
-      BOOL bHolds = !TestFilterCondition(e.nCode, e.nType, strCell, e.strValue1, e.strValue2);
-      if (!e.nPositive) bHolds = !bHolds;
-      if (bHolds && e.nConnector == 1) {
-        bMatches = TRUE;
-        break;
-      }
-      if (bHolds) {
-        if (i == 0) bMatches = TRUE;
-        continue;
-      }
-      if (e.nConnector == 1 && i > 0) continue;
-      break;
-    }
+    const BOOL bMatches = std::any_of(groups.begin(), groups.end(), [&](const FilterGroup& g) {
+      return std::all_of(g.begin(), g.end(), [&](const FilterTestEntry& e) { return FilterEntryHolds(e, *pTested, strCell); });
+    });
     if (bOnlyMatching) {
       if (bMatches) {
         m_displayMap.Add(DWORD(k));

@@ -2,6 +2,9 @@
 // condition on text, number, date and NULL cells, AND and OR joins, the
 // highlighting mode and its counts, and rows deleted before the filter.
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <random>
 
 #include "GridSourceFixture.h"
 #include "win32/MessageBoxResponder.h"
@@ -75,9 +78,10 @@ TEST_P(GridSourceFilterTest, EachConditionKindOnTypedColumns) {
     const char* shown;
   } cases[] = {
       {{{"PRICE", 9, "100"}}, "1 "},
-      {{{"PRICE", 9, "100", "", 1, 0}}, "2 3 4 "},
-      {{{"PRICE", 11, "99.5"}}, "3 4 "},  // a NULL number reads as 0
-      {{{"PRICE", 12, "99.5"}}, "2 3 4 "},
+      // A comparison with a NULL cell is unknown, negated or not.
+      {{{"PRICE", 9, "100", "", 1, 0}}, "2 4 "},
+      {{{"PRICE", 11, "99.5"}}, "4 "},
+      {{{"PRICE", 12, "99.5"}}, "2 4 "},
       {{{"PRICE", 10, "99.50"}}, "1 2 "},
       {{{"ID", 7, "2"}}, "2 "},
       {{{"ID", 8, "2"}}, "1 3 4 "},
@@ -85,7 +89,13 @@ TEST_P(GridSourceFilterTest, EachConditionKindOnTypedColumns) {
       {{{"ID", 13, "2", "3", 1, 0}}, "1 4 "},
       {{{"NAME", 15, "Ab"}}, "1 "},
       {{{"NAME", 16, "Ab"}}, "2 "},
-      {{{"NAME", 16, "ab"}}, ""},  // the first "ab" of "ab ab" is at its start
+      {{{"NAME", 16, "ab"}}, "3 "},
+      {{{"NAME", 16, "ab", "", 1, 0}}, "1 2 "},
+      // Typed numbers keep their digits, also against whole numbers.
+      {{{"ID", 9, "2.999"}}, "3 4 "},
+      {{{"ID", 7, "2.995"}}, ""},
+      {{{"ID", 13, "1.5", "3.5"}}, "2 3 "},
+      {{{"PRICE", 7, "99.50"}}, "2 "},
       {{{"NAME", 14, "b"}}, "1 2 3 "},
       {{{"MADE", 10, "2024-01-01"}}, "1 3 "},
       {{{"MADE", 7, "2023-12-31"}}, "2 "},
@@ -107,6 +117,145 @@ TEST_P(GridSourceFilterTest, EachConditionKindOnTypedColumns) {
     EXPECT_EQ(m_source->GetDisplayedRowCount(), nShown);
     EXPECT_EQ(m_source->GetMatchedRowCount(), c.conds.empty() ? 4 : nShown);
     EXPECT_EQ(m_source->GetFetchedRowCount(), 4);
+  }
+}
+
+// AND binds tighter than OR, as in SQL: each OR starts a group of
+// conditions that must all hold, and a row matches when one group does.
+TEST_P(GridSourceFilterTest, AndBindsTighterThanOr) {
+  ASSERT_NE(OpenItems(), nullptr);
+  struct Case {
+    std::vector<Cond> conds;
+    const char* shown;
+  } cases[] = {
+      {{{"ID", 7, "1"}, {"ID", 7, "2", "", 0}, {"ID", 7, "3", "", 1}}, "3 "},
+      {{{"NAME", 14, "b"}, {"PRICE", 9, "100", "", 0}, {"ID", 7, "4", "", 1}}, "1 4 "},
+      {{{"ID", 7, "4"}, {"NAME", 14, "b", "", 1}, {"PRICE", 9, "100", "", 0}}, "1 4 "},
+      {{{"ID", 9, "1"}, {"ID", 11, "4", "", 0}, {"ID", 7, "1", "", 1}, {"NAME", 15, "A", "", 0}}, "1 2 3 "},
+      {{{"ID", 7, "1"}, {"ID", 7, "2", "", 1}, {"ID", 7, "3", "", 1}, {"ID", 7, "3", "", 0}}, "1 2 3 "},
+      // A group whose only condition cannot be tested says nothing.
+      {{{"ID", 7, "1"}, {"NOSUCH", 7, "1", "", 1}}, "1 "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.shown));
+    for (BOOL bOnly : {TRUE, FALSE}) {
+      SetFilter(c.conds, bOnly);
+      if (bOnly) {
+        EXPECT_EQ(ShownIds(), c.shown);
+      }
+      const std::string shown = c.shown;
+      EXPECT_EQ(m_source->GetMatchedRowCount(), long(std::count(shown.begin(), shown.end(), ' ')));
+    }
+  }
+}
+
+// The filter against the engine itself: random conditions of the filter
+// dialog's kinds, senses and connectors over a table of mixed values with
+// NULLs keep the rows the same condition as a WHERE clause selects.
+// ORLUND_SEARCH_COUNT sets how many filters are tried, ORLUND_SEARCH_SEED
+// the seed (printed on failure).
+TEST_P(GridSourceFilterTest, KeepsTheRowsTheEnginesWhereSelects) {
+  const char* pszCount = std::getenv("ORLUND_SEARCH_COUNT");
+  const char* pszSeed = std::getenv("ORLUND_SEARCH_SEED");
+  const int nCount = pszCount ? std::max(1, std::atoi(pszCount)) : 150;
+  const unsigned nSeed = pszSeed ? unsigned(std::strtoul(pszSeed, nullptr, 10)) : 20261216u;
+  SCOPED_TRACE(::testing::Message() << "ORLUND_SEARCH_SEED=" << nSeed);
+  std::mt19937 rng(nSeed);
+  auto pick = [&](int n) { return int(std::uniform_int_distribution<int>(0, n - 1)(rng)); };
+
+  // Integers, decimals with up to two places, short words and dates, a
+  // fifth of them NULL.
+  const char* words[] = {"a", "b", "ab", "ba", "aab", "bab", "abb", "bb"};
+  const int nRows = 30;
+  std::string values;
+  for (int id = 1; id <= nRows; ++id) {
+    auto orNull = [&](const std::string& v) { return pick(5) == 0 ? std::string("NULL") : v; };
+    char date[48];
+    snprintf(date, sizeof date, "'2024-%02d-%02d'", 1 + pick(3), 1 + pick(28));
+    values += (id > 1 ? "," : "") + std::string("(") + std::to_string(id) + "," + orNull(std::to_string(pick(11) - 5)) +
+              "," + orNull(std::to_string(pick(601) - 300) + ".0" + std::to_string(pick(10)).substr(0, 1)) + "," +
+              orNull(std::string("'") + words[pick(8)] + "'") + "," + orNull(date) + ")";
+  }
+  Exec("CREATE TABLE " + T("MIX") + " (ID INTEGER NOT NULL PRIMARY KEY, N INTEGER, D DECIMAL(10,2), W VARCHAR(8), "
+       "DT DATE)");
+  Exec("INSERT INTO " + T("MIX") + " VALUES " + values);
+  ASSERT_TRUE(OpenGridForm("table OWNER.MIX primary ID:INTEGER N:INTEGER? D:DECIMAL(10,2)? W:VARCHAR(8)? DT:DATE?",
+                           "MIX.ID MIX.N MIX.D MIX.W MIX.DT"));
+  m_source = MakeSource("SELECT ID, N, D, W, DT FROM OWNER.MIX ORDER BY ID");
+  ASSERT_TRUE(m_source->Open(TRUE));
+  ASSERT_EQ(m_source->GetFetchedRowCount(), nRows);
+
+  // A value for a column: as SQL writes it and as a user types it.
+  auto number = [&](bool bDecimal) {
+    const int n = pick(13) - 6;
+    if (!bDecimal || pick(2)) return std::to_string(n);
+    const char* fractions[] = {".5", ".25", ".999", ".0", ".50"};
+    return (n < 0 ? "-" : "") + std::to_string(std::abs(n)) + fractions[pick(5)];
+  };
+  struct Typed {
+    std::string sql, typed;
+  };
+  auto value = [&](const char* column) -> Typed {
+    if (!std::strcmp(column, "W")) {
+      const std::string w = words[pick(8)];
+      return {"'" + w + "'", w};
+    }
+    if (!std::strcmp(column, "DT")) {
+      const int m = 1 + pick(3), d = 1 + pick(28);
+      char iso[48], usa[48];
+      snprintf(iso, sizeof iso, "2024-%02d-%02d", m, d);
+      snprintf(usa, sizeof usa, "%02d/%02d/2024", m, d);
+      return {std::string("'") + iso + "'", pick(2) ? iso : usa};
+    }
+    const std::string n = number(!std::strcmp(column, "D") || pick(3) == 0);
+    return {n, n};
+  };
+  const char* columns[] = {"N", "D", "W", "DT"};
+  const SHORT numberCodes[] = {7, 9, 10, 11, 12, 13, 23};
+  const SHORT textCodes[] = {7, 9, 10, 11, 12, 13, 14, 15, 16, 23};
+  for (int nTry = 0; nTry < nCount; ++nTry) {
+    std::vector<Cond> conds;
+    std::vector<std::string> keep;  // the typed texts the conditions point at
+    keep.reserve(16);
+    std::string where;
+    const int nConds = 1 + pick(4);
+    for (int i = 0; i < nConds; ++i) {
+      const char* column = columns[pick(4)];
+      const bool bText = !std::strcmp(column, "W");
+      const SHORT code = bText ? textCodes[pick(10)] : numberCodes[pick(7)];
+      Typed v1 = value(column), v2 = value(column);
+      const LONG connector = pick(2), sense = pick(3) ? 1 : 0;
+      std::string test;
+      const std::string plain = v1.sql.substr(bText ? 1 : 0, bText ? v1.sql.size() - 2 : std::string::npos);
+      switch (code) {
+        case 7: test = std::string(column) + " = " + v1.sql; break;
+        case 9: test = std::string(column) + " > " + v1.sql; break;
+        case 10: test = std::string(column) + " >= " + v1.sql; break;
+        case 11: test = std::string(column) + " < " + v1.sql; break;
+        case 12: test = std::string(column) + " <= " + v1.sql; break;
+        case 13: test = std::string(column) + " BETWEEN " + v1.sql + " AND " + v2.sql; break;
+        case 14: test = std::string(column) + " LIKE '%" + plain + "%'"; break;
+        case 15: test = std::string(column) + " LIKE '" + plain + "%'"; break;
+        case 16: test = std::string(column) + " LIKE '%" + plain + "'"; break;
+        default: test = std::string(column) + " IS NULL"; break;
+      }
+      if (!sense) test = "NOT (" + test + ")";
+      where += (i == 0 ? "" : connector ? " OR " : " AND ") + std::string("(") + test + ")";
+      keep.push_back(code == 23 ? std::string() : v1.typed);
+      keep.push_back(code == 13 ? v2.typed : std::string());
+      conds.push_back({column, code, keep[keep.size() - 2].c_str(), keep.back().c_str(), connector, sense});
+    }
+    SCOPED_TRACE(where);
+    SetFilter(conds);
+    std::string expected;
+    for (const auto& row : Rows("SELECT ID FROM " + T("MIX") + " WHERE " + where + " ORDER BY ID"))
+      expected += row[0] + " ";
+    std::vector<std::string> shown;
+    std::string got;
+    for (long r = 0; r < m_source->GetDisplayedRowCount(); ++r) shown.push_back(RowTexts(*m_source, r)[0]);
+    std::sort(shown.begin(), shown.end(), [](const std::string& a, const std::string& b) { return std::stoi(a) < std::stoi(b); });
+    for (const std::string& id : shown) got += id + " ";
+    ASSERT_EQ(got, expected);
   }
 }
 
