@@ -4,6 +4,7 @@
 
 #include "afx/MsgBox.h"
 #include "formmodel/GridCtrlAttributes.h"
+#include "foundations/NormalizeDateTime.h"
 #include "foundations/SqlTypes.h"
 #include "grid/LCGrid.h"
 #include "runtime/ParseLocaleNumber.h"
@@ -292,16 +293,38 @@ void CFilterDlg::OnOK() {
   }
 }
 
-BOOL CFilterDlg::FormatNumberValue(int nLayout, CString& strValue) const {
+BOOL CFilterDlg::CheckTypedValue(int nLayout, CString& strValue) const {
+  const int nType = nLayout < m_columnTypes.GetSize() ? SqlBaseType(short(m_columnTypes[nLayout])) : 0;
+  switch (nType) {
+    case SQLTYPE_DATE:
+    case SQLTYPE_TIME:
+    case SQLTYPE_TIMESTAMP: {
+      // Kept as typed: the grid reads every style the system accepts.
+      CString strCanonical = strValue;
+      return NormalizeDateTime(short(nType), strCanonical);
+    }
+    case SQLTYPE_SMALLINT:
+    case SQLTYPE_INTEGER:
+    case SQLTYPE_BIGINT:
+    case SQLTYPE_DECIMAL:
+    case SQLTYPE_NUMERIC:
+    case SQLTYPE_FLOAT:
+      break;
+    default:
+      return TRUE;
+  }
   CString strCurrency;
   if (m_pGrid && m_pGrid->GetAttributes())
     m_pGrid->GetAttributes()->GetCurrencySymbol(strCurrency, m_pGrid->Src(nLayout));
   if (strCurrency.IsEmpty()) strCurrency = "$";
   CString strPlain;
-  if (!ParseLocaleNumber(strValue, strCurrency, nullptr, nullptr, nullptr, &strPlain)) strPlain = strValue;
-  char buf[32];
-  if (GetNumberFormatA(LOCALE_USER_DEFAULT, 0, strPlain, nullptr, buf, int(sizeof buf)) <= 0) return FALSE;
-  strValue = buf;
+  if (!ParseLocaleNumber(strValue, strCurrency, nullptr, nullptr, nullptr, &strPlain)) return FALSE;
+  // Every digit typed is kept (a format to the locale's decimals would
+  // round 2.999 to 3.00); the sign and separator as the grid reads them.
+  char decimal[8] = {};
+  GetLocaleInfoA(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, decimal, int(sizeof decimal));
+  if (decimal[0] && decimal[0] != '.') strPlain.Replace('.', decimal[0]);
+  strValue = strPlain;
   return TRUE;
 }
 
@@ -328,13 +351,12 @@ BOOL CFilterDlg::ValidateConditions() {
       c.m_strCaption = m_list.GetItemText(i, kCondition);
       if (c.m_strCaption == strNone) break;
       c.m_nCondition = OperatorCodeFromCaption(c.m_strCaption);
-      const BOOL bNumeric = !m_layouts[size_t(nLayout)].m_bTextColumn;
       c.m_strValue1 = m_list.GetItemText(i, kValue1);
-      // A NULL test has no value to format.
-      if (bNumeric && c.m_nCondition != kFilterIsNull && !FormatNumberValue(nLayout, c.m_strValue1)) break;
+      // A NULL test has no value to check.
+      if (c.m_nCondition != kFilterIsNull && !CheckTypedValue(nLayout, c.m_strValue1)) break;
       if (c.m_nCondition == kFilterBetween) {
         c.m_strValue2 = m_list.GetItemText(i, kValue2);
-        if (bNumeric && !FormatNumberValue(nLayout, c.m_strValue2)) break;
+        if (!CheckTypedValue(nLayout, c.m_strValue2)) break;
       }
       bValid = true;
     } while (false);

@@ -86,9 +86,10 @@ protected:
 private:
   // The condition captions for the layout's kind of column.
   void SetConditionChoices(int nLayout);
-  // A typed value of a numeric column in the user's number format; FALSE
-  // when it cannot be formatted.
-  BOOL FormatNumberValue(int nLayout, CString& strValue) const;
+  // A typed value checked against its column's type: a number becomes its
+  // plain form with every digit typed, a date or time stays as typed;
+  // FALSE when it is not a value of that type.
+  BOOL CheckTypedValue(int nLayout, CString& strValue) const;
 
   CWordArray m_columnTypes;
 };

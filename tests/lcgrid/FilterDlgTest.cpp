@@ -48,15 +48,10 @@ protected:
     if (pGrid) pGrid->SetFilterConditions(conditions);
     return pGrid;
   }
-  static std::string Formatted(const char* plain) {
-    char buf[32] = {};
-    GetNumberFormatA(LOCALE_USER_DEFAULT, 0, plain, nullptr, buf, int(sizeof buf));
-    return buf;
-  }
 };
 
 // Two conditions built from new rows: the cells a condition does not use
-// are locked, a numeric value is stored in the user's number format, and
+// are locked, a numeric value is stored as the number typed, and
 // on OK the grid gets the conditions and shows only the matching rows.
 TEST_P(FilterDlgTest, BuildingConditionsFiltersTheGrid) {
   MakeEmployees(12);
@@ -126,7 +121,7 @@ TEST_P(FilterDlgTest, BuildingConditionsFiltersTheGrid) {
   EXPECT_EQ(conditions[1].m_nSense, 0);
   EXPECT_EQ(conditions[1].m_strCaption, "Equal To");
   EXPECT_EQ(conditions[1].m_nCondition, 7);
-  EXPECT_EQ(std::string(conditions[1].m_strValue1.GetString()), Formatted("10"));
+  EXPECT_EQ(conditions[1].m_strValue1, "10");
 
   CTextOb status;
   pGrid->SetStatusTextObject(&status);
@@ -177,6 +172,52 @@ TEST_P(FilterDlgTest, LoadedConditionsAndAnInvalidRow) {
   std::vector<CFilterCondition> after;
   pGrid->GetFilterConditions(after);
   EXPECT_EQ(after, given);
+}
+
+// A number typed into a condition keeps every digit (the user's number
+// format would round 2.999 to 3.00), is checked as a number, and the grid
+// compares it as typed.
+TEST_P(FilterDlgTest, TypedNumbersKeepTheirDigits) {
+  struct Case {
+    const char* typed;
+    SHORT nCode;
+    const char* stored;  // null: refused
+    long nShown;
+  } cases[] = {
+      {"2.999", 9, "2.999", 3}, {"2.995", 7, "2.995", 0}, {"3", 7, "3", 1},
+      {"1,000", 11, "1000", 5}, {"(2.5)", 9, "-2.5", 5}, {"abc", 7, nullptr, 0},
+  };
+  auto* pGrid = GridWith(5, {});
+  ASSERT_NE(pGrid, nullptr);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    CFilterDlg dialog;
+    dialog.m_pGrid = pGrid;
+    CModalResponder::ExpectDialog(IDD_ROW_FILTER, [&](CDialog& d) {
+      auto& dlg = static_cast<CFilterDlg&>(d);
+      d.SendMessage(WM_COMMAND, IDC_ROW_FILTER_REMOVE_ALL);
+      d.SendMessage(WM_COMMAND, IDC_ROW_FILTER_ADD);
+      Choose(dlg, 0, CFilterDlg::kColumn, "ID");
+      Choose(dlg, 0, CFilterDlg::kIs, "Is");
+      Choose(dlg, 0, CFilterDlg::kCondition, c.nCode == 7 ? "Equal To" : c.nCode == 9 ? "Greater than" : "Less than");
+      dlg.m_list.SetItemText(0, CFilterDlg::kValue1, c.typed);
+      if (!c.stored) ExpectMessageBox(IDOK, "過濾器無效。");
+      d.SendMessage(WM_COMMAND, IDOK);
+      if (!c.stored) d.SendMessage(WM_COMMAND, IDCANCEL);
+    }, IDCANCEL);
+    const int nResult = dialog.DoModal();
+    if (!c.stored) {
+      EXPECT_EQ(nResult, IDCANCEL);
+      continue;
+    }
+    ASSERT_EQ(nResult, IDOK);
+    std::vector<CFilterCondition> conditions;
+    pGrid->GetFilterConditions(conditions);
+    ASSERT_EQ(conditions.size(), 1u);
+    EXPECT_EQ(conditions[0].m_strValue1, c.stored);
+    pGrid->ApplyFilter();
+    EXPECT_EQ(pGrid->GetRowCount(), c.nShown);
+  }
 }
 
 // No rows and OK: the grid's filter is emptied and every row shows again.
