@@ -49,6 +49,20 @@ BOOL IsDecimalType(int nSqlType) {
   return n == SQLTYPE_DECIMAL || n == SQLTYPE_NUMERIC;
 }
 
+BOOL IsNumericType(int nSqlType) {
+  switch (SqlBaseType(nSqlType)) {
+  case SQLTYPE_SMALLINT:
+  case SQLTYPE_INTEGER:
+  case SQLTYPE_BIGINT:
+  case SQLTYPE_DECIMAL:
+  case SQLTYPE_NUMERIC:
+  case SQLTYPE_FLOAT:
+    return TRUE;
+  default:
+    return FALSE;
+  }
+}
+
 // c is the value against the operand.
 BOOL ComparisonHolds(int nType, int c) {
   switch (nType) {
@@ -109,6 +123,19 @@ int CompareTyped(const VARIANT& a, const VARIANT& b, int nSqlType) {
     return CompareVariants(a, copy);
   }
   return CompareVariants(a, b);
+}
+
+// A value rule's typed value against an operand written in the rule (a
+// date or time in any style), both as the target column's type reads
+// them: 1.5 equals 1.50 on a DECIMAL column, 1,000 equals 1000 on an
+// INTEGER one. FALSE when the operand is no value of that type.
+BOOL CompareWithOperand(CRuleOb& rule, CFormCtrl& ctrl, IRuleView& view, int nSqlType, const VARIANT& value,
+                        CString strOperand, int& nCompared) {
+  COleVariant operand;
+  if (!rule.NormalizeDateTime(nSqlType, strOperand, FALSE)) return FALSE;
+  if (!TypedValue(ctrl, view, nSqlType, strOperand, operand)) return FALSE;
+  nCompared = CompareTyped(value, operand, nSqlType);
+  return TRUE;
 }
 
 // Source 0 candidates: the written values, those flagged as server
@@ -343,11 +370,11 @@ BOOL CRuleEngine::Check(CRuleValueOb& rule, const CRuleCheck& check) {
   CFormCtrl* pCtrl = rule.GetTargetCtrl(pView);
   if (!pCtrl) return ComparisonHolds(rule.GetType(), Sign(strValue.Compare(strOperand)));
   const int nSqlType = rule.GetTargetSqlType(pView);
-  COleVariant value, operand;
+  COleVariant value;
   if (!TypedValue(*pCtrl, *pView, nSqlType, strValue, value)) return FALSE;
-  if (!rule.NormalizeDateTime(nSqlType, strOperand, FALSE)) return FALSE;
-  if (!TypedValue(*pCtrl, *pView, nSqlType, strOperand, operand)) return FALSE;
-  return ComparisonHolds(rule.GetType(), CompareTyped(value, operand, nSqlType));
+  int nCompared = 0;
+  if (!CompareWithOperand(rule, *pCtrl, *pView, nSqlType, value, strOperand, nCompared)) return FALSE;
+  return ComparisonHolds(rule.GetType(), nCompared);
 }
 
 BOOL CRuleEngine::Check(CRuleValBetweenOb& rule, const CRuleCheck& check) {
@@ -464,6 +491,19 @@ BOOL CRuleEngine::Check(CRuleListOb& rule, const CRuleCheck& check) {
   int nSqlType = rule.GetTargetSqlType(pView);
   if (nSqlType == 0) nSqlType = SQLTYPE_CHAR;
   const BOOL bEqualWanted = rule.GetType() == CRuleOb::kEqual;
+  // Numbers compare by value, as the single-value rule compares them; a
+  // candidate that is no number of the column's type equals nothing.
+  CFormCtrl* pCtrl = rule.GetTargetCtrl(pView);
+  if (pCtrl && IsNumericType(nSqlType)) {
+    COleVariant value;
+    if (!TypedValue(*pCtrl, *pView, nSqlType, strValue, value)) return FALSE;
+    for (const CString& strCandidate : candidates) {
+      int nCompared = 1;
+      if (CompareWithOperand(rule, *pCtrl, *pView, nSqlType, value, strCandidate, nCompared) && nCompared == 0)
+        return bEqualWanted;
+    }
+    return !bEqualWanted;
+  }
   for (const CString& strCandidateIn : candidates) {
     CString strText(strValue), strCandidate(strCandidateIn);
     if (!rule.NormalizeDateTime(nSqlType, strText, TRUE)) return FALSE;

@@ -3,7 +3,12 @@
 // the character set through the component's converter, comparisons and
 // ranges (typed, with dates, and as texts on unbound controls), written
 // value lists and text patterns, and the rules' texts and message box.
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "com/OleVariant.h"
 #include "formmodel/CheckBoxCtrl.h"
@@ -437,6 +442,172 @@ TEST_F(RuleChecksTest, WrittenListsAndTextPatterns) {
       auto rule = Make<CRuleStringOb>(r.type);
       rule->SetValues(values);
       EXPECT_EQ(Holds(*rule), r.holds);
+    }
+  }
+}
+
+// "Must equal one of" and "must not equal one of" compare as "must equal"
+// does: by the column's type, so 1.50 is 1.5 on a DECIMAL column and
+// 1,000 is 1000 on an INTEGER one; a listed value that is no number of
+// the type equals nothing.
+TEST_F(RuleChecksTest, ListsCompareByTypeAsSingleValuesDo) {
+  struct Row {
+    SHORT sqlType;
+    std::vector<const char*> values;
+    const char* value;
+    bool equal;
+  } rows[] = {
+      {485, {"1.5"}, "1.50", true},
+      {484, {"-2.50"}, "-2.5", true},
+      {485, {"7", "1.5"}, "1.51", false},
+      {497, {"1000"}, "1,000", true},
+      {496, {"x", "10"}, "010", true},
+      {496, {"x"}, "10", false},
+      {481, {"0.25"}, ".250", true},
+      {452, {"A  "}, "A", true},
+      {452, {"a"}, "A", false},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(testing::Message() << r.sqlType << " \"" << r.value << "\"");
+    Target(r.sqlType, r.value);
+    CStringArray values;
+    for (const char* v : r.values) values.Add(v);
+    for (int type : {7, 8}) {
+      auto rule = Make<CRuleListOb>(type);
+      rule->SetValues(values);
+      EXPECT_EQ(Holds(*rule), r.equal == (type == 7)) << "list rule " << type;
+    }
+    if (r.values.size() == 1 && std::string(r.values[0]) != "x" && r.sqlType != 452) {
+      auto single = Make<CRuleValueOb>(CRuleOb::kEqual);
+      single->SetValue(r.values[0]);
+      EXPECT_EQ(Holds(*single), r.equal) << "the single-value rule agrees";
+    }
+  }
+}
+
+// Every rule kind that compares (equal, not equal, greater, greater or
+// equal, less, less or equal, between, equal to one of, not equal to any
+// of) over values typed in every format their column's type accepts: the
+// verdict is the one the values themselves give. ORLUND_SEARCH_COUNT sets
+// the number of checks per type, ORLUND_SEARCH_SEED the seed (printed on
+// failure).
+TEST_F(RuleChecksTest, ComparisonsByTypeHoldInEveryTypedFormat) {
+  const char* pszCount = std::getenv("ORLUND_SEARCH_COUNT");
+  const char* pszSeed = std::getenv("ORLUND_SEARCH_SEED");
+  const int nCount = pszCount ? std::max(1, std::atoi(pszCount)) : 300;
+  const unsigned nSeed = pszSeed ? unsigned(std::strtoul(pszSeed, nullptr, 10)) : 20261216u;
+  SCOPED_TRACE(testing::Message() << "ORLUND_SEARCH_SEED=" << nSeed);
+  std::mt19937 rng(nSeed);
+  auto pick = [&](int n) { return int(std::uniform_int_distribution<int>(0, n - 1)(rng)); };
+  auto print = [](const char* format, auto... args) {
+    char buf[64];
+    snprintf(buf, sizeof buf, format, args...);
+    return std::string(buf);
+  };
+  // A whole number with thousands separators.
+  auto grouped = [](long long n) {
+    std::string digits = std::to_string(n), out;
+    for (size_t i = 0; i < digits.size(); ++i) {
+      if (i && (digits.size() - i) % 3 == 0) out += ',';
+      out += digits[i];
+    }
+    return out;
+  };
+  // Each type: its code, the range of its values (in the unit below) and
+  // how a value is typed in one of its formats.
+  struct Kind {
+    SHORT sqlType;
+    int dataType;  // the data-type rule's type
+    int lo, hi;
+    std::function<std::string(int)> typed;
+  };
+  const Kind kinds[] = {
+      {497, 1, -1500, 1500,
+       [&](int v) {
+         const int a = std::abs(v);
+         switch (pick(5)) {
+           case 0: return std::to_string(v);
+           case 1: return v < 0 ? "(" + grouped(a) + ")" : grouped(a);
+           case 2: return " " + std::to_string(v) + " ";
+           case 3: return std::to_string(v) + ".00";
+           default: return (v < 0 ? "-" : "") + print("%04d", a);
+         }
+       }},
+      {485, 2, -150000, 150000,  // hundredths
+       [&](int v) {
+         const int a = std::abs(v), whole = a / 100, cents = a % 100;
+         const std::string sign = v < 0 ? "-" : "";
+         switch (pick(6)) {
+           case 0: return sign + print("%d.%02d", whole, cents);
+           case 1: return sign + print("%d.%02d0", whole, cents);
+           case 2: return cents % 10 == 0 ? sign + print("%d.%d", whole, cents / 10) : sign + print("%d.%02d", whole, cents);
+           case 3: return v < 0 ? print("(%s.%02d)", grouped(whole).c_str(), cents) : print("%s.%02d", grouped(whole).c_str(), cents);
+           case 4: return v < 0 ? sign + print("%d.%02d", whole, cents) : print("%d.%02d $", whole, cents);
+           default: return sign + print("%d.%02dE0", whole, cents);
+         }
+       }},
+      {481, 3, -4000, 4000,  // quarters
+       [&](int v) {
+         const int a = std::abs(v);
+         const std::string sign = v < 0 ? "-" : "";
+         const int whole = a / 4, part = a % 4 * 25;
+         switch (pick(4)) {
+           case 0: return sign + print("%d.%02d", whole, part);
+           case 1: return sign + print("%d.%02d0", whole, part);
+           case 2: return v < 0 ? print("(%d.%02d)", whole, part) : print("%d.%02d", whole, part);
+           default: return sign + print("%d.%02d0E0", whole, part);
+         }
+       }},
+      {385, 4, 0, 3 * 12 * 28 - 1,  // days of 28-day months from 2019
+       [&](int v) {
+         const int y = 2019 + v / (12 * 28), m = 1 + v / 28 % 12, d = 1 + v % 28;
+         switch (pick(3)) {
+           case 0: return print("%04d-%02d-%02d", y, m, d);
+           case 1: return print("%02d/%02d/%04d", m, d, y);
+           default: return print("%02d.%02d.%04d", d, m, y);
+         }
+       }},
+      {388, 5, 0, 24 * 3600 - 1,  // seconds
+       [&](int v) {
+         const int h = v / 3600, m = v / 60 % 60, sec = v % 60;
+         return pick(2) ? print("%02d.%02d.%02d", h, m, sec) : print("%02d:%02d:%02d", h, m, sec);
+       }},
+  };
+  for (const Kind& k : kinds) {
+    SCOPED_TRACE(testing::Message() << "type " << k.sqlType);
+    // Values near each other, so that equal ones come up often.
+    const int span = std::min(k.hi - k.lo, 40);
+    for (int n = 0; n < nCount; ++n) {
+      const int base = k.lo + pick(k.hi - k.lo - span + 1);
+      auto value = [&] { return base + pick(span + 1); };
+      const int x = value(), a = value(), b = value();
+      const std::string typed = k.typed(x), first = k.typed(a), second = k.typed(b);
+      SCOPED_TRACE(testing::Message() << "\"" << typed << "\" (" << x << ") against \"" << first << "\" (" << a
+                                      << ") and \"" << second << "\" (" << b << ")");
+      Target(k.sqlType, typed);
+      {
+        CRuleDataTypeOb check(k.dataType, &m_form);
+        check.SetTargetId(1);
+        ASSERT_TRUE(Holds(check)) << "the type accepts the value as typed";
+      }
+      const int type = 7 + pick(6);
+      auto single = Make<CRuleValueOb>(type);
+      single->SetValue(first.c_str());
+      const bool holds[] = {x == a, x != a, x > a, x >= a, x < a, x <= a};
+      EXPECT_EQ(Holds(*single), holds[type - 7]) << "value rule " << type;
+      auto between = Make<CRuleValBetweenOb>(CRuleOb::kBetween);
+      between->SetLowValue(first.c_str());
+      between->SetHighValue(second.c_str());
+      EXPECT_EQ(Holds(*between), a <= x && x <= b) << "between";
+      CStringArray list;
+      list.Add(first.c_str());
+      list.Add(second.c_str());
+      for (int listType : {7, 8}) {
+        auto rule = Make<CRuleListOb>(listType);
+        rule->SetValues(list);
+        EXPECT_EQ(Holds(*rule), (x == a || x == b) == (listType == 7)) << "list rule " << listType;
+      }
+      if (HasFailure()) return;
     }
   }
 }

@@ -183,6 +183,29 @@ TEST_P(RuleLookupTest, ExistingValuesOfTheBoundColumn) {
   EXPECT_FALSE(Holds(*rule));
 }
 
+// The column's values as the server gives them (1.50, a DECIMAL's scale)
+// against values typed without the trailing zeros, or with grouping on an
+// INTEGER column: equal by type, as a single-value rule finds them.
+TEST_P(RuleLookupTest, ExistingValuesCompareByTheColumnsType) {
+  Exec("CREATE TABLE " + q("PRICES") + " (P DECIMAL(10,2), N INTEGER)");
+  Exec("INSERT INTO " + q("PRICES") + " VALUES (1.5, 1000)");
+  Exec("INSERT INTO " + q("PRICES") + " VALUES (-2.5, 7)");
+  Commit();
+  UsePrimaryTable("PRICES");
+  const struct {
+    int column;
+    const char* typed;
+    bool found;
+  } cases[] = {{0, "1.5", true}, {0, "-2.50", true}, {0, "1.500", true}, {0, "1.51", false},
+               {1, "1,000", true}, {1, "1000.0", true}, {1, "1001", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    Control(c.column, c.typed);
+    EXPECT_EQ(Holds(*Make<CRuleListOb>(CRuleOb::kEqual, {}, CRuleValueList::kColumnValues)), c.found);
+    EXPECT_EQ(Holds(*Make<CRuleListOb>(CRuleOb::kNotEqual, {}, CRuleValueList::kColumnValues)), !c.found);
+  }
+}
+
 TEST_P(RuleLookupTest, ExpressionsTheServerEvaluates) {
   // A written list entry flagged as an expression is replaced by its value.
   Control(-1, "Q");
