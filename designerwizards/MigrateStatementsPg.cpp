@@ -98,13 +98,13 @@ void CMigrateStatementsPg::FillControls() {
 
 CMigrateItem* CMigrateStatementsPg::ShownEntry(int& nEntry) {
   CMigrateWiz* pWiz = CMigrateWiz::FromPage(this);
-  const int n = m_comboControl.GetCurSel();
-  if (!pWiz || n < 0 || size_t(n) >= m_controls.size()) return nullptr;
-  nEntry = m_controls[size_t(n)].second;
-  return &pWiz->m_items[m_controls[size_t(n)].first];
+  if (!pWiz || m_nShown < 0 || size_t(m_nShown) >= m_controls.size()) return nullptr;
+  nEntry = m_controls[size_t(m_nShown)].second;
+  return &pWiz->m_items[m_controls[size_t(m_nShown)].first];
 }
 
 void CMigrateStatementsPg::ShowEntry() {
+  m_nShown = m_comboControl.GetCurSel();
   int nEntry = -1;
   CMigrateItem* pItem = ShownEntry(nEntry);
   CString strText;
@@ -116,16 +116,46 @@ void CMigrateStatementsPg::ShowEntry() {
   m_bShowing = TRUE;
   SetDlgItemText(IDC_MIGRATE_STATEMENT, strText);
   m_bShowing = FALSE;
+  m_strShown = strText;
   GetDlgItem(IDC_MIGRATE_REVERT)->EnableWindow(bNew);
+}
+
+BOOL CMigrateStatementsPg::SettlePendingEdit() {
+  int nEntry = -1;
+  if (!m_comboControl.GetSafeHwnd() || !ShownEntry(nEntry)) return TRUE;
+  CString strText;
+  GetDlgItemText(IDC_MIGRATE_STATEMENT, strText);
+  if (strText == m_strShown) return TRUE;
+  switch (AfxMessageBox(IDS_MIGRATE_APPLY_ASK, MB_YESNOCANCEL | MB_ICONQUESTION)) {
+    case IDYES:
+      return ApplyShownStatement();
+    case IDNO:
+      return TRUE;
+    default:
+      GetDlgItem(IDC_MIGRATE_STATEMENT)->SetFocus();
+      return FALSE;
+  }
 }
 
 void CMigrateStatementsPg::OnLinkChosen() {
   CString strLink;
   if (m_comboLink.GetCurSel() >= 0) m_comboLink.GetLBText(m_comboLink.GetCurSel(), strLink);
-  if (strLink != m_strLink) FillControls();
+  if (strLink == m_strLink) return;
+  if (!SettlePendingEdit()) {
+    m_comboLink.SetCurSel(m_comboLink.FindStringExact(-1, m_strLink));
+    return;
+  }
+  FillControls();
 }
 
-void CMigrateStatementsPg::OnControlChosen() { ShowEntry(); }
+void CMigrateStatementsPg::OnControlChosen() {
+  if (m_comboControl.GetCurSel() == m_nShown) return;
+  if (!SettlePendingEdit()) {
+    m_comboControl.SetCurSel(m_nShown);
+    return;
+  }
+  ShowEntry();
+}
 
 void CMigrateStatementsPg::OnStatementChanged() {
   // The edit reports its first text while the page is being made.
@@ -168,20 +198,24 @@ BOOL CMigrateStatementsPg::CheckStatement(const CMigrateItem& item, int nEntry, 
   return bSame;
 }
 
-void CMigrateStatementsPg::OnApplyStatement() {
+BOOL CMigrateStatementsPg::ApplyShownStatement() {
   int nEntry = -1;
   CMigrateItem* pItem = ShownEntry(nEntry);
-  if (!pItem) return;
+  if (!pItem) return FALSE;
   CString strText;
   GetDlgItemText(IDC_MIGRATE_STATEMENT, strText);
   if (!CheckStatement(*pItem, nEntry, strText)) {
     GetDlgItem(IDC_MIGRATE_STATEMENT)->SetFocus();
-    return;
+    return FALSE;
   }
   pItem->m_newTexts[nEntry] = strText;
+  m_strShown = strText;
   GetDlgItem(IDC_MIGRATE_REVERT)->EnableWindow(TRUE);
   GetDlgItem(IDC_MIGRATE_APPLY)->EnableWindow(FALSE);
+  return TRUE;
 }
+
+void CMigrateStatementsPg::OnApplyStatement() { ApplyShownStatement(); }
 
 void CMigrateStatementsPg::OnRevert() {
   int nEntry = -1;
@@ -192,8 +226,8 @@ void CMigrateStatementsPg::OnRevert() {
   GetDlgItem(IDC_MIGRATE_REVERT)->EnableWindow(FALSE);
 }
 
-LRESULT CMigrateStatementsPg::OnWizardBack() { return 0; }
+LRESULT CMigrateStatementsPg::OnWizardBack() { return SettlePendingEdit() ? 0 : -1; }
 
-BOOL CMigrateStatementsPg::OnWizardFinish() { return TRUE; }
+BOOL CMigrateStatementsPg::OnWizardFinish() { return SettlePendingEdit(); }
 
 }  // namespace vyr

@@ -50,7 +50,18 @@ private:
   void ShowEntry();
   // The item and entry shown, or null.
   CMigrateItem* ShownEntry(int& nEntry);
+  // Takes the shown entry's edited text after the target server checked
+  // it; FALSE when it was refused (shown).
+  BOOL ApplyShownStatement();
+  // A statement edited but not applied is neither kept nor dropped
+  // unasked: TRUE when the page may leave the entry (applied, or dropped
+  // by the developer's choice), FALSE to stay on it.
+  BOOL SettlePendingEdit();
   BOOL m_bShowing = FALSE;
+  // The control entry in the edit (index into m_controls; -1 none) and the
+  // text it was shown with.
+  int m_nShown = -1;
+  CString m_strShown;
 };
 
 }  // namespace vyr

@@ -277,20 +277,26 @@ TEST_F(MigrateWizTest, TwoFormsOnOneLinkShareAPairAndLoseItTogether) {
   }
 }
 
+// A button "RunSql" whose SQL action deletes nothing; its action record.
+CActionBtnAttributes& AddSqlButton(CVyrView& view) {
+  auto* button = new vyr::CVwBtn;
+  button->SetCtrl(new CActionBtnCtrl);
+  button->SetRect(CRect(420, 376, 490, 404));
+  button->SetCode("RunSql", -1);
+  button->GetCtrl()->SetControlID(view.TakeNextCtrlId());
+  view.Add(button);
+  CActionBtnAttributes& action = static_cast<CActionBtnCtrl*>(button->GetCtrl())->GetRecord();
+  action.m_strAction = "SQL";
+  action.GetParameters().Add("DELETE FROM HR.NOTICE WHERE 1 = 0");
+  return action;
+}
+
 TEST_F(MigrateWizTest, StatementsAreCheckedOnTheTargetBeforeTheyAreKept) {
   CVyrView* view = Open("DEPTEMP.vyr");
   ASSERT_NE(view, nullptr);
   CVyrDoc& doc = *Docs().front();
   // A button running SQL of its own.
-  auto* button = new vyr::CVwBtn;
-  button->SetCtrl(new CActionBtnCtrl);
-  button->SetRect(CRect(420, 376, 490, 404));
-  button->SetCode("RunSql", -1);
-  button->GetCtrl()->SetControlID(view->TakeNextCtrlId());
-  view->Add(button);
-  CActionBtnAttributes& action = static_cast<CActionBtnCtrl*>(button->GetCtrl())->GetRecord();
-  action.m_strAction = "SQL";
-  action.GetParameters().Add("DELETE FROM HR.NOTICE WHERE 1 = 0");
+  CActionBtnAttributes& action = AddSqlButton(*view);
   CGridCtrl* grid = FirstGrid(doc);
   ASSERT_NE(grid, nullptr);
   const CString held = grid->GetRecord().m_valueSourceTexts[0];
@@ -351,6 +357,61 @@ TEST_F(MigrateWizTest, StatementsAreCheckedOnTheTargetBeforeTheyAreKept) {
   EXPECT_EQ(grid->GetRecord().m_valueSourceTexts[0], held);
   EXPECT_EQ(action.GetParameters()[0], "DELETE FROM HR.NOTICE WHERE 1 = 0");
   EXPECT_EQ(doc.GetPanelRecord().GetServer(), "DEMO");
+}
+
+// A statement edited but not applied is not dropped unasked: choosing
+// another control, going back or finishing asks. Cancel stays on the
+// edit, No drops it, Yes applies it (checked on the target first, and a
+// refused one keeps the page where it is).
+TEST_F(MigrateWizTest, AStatementEditedButNotAppliedIsAskedAbout) {
+  CVyrView* view = Open("DEPTEMP.vyr");
+  ASSERT_NE(view, nullptr);
+  CVyrDoc& doc = *Docs().front();
+  Exec("OTHER", kDeptSame);
+  AddSqlButton(*view);
+  CGridCtrl* grid = FirstGrid(doc);
+  ASSERT_NE(grid, nullptr);
+  const CString held = grid->GetRecord().m_valueSourceTexts[0];
+  constexpr const char* kAsk = "陳述式已經變更，但尚未套用。";
+  RunCommand([&](CMigrateWiz& w) {
+    LinkForms(w, {0}, "OTHER");
+    Pair(w, "HR.DEPARTMENT", "HR.DEPT_SAME");
+    Next(w);
+    vyr::CMigrateStatementsPg& page = *w.m_pStatementsPg;
+    ASSERT_EQ(Active(w), UINT(IDD_MIGRATE_STATEMENTS));
+    const std::vector<std::string> controls = Items(page.m_comboControl);
+    ASSERT_EQ(controls.size(), 2u);
+
+    page.SetDlgItemText(IDC_MIGRATE_STATEMENT, "SELECT DEPTNO FROM HR.DEPARTMENT");
+    ExpectMessageBox(IDCANCEL, kAsk);
+    Choose(page, page.m_comboControl, controls[1].c_str());
+    EXPECT_EQ(page.m_comboControl.GetCurSel(), 0) << "Cancel stays on the edited statement";
+    EXPECT_EQ(Text(page, IDC_MIGRATE_STATEMENT), "SELECT DEPTNO FROM HR.DEPARTMENT");
+    ExpectMessageBox(IDNO, kAsk);
+    Choose(page, page.m_comboControl, controls[1].c_str());
+    EXPECT_EQ(page.m_comboControl.GetCurSel(), 1);
+    EXPECT_EQ(Text(page, IDC_MIGRATE_STATEMENT), "DELETE FROM HR.NOTICE WHERE 1 = 0");
+    EXPECT_TRUE(w.m_items[0].m_newTexts[0].IsEmpty()) << "No drops the edit";
+    Choose(page, page.m_comboControl, controls[0].c_str());
+    EXPECT_EQ(Text(page, IDC_MIGRATE_STATEMENT), std::string(held));
+
+    // Back with an edit the target refuses: Yes shows why and stays.
+    page.SetDlgItemText(IDC_MIGRATE_STATEMENT, "SELECT DEPTNO FROM HR.NO_SUCH_TABLE");
+    ExpectMessageBox(IDYES, kAsk);
+    ExpectMessageBox(IDOK);
+    Back(w);
+    EXPECT_EQ(Active(w), UINT(IDD_MIGRATE_STATEMENTS));
+    EXPECT_TRUE(w.m_items[0].m_newTexts[0].IsEmpty());
+
+    // Finish with the grid's statement edited: Yes applies it.
+    page.SetDlgItemText(IDC_MIGRATE_STATEMENT, kGridSelect);
+    ExpectMessageBox(IDYES, kAsk);
+    ExpectMessageBox(IDOK, "已完成表單的移轉。");
+    Finish(w);
+  });
+  EXPECT_EQ(PendingMessageBoxes(), 0u);
+  EXPECT_EQ(grid->GetRecord().m_valueSourceTexts[0], kGridSelect);
+  EXPECT_EQ(TableName(doc, 0), "HR.DEPT_SAME");
 }
 
 TEST_F(MigrateWizTest, FinishMovesTablesColumnReferencesStatementsAndServer) {
