@@ -2,6 +2,8 @@
 // table step.
 #include "userdialogs/ObjectListPage.h"
 
+#include <cstring>
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -767,7 +769,20 @@ void DropLeadingKeyword(CString& strText, CString& strMasked, const char* pszKey
 }
 
 // The earlier of two positions, -1 standing for none.
-int EarlierOf(int a, int b) { return a < 0 ? b : b < 0 ? a : a < b ? a : b; }
+// The first connector of one spelling list in the masked text: its
+// position and its length (0 when none).
+struct ConnectorAt {
+  int nAt = -1;
+  int nLength = 0;
+};
+ConnectorAt FirstConnector(const CString& strMasked, std::initializer_list<const char*> spellings) {
+  ConnectorAt first;
+  for (const char* psz : spellings) {
+    const int nAt = strMasked.Find(psz);
+    if (nAt >= 0 && (first.nAt < 0 || nAt < first.nAt)) first = {nAt, int(std::strlen(psz))};
+  }
+  return first;
+}
 
 }  // namespace
 
@@ -821,12 +836,17 @@ void CObjectListPage::ParseWhereClause(CStringArray& displayLines, CStringArray&
   CStringArray entries;
   CString strPrefix = " ";
   for (;;) {
-    const int nAnd = EarlierOf(strMasked.Find(" And "), strMasked.Find(" and "));
-    const int nOr = EarlierOf(strMasked.Find(" Or "), strMasked.Find(" or "));
-    if (nAnd < 0 && nOr < 0) break;
-    const bool bAnd = nOr < 0 || (nAnd >= 0 && nAnd < nOr);
-    const int nAt = bAnd ? nAnd : nOr;
-    const int nSkip = nAt + (bAnd ? 5 : 4);
+    // The row-condition dialog joins its conditions with " AND " and
+    // " OR " after the blank that separates them (an upper-case AND or OR
+    // inside one condition, of a BETWEEN or of its several values, has a
+    // single blank before it); a condition written by hand may join them
+    // with "And" or "Or".
+    const ConnectorAt a = FirstConnector(strMasked, {" And ", " and ", "  AND "});
+    const ConnectorAt o = FirstConnector(strMasked, {" Or ", " or ", "  OR "});
+    if (a.nAt < 0 && o.nAt < 0) break;
+    const bool bAnd = o.nAt < 0 || (a.nAt >= 0 && a.nAt < o.nAt);
+    const int nAt = bAnd ? a.nAt : o.nAt;
+    const int nSkip = nAt + (bAnd ? a.nLength : o.nLength);
     entries.Add(strPrefix + strRest.Left(nAt));
     strRest = strRest.Mid(nSkip);
     strMasked = strMasked.Mid(nSkip);

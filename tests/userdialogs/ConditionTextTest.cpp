@@ -48,6 +48,28 @@ TEST(ConditionTextTest, WhereClauseSplitsAtConnectorsOutsideQuotesAndParentheses
   }
 }
 
+// The text the row-condition dialog writes (its connectors " AND " and
+// " OR " after the blank that joins the conditions; BETWEEN's AND and the
+// ORs of several values inside one condition) comes back as the conditions
+// it was written from, and written again it reads the same.
+TEST(ConditionTextTest, ConditionsTheDialogWroteComeBackOneByOne) {
+  const Lines written = {"WHERE EMPNO > 1", " AND SALARY BETWEEN 1 AND 9", " OR NAME_EN = 'x' OR NAME_EN = 'y'",
+                         " AND JOB LIKE 'A%' ESCAPE '\\'", " OR NOTE IS NULL"};
+  std::string text;
+  for (const std::string& line : written) text += " " + line;
+  CStringArray display, sql;
+  CObjectListPage::ParseWhereClause(display, sql, text.c_str());
+  EXPECT_EQ(LinesOf(sql), (Lines{"WHERE  EMPNO > 1", "And SALARY BETWEEN 1 AND 9", "Or NAME_EN = 'x' OR NAME_EN = 'y'",
+                                 "And JOB LIKE 'A%' ESCAPE '\\'", "Or NOTE IS NULL"}));
+  EXPECT_EQ(display.GetSize(), 5);
+  std::string again;
+  for (int i = 0; i < sql.GetSize(); ++i) again += " " + std::string(sql[i].GetString());
+  CStringArray display2, sql2;
+  CObjectListPage::ParseWhereClause(display2, sql2, again.c_str());
+  ASSERT_EQ(sql2.GetSize(), sql.GetSize());
+  for (int i = 1; i < sql.GetSize(); ++i) EXPECT_EQ(sql2[i], sql[i]);
+}
+
 TEST(ConditionTextTest, OrderByGivesOneEntryPerColumn) {
   struct Case {
     const char* text;
