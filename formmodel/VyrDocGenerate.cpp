@@ -211,9 +211,9 @@ BOOL CVyrDoc::GenerateColumnControls(const std::vector<CColumnBinding>& columns,
       pCtrlOb->m_dwStyle2 &= ~DWORD(ES_CENTER | ES_RIGHT);
     pEdit->SetAlign(0);
     SetHorzAnchor(pEdit, kHorzAnchorStretch);
-    const CString strCaption = pLabel->GetText();
-    const int nColon = strCaption.Find(':');
-    pEdit->SetCode(strEditPrefix + (nColon < 0 ? strCaption : strCaption.Left(nColon)), -1);
+    // Named after the whole column name, as its label is: a name cut at a
+    // ':' inside it (A:1, A:2) would give two edits one name.
+    pEdit->SetCode(strEditPrefix + strName, -1);
     PlaceObject(pEdit, dRow, 15, 125, 24);
 
     if (auto* pCtrl = dynamic_cast<CTextBoxCtrl*>(GetObjectCtrl(pEdit))) {

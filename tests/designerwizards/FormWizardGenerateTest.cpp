@@ -33,14 +33,14 @@ protected:
     AfxPumpMessages();
   }
 
-  // From the server page to the demo's department columns.
-  static void ToDepartmentColumns(vyr::CFormWizard& w) {
+  // From the server page to the columns of a table of the demo's HR.
+  static void ToTableColumns(vyr::CFormWizard& w, const char* pszTable = "DEPARTMENT") {
     ASSERT_GE(w.m_pServerPg->m_list.SelectString(-1, "DEMO"), 0);
     Pump(w, PSBTN_NEXT);
     ASSERT_EQ(w.GetActiveIndex(), 1);
     vyr::CWizTablePg& table = *w.m_pTablePg;
     table.SetDlgItemText(IDC_FORMWIZ_OWNER, "HR");
-    table.SetDlgItemText(IDC_FORMWIZ_NAME, "DEPARTMENT");
+    table.SetDlgItemText(IDC_FORMWIZ_NAME, pszTable);
     table.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_FORMWIZ_SEARCH, BN_CLICKED),
                       LPARAM(table.GetDlgItem(IDC_FORMWIZ_SEARCH)->m_hWnd));
     ASSERT_EQ(table.m_list.GetItemCount(), 1);
@@ -68,7 +68,7 @@ TEST_F(FormWizardGenerateTest, TheChoicesBecomeTheNewForm) {
     auto* pSheet = dynamic_cast<vyr::CFormWizard*>(page.GetParent());
     ASSERT_NE(pSheet, nullptr);
     vyr::CFormWizard& w = *pSheet;
-    ToDepartmentColumns(w);
+    ToTableColumns(w);
     if (HasFatalFailure()) return;
     CListCtrl& list = w.m_pColumnsPg->m_list;
     for (int i = 0; i < list.GetItemCount(); ++i) columns.push_back(list.GetItemText(i, 0).GetString());
@@ -145,6 +145,38 @@ TEST_F(FormWizardGenerateTest, TheChoicesBecomeTheNewForm) {
   EXPECT_EQ(view->GetObCount(), 1 + 2 * nChosen + nActions);
 }
 
+// Column names with a ':' inside: each edit is named after its whole
+// column name, as its label is, so that no two edits share a name.
+TEST_F(FormWizardGenerateTest, ColumnsWithAColonGiveEditsOfTheirOwnNames) {
+  ASSERT_NE(Open("EMPFORM.vyr"), nullptr);
+  Exec("DEMO", "CREATE TABLE HR.COLONS (\"A:1\" INTEGER, \"A:2\" INTEGER, A INTEGER, \"A:B\" INTEGER)");
+  const std::vector<CVyrDoc*> before = Docs();
+  CModalResponder::ExpectDialog(IDD_FORMWIZ_SERVER, [&](CDialog& page) {
+    vyr::CFormWizard& w = *dynamic_cast<vyr::CFormWizard*>(page.GetParent());
+    ToTableColumns(w, "COLONS");
+    if (HasFatalFailure()) return;
+    Pump(w, PSBTN_NEXT);
+    Pump(w, PSBTN_FINISH);
+  }, IDCANCEL);
+  m_app->OnFileFormWizard();
+  AfxPumpMessages();
+  const std::vector<CVyrDoc*> added = NewDocs(before);
+  ASSERT_EQ(added.size(), 1u);
+  POSITION pos = added[0]->GetFirstViewPosition();
+  auto* view = pos ? dynamic_cast<CVyrView*>(added[0]->GetNextView(pos)) : nullptr;
+  ASSERT_NE(view, nullptr);
+  int nColumn = 0;
+  // Names that need quotes keep them, as the captions show them.
+  for (const char* name : {"\"A:1\"", "\"A:2\"", "A", "\"A:B\""}) {
+    SCOPED_TRACE(name);
+    CCorvelOb* edit = view->GetObByCode((std::string("edt") + name).c_str());
+    ASSERT_NE(edit, nullptr);
+    auto* pCtrl = dynamic_cast<CTextBoxCtrl*>(GetObjectCtrl(edit));
+    ASSERT_NE(pCtrl, nullptr);
+    EXPECT_EQ(pCtrl->GetRecord().m_binding, (CColumnBinding{0, nColumn++}));
+  }
+}
+
 // Cancel on the columns page: no form is made (the sheet would end with
 // Finish if Cancel left it open).
 TEST_F(FormWizardGenerateTest, CancelMidwayMakesNoForm) {
@@ -154,7 +186,7 @@ TEST_F(FormWizardGenerateTest, CancelMidwayMakesNoForm) {
   CModalResponder::ExpectDialog(IDD_FORMWIZ_SERVER, [&](CDialog& page) {
     auto* pSheet = dynamic_cast<vyr::CFormWizard*>(page.GetParent());
     ASSERT_NE(pSheet, nullptr);
-    ToDepartmentColumns(*pSheet);
+    ToTableColumns(*pSheet);
     if (HasFatalFailure()) return;
     Pump(*pSheet, PSBTN_CANCEL);
     bCancelled = true;
