@@ -165,8 +165,14 @@ public:
   int DeleteRow(long nRow);
   // One row's change prepared for SQL and written (save mode 2) or judged
   // (other save modes). pRow is null for an insert.
+  // Columns shown in hex take their cells' texts as hex pairs (refused
+  // otherwise), whatever the change.
   int ApplyRowChange(int nChangeCode, CGridRow* pRow, CStringArray& texts, BOOL bBatch = FALSE,
                      BOOL bConfirm = FALSE, CRowChangeResult* pResult = nullptr);
+  // A row's stored value texts as the grid shows them for a write: the
+  // cells of columns shown in hex (without a formula) become their hex
+  // text, empty for NULL.
+  void ShowHexCells(CGridRow* pRow, CStringArray& texts);
 
   // ---- writing, reverting, deleting ----
   // Writes every pending change and ends the unit of work. position

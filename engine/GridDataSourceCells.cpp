@@ -144,12 +144,13 @@ BOOL CGridDataSource::ConvertHex(CString& strText, BOOL bToHex) {
     std::free(p);
     return TRUE;
   }
-  const int nDigits = strText.GetLength() & ~1;
+  // Text that is not whole hex pairs is no value: it stays as it was, for
+  // the caller to refuse, never a shorter or empty value written over the
+  // stored one.
+  const int nDigits = strText.GetLength();
+  if (!IsHexText(nDigits, strText.GetString())) return FALSE;
   BYTE* p = HexToBytes(nDigits, strText.GetString());
-  if (!p) {
-    strText.Empty();
-    return FALSE;
-  }
+  if (!p) return FALSE;
   strText = CString(reinterpret_cast<const char*>(p), nDigits / 2);
   std::free(p);
   return TRUE;

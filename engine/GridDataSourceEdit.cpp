@@ -244,8 +244,18 @@ int CGridDataSource::InsertRowValues(long nPosition, CStringArray& texts) {
   // as typed, for the user to correct or try again.
   if (nResult != 1) return -1;
 
+  // The prepared texts of columns shown in hex and of bit data are hex
+  // pairs: the row holds the bytes they stand for, as an updated row does,
+  // and reads itself back by them.
+  CStringArray values;
+  values.Copy(texts);
+  for (int i = 0; i < m_nColumnCount; ++i) {
+    const CColumnLayout* pLayout = Layout(i);
+    const CColumnDescriptor& d = m_columns[Descriptor(i)];
+    if ((pLayout && pLayout->m_bHex) || (d.IsForBitData() && d.GetLobKind() == -1)) ConvertHex(values[i], FALSE);
+  }
   auto pRow = std::make_unique<CGridRow>(m_pView, int(m_rows.GetSize()), &m_columnOrder);
-  if (GetSaveMode() != 2 || !ReadInsertedRow(texts, pRow.get())) pRow->SetAllValues(texts);
+  if (GetSaveMode() != 2 || !ReadInsertedRow(values, pRow.get())) pRow->SetAllValues(values);
   for (int i = 0; i < m_nColumnCount; ++i)
     if ((IsLobColumn(i) || HasLayoutLobKind(i)) && !pRow->IsNull(i)) pRow->RecordLobFileTime(i);
   const long nAt = std::max(0L, std::min(nPosition, long(m_displayMap.GetSize())));
@@ -277,6 +287,9 @@ void CGridDataSource::FillLinkedValues(CStringArray& texts) {
     for (int c = 0; c < m_nColumnCount && c < texts.GetSize(); ++c) {
       if (!texts[c].IsEmpty() || m_columns[Descriptor(c)].GetColumnName().CompareNoCase(strColumn) != 0) continue;
       texts[c] = pReference->GetValueText();
+      // Handed over as the cell would show it.
+      const CColumnLayout* pLayout = Layout(c);
+      if (pLayout && pLayout->m_bHex && !m_columns[Descriptor(c)].IsForBitData()) ConvertHex(texts[c], TRUE);
       break;
     }
   }

@@ -28,6 +28,7 @@
 #include "formmodel/FormCtrl.h"
 #include "formmodel/ValueCheck.h"
 #include "foundations/BusyIndicator.h"
+#include "foundations/HexText.h"
 #include "foundations/KoltWrappers.h"
 #include "foundations/RowIdentifier.h"
 #include "foundations/SqlText.h"
@@ -290,6 +291,12 @@ BOOL CGridDataSource::ReplaceAll(CFindReplaceRequest& request) {
         strText = it->second.strText;
         if (pLayout && pLayout->m_bUpperCase) strText.MakeUpper();
         const BOOL bHexOnly = pLayout && pLayout->m_bHex && !IsBitData(Descriptor(c));
+        // A column shown in hex keeps hex pairs: a replacement that breaks
+        // them ends Replace All, as a value its column cannot hold does.
+        if (bHexOnly && !IsHexText(strText.GetLength(), strText.GetString())) {
+          EngineMessageBox(IDS_GRID_BAD_HEX_TEXT, MB_OK | MB_ICONEXCLAMATION);
+          return 2;
+        }
         // Every save mode: a text the column cannot hold would otherwise
         // reach the statement as whatever part of it converts.
         if (!bHexOnly && !ValidateReplacement(strText, Descriptor(c))) return 2;
@@ -317,6 +324,14 @@ BOOL CGridDataSource::ReplaceAll(CFindReplaceRequest& request) {
       m_bWritingAll = TRUE;
       CStringArray texts;
       texts.Copy(newTexts);
+      // A column shown in hex that nothing replaced goes to the write as
+      // the grid shows it, as hex pairs the write decodes.
+      for (int c = 0; c < nColumns; ++c) {
+        const CColumnLayout* pLayout = Layout(c);
+        if (cells.count(c) || !pLayout || !pLayout->m_bHex || IsBitData(Descriptor(c))) continue;
+        if (pRow->IsNull(c)) texts[c].Empty();
+        else pRow->GetHexText(c, texts.ElementAt(c));
+      }
       const int nWritten = ApplyRowChange(kUpdate, pRow, texts, FALSE, FALSE, nullptr);
       m_bWritingAll = bWasWritingAll;
       if (nWritten == 1) {

@@ -382,6 +382,7 @@ int CGridDataSource::WriteFormulaRow(int nIndex, CRowChangeResult* pResult) {
     pRow->GetDisplayValue(Descriptor(c), texts[c]);
     FormatNumberText(texts[c], c, FALSE);
   }
+  ShowHexCells(pRow, texts);
   const int n = ApplyRowChange(kUpdate, pRow, texts, FALSE, FALSE, pResult);
   if (n == 1) return 0;
   if (n == 7) return -1;

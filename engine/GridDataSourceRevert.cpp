@@ -139,21 +139,13 @@ int CGridDataSource::SaveRow(long nRow, CRowChangeResult* pResult) {
       const int nCopy = FindEditedCopy(nIndex);
       CGridRow* pSource = nCopy >= 0 ? static_cast<CGridRow*>(m_changedRows[nCopy]) : pRow;
       pSource->GetValueTexts(texts, TRUE);
-      // A column shown in hex goes as the grid hands a row over when it is
-      // written at once: as its hex text (empty for NULL), which the write
-      // decodes. Its stored value would be decoded a second time.
-      CString strResult;
-      for (int c = 0; c < m_nColumnCount && c < texts.GetSize(); ++c) {
-        const CColumnLayout* pLayout = Layout(c);
-        if (!pLayout || !pLayout->m_bHex || pSource->GetFormulaResult(c, strResult)) continue;
-        if (pSource->IsNull(c)) texts[c].Empty();
-        else pSource->GetHexText(c, texts.ElementAt(c));
-      }
+      ShowHexCells(pSource, texts);
       nResult = ApplyRowChange(kUpdate, pRow, texts, FALSE, FALSE, pResult);
       break;
     }
     case CGridRow::kInserted:
       pRow->GetValueTexts(texts, TRUE);
+      ShowHexCells(pRow, texts);
       nResult = ApplyRowChange(kInsert, pRow, texts);
       break;
     default:

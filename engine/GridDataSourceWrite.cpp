@@ -13,6 +13,8 @@
 #include "foundations/SqlTime.h"
 #include "foundations/SqlTypes.h"
 #include "engine/GridSourceView.h"
+#include "engine/ViewEngineSupport.h"
+#include "foundations/HexText.h"
 
 namespace {
 
@@ -22,6 +24,16 @@ BOOL IsDateOrTime(int nType) {
 }
 
 }  // namespace
+
+void CGridDataSource::ShowHexCells(CGridRow* pRow, CStringArray& texts) {
+  CString strResult;
+  for (int c = 0; c < m_nColumnCount && c < texts.GetSize(); ++c) {
+    const CColumnLayout* pLayout = Layout(c);
+    if (!pLayout || !pLayout->m_bHex || pRow->GetFormulaResult(c, strResult)) continue;
+    if (pRow->IsNull(c)) texts[c].Empty();
+    else pRow->GetHexText(c, texts.ElementAt(c));
+  }
+}
 
 int CGridDataSource::ApplyRowChange(int nChangeCode, CGridRow* pRow, CStringArray& texts, BOOL bBatch,
                                    BOOL bConfirm, CRowChangeResult* pResult) {
@@ -56,7 +68,22 @@ int CGridDataSource::ApplyRowChange(int nChangeCode, CGridRow* pRow, CStringArra
     const int nType = SqlBaseType(d.GetSqlType());
     CString& strNew = newValues.ElementAt(i);
     BOOL bNullCell = bInsert;
-    if (!bInsert) {
+    // A column shown in hex takes hex pairs: anything else is refused, in
+    // a new row as in an old one, before it could reach the table.
+    if (bHexLayout && !bBitData && !bDelete && !IsHexText(strNew.GetLength(), strNew.GetString())) {
+      EngineMessageBox(IDS_GRID_BAD_HEX_TEXT, MB_OK | MB_ICONEXCLAMATION);
+      return 8 + i;
+    }
+    if (bInsert) {
+      // A new row's cells are what the grid shows, as an old row's are:
+      // hex pairs are decoded into the bytes they stand for, and the bytes
+      // of a bit-data column go as hex text. An empty cell stays empty,
+      // for the column's default.
+      if (bHexLayout && !bBitData) ConvertHex(strNew, FALSE);
+      else if (bBitData && !bHexLayout && !bLob && !strNew.IsEmpty() && strNew.str() != strEnterNull.str() &&
+               strNew.str() != strDisplayNull.str() && strNew.str() != GridEnterDefaultAs().str())
+        ConvertHex(strNew, TRUE);
+    } else {
       bNullCell = pRow->IsNull(i);
       CString o;
       pRow->GetValueText(i, o, TRUE);
@@ -68,7 +95,7 @@ int CGridDataSource::ApplyRowChange(int nChangeCode, CGridRow* pRow, CStringArra
         pRow->GetHexText(i, o);
         if (bDelete) strNew = o;
       } else if (bHexLayout) {
-        ConvertHex(strNew, FALSE);
+        if (!bDelete) ConvertHex(strNew, FALSE);
         if (strNew.IsEmpty()) strNew = strDisplayNull;
         FormatNumberText(o, i, TRUE);
       } else if (bBitData) {

@@ -65,10 +65,13 @@ public:
   BOOL m_bTyped = FALSE;
   BOOL m_bHexColumn = FALSE;
 
-  // FALSE for an odd number of hex digits that is not a formula.
+  // FALSE on a hex column for a text that is not hex pairs nor a formula.
   BOOL IsHexTextValid() const;
 
 protected:
+  // Tab, Enter or Escape acted on as its key went down: the character the
+  // key then brings is the same key, not a second one.
+  UINT m_nKeyChar = 0;
   afx_msg void OnKillFocus(CWnd* pNewWnd);
   afx_msg void OnChar(UINT nChar, UINT nRepCnt, UINT nFlags);
   afx_msg void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags);

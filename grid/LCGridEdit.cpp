@@ -3,6 +3,7 @@
 // row is left (0 done, n > 0 column n - 1 refused, -1 abandoned).
 #include "afx/MsgBox.h"
 #include "engine/GridDataSource.h"
+#include "foundations/HexText.h"
 #include "grid/LCGrid.h"
 #include "ui/Afx.h"
 #include "grid/LCGridSourceCalls.h"
@@ -31,7 +32,8 @@ BOOL CCellEdit::IsHexTextValid() const {
   if (!m_bHexColumn || !GetSafeHwnd()) return TRUE;
   CString text;
   GetWindowText(text);
-  return text.GetLength() % 2 == 0 || text.Left(1) == "=";
+  // Hex pairs, or a formula: a paste is not stopped key by key.
+  return text.Left(1) == "=" || IsHexText(text.GetLength(), text.GetString());
 }
 
 UINT CCellEdit::OnGetDlgCode() {
@@ -40,8 +42,15 @@ UINT CCellEdit::OnGetDlgCode() {
 
 // Tab, Enter and Escape arrive as key downs where no dialog translates them.
 void CCellEdit::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) {
+  m_nKeyChar = 0;
   if (nChar == VK_TAB || nChar == VK_RETURN || nChar == VK_ESCAPE) {
-    OnChar(nChar == VK_TAB ? '\t' : nChar == VK_RETURN ? '\r' : 27, nRepCnt, nFlags);
+    const UINT nKeyChar = nChar == VK_TAB ? '\t' : nChar == VK_RETURN ? '\r' : 27;
+    // Tab to the next cell replaces this editor; a refused hex text keeps
+    // it, and so do Enter and Escape: the key's character that follows
+    // then comes here, and is this key.
+    const BOOL bKept = nChar != VK_TAB || !IsHexTextValid();
+    OnChar(nKeyChar, nRepCnt, nFlags);
+    if (bKept) m_nKeyChar = nKeyChar;
     return;
   }
   CEdit::OnKeyDown(nChar, nRepCnt, nFlags);
@@ -50,6 +59,11 @@ void CCellEdit::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) {
 void CCellEdit::OnChar(UINT nChar, UINT nRepCnt, UINT nFlags) {
   CLCGrid* pGrid = m_pGrid;
   if (!pGrid) return;
+  if (m_nKeyChar && nChar == m_nKeyChar) {
+    m_nKeyChar = 0;
+    return;
+  }
+  m_nKeyChar = 0;
   if (nChar == '\t' || nChar == '\r') {
     if (!IsHexTextValid()) {
       AfxMessageBox(GridString(IDS_GRID_BAD_HEX), MB_ICONEXCLAMATION);

@@ -236,8 +236,11 @@ BOOL CLCGrid::OnFileDrop(const CString& strFirstFile, CPoint) {
   if (!GetColumnCount() || !m_pDataSource) return FALSE;
   if (m_nSelCol1 < 0 || m_nSelRow1 < 0) return FALSE;
   CString value = strFirstFile;
-  if (Lay(m_nSelCol1).m_bUpperCase) value.MakeUpper();
   int s = Src(m_nSelCol1);
+  // Held as the cell shows it: a column shown in hex holds the name's hex
+  // digits, which the write decodes.
+  if (Lay(m_nSelCol1).m_bHex && !m_pDataSource->IsLobColumn(s)) CGridDataSource::ConvertHex(value, TRUE);
+  else if (Lay(m_nSelCol1).m_bUpperCase) value.MakeUpper();
   if (m_bInserting && m_nSelRow1 == m_nNewRow) {
     if (s < m_editValues.GetSize()) m_editValues[s] = value;
   } else {
