@@ -2,13 +2,17 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPainter>
 #include <QPlainTextEdit>
-#include <QRegularExpressionValidator>
+#include <QValidator>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTimer>
+
+#include <functional>
 
 #include "ui/CtrlSupport.h"
 #include "ui/DC.h"
@@ -19,13 +23,71 @@ IMPLEMENT_DYNAMIC(CEdit, CWnd)
 namespace {
 const int kDefaultLimit = 30000;
 
+// What an edit box makes of new text, whichever way it comes (typed,
+// pasted, dropped): a single-line box keeps the first line, the case
+// styles fold it, ES_NUMBER takes digits only, and a limit keeps what fits
+// in room characters (room < 0: no limit). Refused (ES_NUMBER) gives
+// bRefused; text cut to fit gives bCut.
+QString FitNewText(DWORD style, bool multiLine, QString t, int room, bool& bRefused, bool& bCut) {
+  bRefused = bCut = false;
+  if (!multiLine)
+    for (qsizetype i = 0; i < t.size(); ++i)
+      if (t[i] == QLatin1Char('\r') || t[i] == QLatin1Char('\n')) {
+        t.truncate(i);
+        break;
+      }
+  if (style & ES_NUMBER)
+    for (QChar c : t)
+      if (c < QLatin1Char('0') || c > QLatin1Char('9')) {
+        bRefused = true;
+        return QString();
+      }
+  if (style & ES_UPPERCASE) t = t.toUpper();
+  else if (style & ES_LOWERCASE) t = t.toLower();
+  if (room >= 0 && t.size() > room) {
+    qsizetype k = room;
+    if (k > 0 && t[k - 1].isHighSurrogate()) --k;
+    t.truncate(k);
+    bCut = true;
+  }
+  return t;
+}
+
+// A single-line box's gate: Qt asks it of every change of the text.
+class CNewTextValidator : public QValidator {
+public:
+  using Check = std::function<QValidator::State(QString&, int&)>;
+  CNewTextValidator(Check check, QObject* parent) : QValidator(parent), m_check(std::move(check)) {}
+  State validate(QString& input, int& pos) const override { return m_check(input, pos); }
+
+private:
+  Check m_check;
+};
+
+// A multi-line box's gate: pasted and dropped text arrive here.
+class CPlainTextWidget : public AfxScrollWidget<QPlainTextEdit> {
+public:
+  std::function<QString(const QString&)> fit;
+
+protected:
+  void insertFromMimeData(const QMimeData* source) override {
+    if (!fit || !source || !source->hasText()) {
+      AfxScrollWidget<QPlainTextEdit>::insertFromMimeData(source);
+      return;
+    }
+    const QString t = fit(source->text());
+    if (!t.isEmpty()) insertPlainText(t);
+  }
+};
+
 class CEditProc : public CCtrlClassProc {
 public:
   void CreateWidgets(CWndState& s, QWidget* parent) override {
     HWND h = s.hwnd;
     if (s.style & ES_MULTILINE) {
-      auto* e = Make<AfxScrollWidget<QPlainTextEdit>>(s, parent);
+      auto* e = Make<CPlainTextWidget>(s, parent);
       m_multi = e;
+      e->fit = [this, h](const QString& t) { return FitPasted(h, t); };
       e->setTabChangesFocus(true);
       e->setLineWrapMode((s.style & (WS_HSCROLL | ES_AUTOHSCROLL)) ? QPlainTextEdit::NoWrap : QPlainTextEdit::WidgetWidth);
       e->setFrameShape((s.style & WS_BORDER) || (s.exStyle & WS_EX_CLIENTEDGE) ? QFrame::StyledPanel : QFrame::NoFrame);
@@ -38,6 +100,7 @@ public:
       e->setFrame((s.style & WS_BORDER) || (s.exStyle & WS_EX_CLIENTEDGE));
       QObject::connect(e, &QLineEdit::textChanged, e, [this, h]() { Changed(h); });
       QObject::connect(e, &QLineEdit::textEdited, e, [this, h](const QString& t) { Edited(h, t); });
+      e->setValidator(new CNewTextValidator([this, h](QString& t, int& pos) { return CheckLine(h, t, pos); }, e));
     }
     s.client->setFocusPolicy(Qt::StrongFocus);
   }
@@ -48,8 +111,8 @@ public:
       m_line->setReadOnly(ro);
       m_line->setEchoMode((s.style & ES_PASSWORD) ? QLineEdit::Password : QLineEdit::Normal);
       m_line->setAlignment((s.style & ES_RIGHT) ? Qt::AlignRight : (s.style & ES_CENTER) ? Qt::AlignHCenter : Qt::AlignLeft);
-      if (s.style & ES_NUMBER) m_line->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), m_line));
-      // The limit applies to typing only (TypeChar), never to WM_SETTEXT.
+      // The limit and the typing rules apply to new text (FitNewText),
+      // never to WM_SETTEXT.
     }
     if (m_multi) m_multi->setReadOnly(ro);
   }
@@ -256,6 +319,8 @@ private:
   QLineEdit* m_line = nullptr;
   QPlainTextEdit* m_multi = nullptr;
   int m_limit = 0;
+  // The single-line text as last accepted: a change is told from it.
+  QString m_lineText;
   bool m_modified = false;
   bool m_setting = false;
 
@@ -306,35 +371,88 @@ private:
     }
     return 0;
   }
-  // Typing rules the widgets lack: case folding, digits only, limit.
+  // Characters that may still go in past the current text and selection.
+  int Room() const {
+    if (m_limit <= 0) return -1;
+    int a, b;
+    Selection(a, b);
+    const int n = int(m_line ? m_line->text().size() : Plain().size());
+    return std::max(0, m_limit - (n - (b - a)));
+  }
+  // A typed character through the rules of new text: TRUE lets the widget
+  // take it as it is; one the rules change is inserted here (so that undo
+  // keeps it) and one they refuse is dropped.
   bool TypeChar(CWndState& s, UINT ch) {
     if (ch < 0x20) return true;
-    if ((s.style & ES_NUMBER) && !(ch >= '0' && ch <= '9')) {
+    const QString typed = ch > 0xFFFF ? QString::fromUcs4(reinterpret_cast<const char32_t*>(&ch), 1) : QString(QChar(char16_t(ch)));
+    bool bRefused = false, bCut = false;
+    const QString t = FitNewText(s.style, m_multi != nullptr, typed, Room(), bRefused, bCut);
+    if (bRefused) {
       ::MessageBeep(0);
       return false;
     }
-    if (m_limit > 0 && m_multi && m_multi->toPlainText().size() >= m_limit && !m_multi->textCursor().hasSelection()) {
+    if (bCut) {
       AfxNotifyParentCommand(s, EN_MAXTEXT);
       return false;
     }
-    if (m_limit > 0 && m_line && m_line->text().size() >= m_limit && !m_line->hasSelectedText()) {
-      AfxNotifyParentCommand(s, EN_MAXTEXT);
-      return false;
+    if (t == typed) return true;
+    if (m_line) m_line->insert(t);
+    else m_multi->insertPlainText(t);
+    return false;
+  }
+  // The single-line box's text after a change: what the change put in
+  // (between what it kept of the text before, at either end) passes the
+  // rules of new text. The program's own text does not.
+  QValidator::State CheckLine(HWND h, QString& text, int& pos) {
+    CWndState* s = AfxStateOf(h);
+    if (m_setting || !s) return QValidator::Acceptable;
+    const QString& before = m_lineText;
+    const qsizetype n = std::min(before.size(), text.size());
+    qsizetype a = 0;
+    while (a < n && before[a] == text[a]) ++a;
+    if (a > 0 && text[a - 1].isHighSurrogate()) --a;
+    qsizetype b = 0;
+    while (b < n - a && before[before.size() - 1 - b] == text[text.size() - 1 - b]) ++b;
+    if (b > 0 && text[text.size() - b].isLowSurrogate()) --b;
+    const QString added = text.mid(a, text.size() - a - b);
+    if (added.isEmpty()) return QValidator::Acceptable;
+    const int room = m_limit > 0 ? std::max(0, m_limit - int(text.size() - added.size())) : -1;
+    bool bRefused = false, bCut = false;
+    const QString fitted = FitNewText(s->style, false, added, room, bRefused, bCut);
+    if (bRefused) {
+      ::MessageBeep(0);
+      return QValidator::Invalid;
     }
-    if ((s.style & (ES_UPPERCASE | ES_LOWERCASE)) && ch < 0x80) {
-      char c = char(ch);
-      char folded = (s.style & ES_UPPERCASE) ? char(std::toupper(static_cast<unsigned char>(c))) : char(std::tolower(static_cast<unsigned char>(c)));
-      if (folded != c) {
-        QString t{QChar(folded)};
-        if (m_line) m_line->insert(t);
-        else m_multi->insertPlainText(t);
-        return false;
-      }
+    if (bCut) NotifyLater(h, EN_MAXTEXT);
+    if (fitted != added) {
+      text = text.left(a) + fitted + text.right(b);
+      pos = int(a + fitted.size());
     }
-    return true;
+    return QValidator::Acceptable;
+  }
+  // Pasted or dropped text of a multi-line box through the rules.
+  QString FitPasted(HWND h, const QString& t) {
+    CWndState* s = AfxStateOf(h);
+    if (!s) return t;
+    bool bRefused = false, bCut = false;
+    // Line ends count as the document holds them, one character each.
+    const QString fitted = FitNewText(s->style, true, QString(t).replace(QLatin1String("\r\n"), QLatin1String("\n")),
+                                      Room(), bRefused, bCut);
+    if (bRefused) ::MessageBeep(0);
+    if (bCut) NotifyLater(h, EN_MAXTEXT);
+    return fitted;
+  }
+  // Said once the widget has finished the change it is in.
+  static void NotifyLater(HWND h, UINT code) {
+    CWndState* s = AfxStateOf(h);
+    if (!s || !s->client) return;
+    QTimer::singleShot(0, s->client, [h, code]() {
+      if (CWndState* now = AfxStateOf(h)) AfxNotifyParentCommand(*now, code);
+    });
   }
   void Edited(HWND, const QString&) {}
   void Changed(HWND h) {
+    if (m_line) m_lineText = m_line->text();
     CWndState* s = AfxStateOf(h);
     if (!s) return;
     if (!m_setting) m_modified = true;

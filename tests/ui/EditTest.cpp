@@ -1,9 +1,17 @@
 // Edit boxes: positions in UTF-8 bytes as the system's string code counts
 // them, lines of multi-line boxes, the typing rules, undo and the limit, and
 // the caret of a focused field.
+#include <QAbstractScrollArea>
+#include <QClipboard>
+#include <QDropEvent>
+#include <QGuiApplication>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QTest>
+
+#include <cstring>
+#include <string>
 
 #include <vector>
 
@@ -133,6 +141,67 @@ TEST_F(EditTest, TypingRules) {
   limited.GetWindowText(t);
   EXPECT_STREQ(t, "longer text");
   EXPECT_EQ(limited.GetLimitText(), 3u);
+}
+
+// Text pasted or dropped passes the rules typing does: case folding
+// (letters past ASCII too), digits only, the limit, and one line in a
+// single-line box; a multi-line box keeps its line ends.
+TEST_F(EditTest, PastedAndDroppedTextFollowTheTypingRules) {
+  auto drop = [](QWidget* w, const QString& text) {
+    QMimeData data;
+    data.setText(text);
+    const QPointF at(w->width() - 4, w->height() / 2);
+    QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &enter);
+    QDragMoveEvent move(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &move);
+    QDropEvent dropped(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &dropped);
+  };
+  struct Row {
+    DWORD style;
+    UINT limit;
+    const char* start;
+    const char* pasted;
+    bool byDrop;
+    const char* expected;
+  };
+  const Row rows[] = {
+      {ES_UPPERCASE, 0, "x", "abc\xC3\xA9", false, "xABC\xC3\x89"},
+      {ES_UPPERCASE, 0, "x", "abc\xC3\xA9", true, "xABC\xC3\x89"},
+      {ES_LOWERCASE, 0, "", "AbC", false, "abc"},
+      {0, 5, "ab", "cdefgh", false, "abcde"},
+      {0, 5, "ab", "cdefgh", true, "abcde"},
+      {ES_NUMBER, 0, "1", "2a3", false, "1"},
+      {ES_NUMBER, 0, "1", "23", false, "123"},
+      {0, 0, "", "one\ttab\r\ntwo\r\n", false, "one\ttab"},
+      {0, 0, "", "\nlater", false, ""},
+      {ES_MULTILINE | ES_UPPERCASE | ES_WANTRETURN, 0, "", "a\r\nb\xC3\xA4", false, "A\r\nB\xC3\x84"},
+      {ES_MULTILINE | ES_UPPERCASE | ES_WANTRETURN, 0, "", "a\nb", true, "A\r\nB"},
+      {ES_MULTILINE, 4, "", "ab\r\ncd", false, "ab\r\nc"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(std::string(r.pasted) + (r.byDrop ? " dropped" : " pasted"));
+    CEdit edit;
+    ASSERT_TRUE(edit.Create(WS_CHILD | WS_VISIBLE | WS_BORDER | r.style, CRect(5, 5, 200, 60), &host, 3));
+    if (r.limit) edit.LimitText(r.limit);
+    edit.SetWindowText(r.start);
+    edit.SetFocus();
+    edit.SetSel(-1, -1);
+    edit.SendMessage(EM_SETSEL, WPARAM(std::strlen(r.start)), LPARAM(std::strlen(r.start)));
+    if (r.byDrop) {
+      QWidget* target = edit.GetQWidget();
+      if (auto* area = qobject_cast<QAbstractScrollArea*>(target)) target = area->viewport();
+      drop(target, QString::fromUtf8(r.pasted));
+    } else {
+      QGuiApplication::clipboard()->setText(QString::fromUtf8(r.pasted));
+      edit.SendMessage(WM_PASTE);
+    }
+    AfxPumpMessages();
+    CString t;
+    edit.GetWindowText(t);
+    EXPECT_EQ(std::string(t.GetString()), r.expected);
+  }
 }
 
 TEST_F(EditTest, OwnerDrawnListBoxMeasuresAndDraws) {
