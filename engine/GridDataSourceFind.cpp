@@ -9,6 +9,7 @@
 #include "engine/GridDataSource.h"
 #include "engine/GridDataSourceFind.h"
 #include "engine/GridRow.h"
+#include "formmodel/ColumnLayout.h"
 #include "foundations/SqlTypes.h"
 #include "runtime/ParseLocaleNumber.h"
 #include "win32/Win32.h"
@@ -181,7 +182,12 @@ BOOL CGridDataSource::ReplaceCurrent(CFindReplaceRequest& request) {
   }
   const int nFindLength = request.pFindText->GetLength();
   CString& strCell = texts.ElementAt(nColumn);
-  strCell = request.bWholeCell ? strReplace : m_strFindCell.Left(nMatch) + strReplace + m_strFindCell.Mid(nMatch + nFindLength);
+  // An upper-case column takes its replacement upper-cased, as Replace All
+  // and typing give it.
+  CString strPut = strReplace;
+  const CColumnLayout* pLayout = Layout(nColumn);
+  if (pLayout && pLayout->m_bUpperCase) strPut.MakeUpper();
+  strCell = request.bWholeCell ? strPut : m_strFindCell.Left(nMatch) + strPut + m_strFindCell.Mid(nMatch + nFindLength);
   PlainNumberText(strCell, nColumn);
   if (UpdateRowValues(nRow, texts, request.bReplaceAll) == -3) return FALSE;
   // The search goes on around the replacement in the cell's new text.

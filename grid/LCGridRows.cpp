@@ -99,7 +99,12 @@ void CLCGrid::InsertRow(BOOL bCopyCopied, BOOL bCopyCurrent) {
   m_bInserting = TRUE;
   m_nNewRow = m_nVisibleRows == 0 || GetRowCount() == 0 ? 0 : std::max(m_nSelIndex, 0);
   if (!m_bRowSelection && m_nSelRow1 >= 0 && GetRowCount() > 0) m_nNewRow = m_nSelRow1;
-  m_bRowSelection = FALSE;
+  // A column or the whole grid selected names no row: the new row starts
+  // at the first row shown. Whatever was selected, the selection is now
+  // the new row's first cell, so that Tab and the arrows move in it.
+  if ((m_bColumnSelection || m_bAllSelected) && GetRowCount() > 0)
+    m_nNewRow = std::clamp<long>(m_nTopRow, 0, GetRowCount() - 1);
+  m_bRowSelection = m_bColumnSelection = m_bAllSelected = FALSE;
   ScrollHorzTo(0);
   DropHeldEdits();
   Invalidate(FALSE);
@@ -211,7 +216,6 @@ LRESULT CLCGrid::OnFindReplace(WPARAM, LPARAM lParam) {
   if (m_bColumnSelection) {
     request.nFirstColumn = request.nLastColumn = Src(m_nSelIndex);
     request.bColumnMode = TRUE;
-    if (Lay(m_nSelIndex).m_bUpperCase) request.strReplace.MakeUpper();
   } else if (m_bRowSelection) {
     request.nFirstRow = request.nLastRow = m_nSelIndex;
     request.bRowMode = TRUE;
@@ -225,8 +229,9 @@ LRESULT CLCGrid::OnFindReplace(WPARAM, LPARAM lParam) {
       request.nFirstRow = std::min(m_nSelRow1, m_nSelRow2);
       request.nLastRow = std::max(m_nSelRow1, m_nSelRow2);
     }
-    if (Lay(m_nSelCol1).m_bUpperCase) request.strReplace.MakeUpper();
   }
+  // An upper-case column's replacements are upper-cased by the data
+  // source, column by column: the scope may span columns that are not.
   // Display order and the data source's order differ after column moves:
   // search display positions, mapping each to its source column.
   if (m_nFoundCol >= 0 && m_nFoundRow >= 0) {
