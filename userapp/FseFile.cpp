@@ -8,6 +8,8 @@
 
 #include <memory>
 
+#include <unistd.h>
+
 #include "afx/File.h"
 #include "afx/MsgBox.h"
 #include "foundations/XmlDocument.h"
@@ -35,7 +37,19 @@ enum : UINT {
   IDS_FILE_BAD_FSE = 33168,
   IDS_FILE_SAVED = 33425,
   IDS_FILE_SAVE_TITLE = 33426,
+  IDS_FILE_REPLACE = 41612,  // "%1": the file that would be replaced
 };
+
+CString FseSavePath(const CString& strChosen) {
+  // The name typed is kept whole, dots and all (the proposed OWNER.TABLE
+  // among them): ".fse" is added unless it ends the name already, in any
+  // letter case, which becomes ".fse".
+  const int nSlash = strChosen.ReverseFind('/');
+  const int nName = strChosen.GetLength() - nSlash - 1;
+  if (nName > 4 && strChosen.Right(4).CompareNoCase(".fse") == 0)
+    return strChosen.Left(strChosen.GetLength() - 4) + ".fse";
+  return strChosen + ".fse";
+}
 
 // The save dialog's filter: .fse files under the name the .fse document
 // type gives them (its document string's fourth field).
@@ -279,16 +293,20 @@ void COrlundView::OnFileSaveOnDisk() {
   CString strPath;
   CString strError;
   for (;;) {
-    CFileDialog dialog(FALSE, nullptr, strProposed, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
-                       FseFileFilter(), this);
+    // The question about replacing a file is asked below, of the file
+    // that will be written: the dialog knows only the name typed.
+    CFileDialog dialog(FALSE, nullptr, strProposed, OFN_HIDEREADONLY, FseFileFilter(), this);
     dialog.m_ofn.lpstrTitle = strTitle.GetString();
     if (dialog.DoModal() != IDOK) return;
-    strPath = dialog.GetPathName();
-    // Any other extension (".FSE" too) becomes ".fse".
-    const int nSlash = strPath.ReverseFind('/');
-    const int nDot = strPath.ReverseFind('.');
-    if (nDot <= nSlash) strPath += ".fse";
-    else if (strPath.Mid(nDot) != ".fse") strPath = strPath.Left(nDot) + ".fse";
+    strPath = FseSavePath(dialog.GetPathName());
+    if (::access(strPath.GetString(), F_OK) == 0) {
+      CString strAsk;
+      strAsk.FormatMessage(IDS_FILE_REPLACE, strPath.GetString());
+      if (AfxMessageBox(strAsk, MB_YESNO | MB_ICONEXCLAMATION) != IDYES) {
+        strProposed = strPath;
+        continue;
+      }
+    }
 
     CFseDefinition definition;
     FillFseDefinition(definition);

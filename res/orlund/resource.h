@@ -203,6 +203,7 @@
 #define IDS_COMMIT_CANCELLED          33981
 #define IDS_SEARCH_BROKEN_JOIN        41610
 #define IDS_SEARCH_BROKEN_SORT        41611
+#define IDS_FSE_REPLACE_FILE          41612
 // Full-screen-edit forms, the table form builder and the object list.
 #define IDS_FSE_TRUE                  33161
 #define IDS_FSE_FALSE                 33150

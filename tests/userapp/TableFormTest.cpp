@@ -629,9 +629,10 @@ TEST_P(TableFormTest, ListLayoutAndReadOnlyGrid) {
             CString("SELECT TITLE FROM ") + Owner() + ".NOTICE WHERE TITLE <> 'x' ORDER BY TITLE");
 }
 
-// Save on disk writes beside the target and renames: a .txt name becomes
-// .fse, and the file opens again as the same form; through a link, the
-// linked file is saved, with its rights; a damaged file is said.
+// Save on disk writes beside the target and renames: a name keeps what
+// it has and gains .fse, and the file opens again as the same form;
+// through a link, the linked file is saved, with its rights; a damaged
+// file is said.
 TEST_P(TableFormTest, FseFilesAreWrittenAndOpenedAgain) {
   CFseDefinition grid;
   grid.m_bFormLayout = FALSE;
@@ -649,7 +650,7 @@ TEST_P(TableFormTest, FseFilesAreWrittenAndOpenedAgain) {
   });
   ExpectMessageBox(IDOK, "已儲存至");
   view->OnFileSaveOnDisk();
-  const fs::path file = dir / "emp.fse";
+  const fs::path file = dir / "emp.txt.fse";
   ASSERT_TRUE(fs::exists(file));
   EXPECT_FALSE(fs::exists(dir / "emp.txt"));
   EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
@@ -692,6 +693,7 @@ TEST_P(TableFormTest, FseFilesAreWrittenAndOpenedAgain) {
     r.chosen = {CString(link.c_str())};
     return TRUE;
   });
+  ExpectMessageBox(IDYES, link.string() + " 已經存在");
   ExpectMessageBox(IDOK, "已儲存至");
   view->OnFileSaveOnDisk();
   EXPECT_TRUE(fs::is_symlink(link));
@@ -701,6 +703,40 @@ TEST_P(TableFormTest, FseFilesAreWrittenAndOpenedAgain) {
   EXPECT_FALSE(fs::exists(stale));
   EXPECT_TRUE(fs::exists(person));
   EXPECT_EQ(std::distance(fs::directory_iterator(real), fs::directory_iterator()), 2);
+
+  // Two tables of one owner saved under their OWNER.TABLE names keep a
+  // file each; saving over one asks about that very file, and No goes
+  // back to the dialog.
+  CFseDefinition notices;
+  notices.m_bFormLayout = FALSE;
+  notices.m_bGridLayout = TRUE;
+  COrlundView* other = Generate("NOTICE", TRUE, &notices);
+  ASSERT_NE(other, nullptr);
+  const fs::path employees = dir / (m_owner + ".EMPLOYEE.fse"), notes = dir / (m_owner + ".NOTICE.fse");
+  for (auto [pView, name] : {std::pair{view, "EMPLOYEE"}, std::pair{other, "NOTICE"}}) {
+    CModalResponder::ExpectCommonDialog("file-save", [&, name = name](CCommonDialogRequest& r) {
+      r.chosen = {CString((dir / (m_owner + "." + name)).c_str())};
+      return TRUE;
+    });
+    ExpectMessageBox(IDOK, "已儲存至");
+    pView->OnFileSaveOnDisk();
+  }
+  EXPECT_TRUE(fs::exists(employees));
+  EXPECT_TRUE(fs::exists(notes));
+  EXPECT_FALSE(fs::exists(dir / (m_owner + ".fse")));
+  const auto written = fs::last_write_time(notes);
+  CModalResponder::ExpectCommonDialog("file-save", [&](CCommonDialogRequest& r) {
+    r.chosen = {CString((dir / (m_owner + ".NOTICE")).c_str())};
+    return TRUE;
+  });
+  ExpectMessageBox(IDNO, notes.string() + " 已經存在");
+  CModalResponder::ExpectCommonDialog("file-save", [&](CCommonDialogRequest& r) {
+    EXPECT_EQ(r.initial, notes.string());
+    return FALSE;
+  });
+  other->OnFileSaveOnDisk();
+  EXPECT_EQ(fs::last_write_time(notes), written);
+  EXPECT_EQ(CModalResponder::Pending(), 0);
 
   std::ofstream(dir / "bad.fse") << "<?xml version=\"1.0\"?><FSEFORM><REMARKS/></FSEFORM>";
   ExpectMessageBox(IDOK, "檔案 " + (dir / "bad.fse").string() + " 已損毀，或不是表單。");
