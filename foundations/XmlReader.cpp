@@ -269,11 +269,14 @@ BOOL CXmlReader::ParseNodeBody(CXmlElement* node, const char*& p) {
     }
 
     if (*p != '<') {
-      // Text: white space between tags is dropped before a node is made.
+      // Text: white space between tags is dropped before a node is made,
+      // unless it is all an element holds (<A> </A>): then it is the
+      // element's value.
       const void* lt = std::memchr(p, '<', size_t(m_end - p));
       const char* q = lt ? static_cast<const char*>(lt) : m_end;
       const bool white = AllWhite(p, q);
-      if (white && m_bCheckText) {
+      const bool whole = node->m_pParent && node->m_children.empty() && q + 1 < m_end && q[1] == '/';
+      if (white && m_bCheckText && !whole) {
         p = q;
         continue;
       }

@@ -254,6 +254,11 @@ BOOL CLCGrid::ExecuteCommand(int nCode) {
       return 0;
     }
     case gridRestoreRow:
+      // What the editor holds goes with the row, as with Restore all.
+      if (m_bCellEditing && m_pCellEdit) {
+        m_pCellEdit->m_bDiscard = TRUE;
+        HideCellEdit();
+      }
       if (m_bInserting)
         EndInsert(FALSE);
       else

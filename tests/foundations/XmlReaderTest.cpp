@@ -174,6 +174,16 @@ TEST(XmlReader, WhatTheFlagsChange) {
   EXPECT_TRUE(kept.FindElement("a")->GetChild(0)->IsWhiteText());
   kept.SetIgnoreWhiteText(TRUE);
   EXPECT_EQ(AllText(kept, "a"), "");
+
+  // Blanks that are all an element holds are its value: only those
+  // between tags go.
+  CXmlDocument blanks;
+  ASSERT_TRUE(ParseBytes(blanks, "<a>\n <b> </b>\n <c>\t</c><d></d><e> <f/> </e></a>"));
+  EXPECT_EQ(AllText(blanks, "a.b"), " ");
+  EXPECT_EQ(AllText(blanks, "a.c"), "\t");
+  EXPECT_EQ(AllText(blanks, "a.d"), "");
+  EXPECT_EQ(blanks.FindElement("a")->GetChildCount(), 4);
+  EXPECT_EQ(blanks.FindElement("a.e")->GetChildCount(), 1);
 }
 
 TEST(XmlReader, NodesOfEveryKind) {

@@ -214,6 +214,29 @@ TEST(FseDefinition, GridLayoutSurvivesTheDocument) {
   EXPECT_EQ(r.m_filterConditions[1], d.m_filterConditions[1]);
 }
 
+// Texts made of blanks reopen as they were written, not empty.
+TEST(FseDefinition, BlankTextsSurviveTheDocument) {
+  TestKeywords keywords;
+  CFseDefinition d;
+  FillGrid(d);
+  d.m_strRemarks = " ";
+  d.m_strFormTitle = "  ";
+  (*d.m_pColumnLayouts)[1].m_strHeading = " ";
+  d.m_variableValues[0] = " ";
+  d.m_filterConditions[0].m_strValue1 = "\t";
+  CByteArray bytes;
+  ASSERT_TRUE(WriteFseBytes(d, {"DEMO", "A", "EMP", ""}, bytes, &keywords));
+  CFseDefinition r;
+  ASSERT_TRUE(r.ReadXml(bytes, &keywords)) << Text(bytes);
+  EXPECT_EQ(r.m_strRemarks, " ");
+  EXPECT_EQ(r.m_strFormTitle, "  ");
+  ASSERT_TRUE(r.m_pColumnLayouts);
+  EXPECT_EQ((*r.m_pColumnLayouts)[1].m_strHeading, " ");
+  EXPECT_EQ(r.m_variableValues[0], " ");
+  ASSERT_EQ(r.m_filterConditions.size(), 2u);
+  EXPECT_EQ(r.m_filterConditions[0].m_strValue1, "\t");
+}
+
 TEST(FseDefinition, FormLayoutKeepsColumnsAndButtonsOnly) {
   CFseDefinition d;
   d.m_strDataView = "FormLayout";
