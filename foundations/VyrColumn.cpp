@@ -800,6 +800,8 @@ BOOL CVyrColumn::LaunchLob(IVyrColumnHost* pView) {
 void CVyrColumn::EditLobInApplication(IVyrColumnHost* pView) {
   if (!pView)
     return;
+  if (!pView->SaveLobViewerText(*this))
+    return;
   CString file = m_strEditText;
   CString confirmedType;
   BOOL moved = FALSE;
@@ -817,7 +819,11 @@ void CVyrColumn::EditLobInApplication(IVyrColumnHost* pView) {
   m_strEditLiteral = file;
   if (!OpenLobFile(pView, file, confirmedType, moved))
     return;
-  if (AfxMessageBox(VyrColumnString(IDS_VYRCOL_EDIT_LOB_DONE), MB_OKCANCEL) == IDOK)
+  const int nAnswer = AfxMessageBox(VyrColumnString(IDS_VYRCOL_EDIT_LOB_DONE), MB_OKCANCEL);
+  // Whatever the answer, the form shows what the other program left: an
+  // edit not stored now is a change the row still holds.
+  pView->ShowLobFile(*this);
+  if (nAnswer == IDOK)
     pView->UpdateRow();
 }
 

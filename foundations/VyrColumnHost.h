@@ -75,6 +75,13 @@ public:
   virtual void AddTempFile(const CString& path) = 0;
   // The Update action for the current row.
   virtual void UpdateRow() = 0;
+  // The text typed into the column's viewer goes to its file, so that
+  // another program opens what the form shows; FALSE after a message when
+  // it could not.
+  virtual BOOL SaveLobViewerText(CVyrColumn&) { return TRUE; }
+  // The column's viewer shows what its file holds now (another program may
+  // have changed it), as a change of the row when it differs.
+  virtual void ShowLobFile(CVyrColumn&) {}
   // A file-open dialog for an existing file; FALSE when cancelled.
   virtual BOOL PromptForLobFile(const CString& initialName, CString& chosen) = 0;
   // The Shift key is held (asynchronous key state).

@@ -12,6 +12,7 @@
 
 #include "afx/File.h"
 #include "foundations/LobLaunch.h"
+#include "grid/LobTextBytes.h"
 #include "grid/RichEditCtrlExt.h"
 #include "ombrel/Ombrel.h"
 #include "res/orlund/resource.h"
@@ -318,31 +319,44 @@ void CLOBImage::ShowEditor(const CString& strPath, BOOL& bResult) {
     cf.crTextColor = m_pOwner->GetColor();
     m_pEditor->SetDefaultCharFormat(cf);
   }
-  CFile file;
-  if (!file.Open(strPath, CFile::modeRead | CFile::shareDenyNone)) {
+  std::string bytes;
+  if (!ReadWholeFile(strPath, bytes)) {
     m_nDisplayMode = displayEmpty;
     bResult = FALSE;
     return;
   }
-  std::vector<char> buffer;
-  try {
-    const ULONGLONG nLength = file.GetLength();
-    buffer.assign(size_t(nLength) + 1, '\0');
-    buffer.resize(size_t(file.Read(buffer.data(), UINT(nLength))) + 1);
-    buffer.back() = '\0';
-  } catch (CException* e) {
-    e->Delete();
-    m_nDisplayMode = displayEmpty;
-    bResult = FALSE;
-    return;
-  }
-  if (pAttr->m_bReplaceNonPrintable)
-    for (size_t i = 0; i + 1 < buffer.size(); ++i)
-      if (static_cast<unsigned char>(buffer[i]) < 32) buffer[i] = '.';
-  m_strFileType = std::strncmp(buffer.data(), "{\\rt", 4) == 0 ? "RTF" : "TXT";
-  m_pEditor->SetContent(buffer.data());
+  m_strFileType = bytes.compare(0, 4, "{\\rt") == 0 ? "RTF" : "TXT";
+  ShowTextBytes(std::move(bytes));
   m_pEditor->SetModify(FALSE);
   m_pEditor->ShowWindow(SW_SHOW);
+}
+
+BOOL CLOBImage::ReadWholeFile(LPCTSTR lpszPath, std::string& bytes) {
+  CFile file;
+  if (!file.Open(lpszPath, CFile::modeRead | CFile::shareDenyNone)) return FALSE;
+  try {
+    bytes.assign(size_t(file.GetLength()), '\0');
+    bytes.resize(size_t(file.Read(bytes.data(), UINT(bytes.size()))));
+  } catch (CException* e) {
+    e->Delete();
+    return FALSE;
+  }
+  return TRUE;
+}
+
+void CLOBImage::ShowTextBytes(std::string bytes) {
+  CLOBImageAttributes* pAttr = Attributes();
+  const bool bDots = pAttr && pAttr->m_bReplaceNonPrintable;
+  const std::string display = CLobTextBytes::Display(bytes, bDots);
+  m_pEditor->SetContent(display.c_str());
+  // A plain text is edited only where the editor gives back the bytes it
+  // was given: the rest is shown, and typing into it is refused with a word.
+  CString strShown;
+  m_pEditor->GetWindowText(strShown);
+  const bool bText = m_strFileType == "RTF" || m_text.Attach(std::move(bytes), bDots, strShown.str());
+  if (m_strFileType == "RTF") m_text = CLobTextBytes();
+  m_pEditor->SetReadOnly((pAttr && pAttr->m_bTextReadOnly) || !bText);
+  m_pEditor->SetRefusal(bText ? 0 : IDS_LOB_NOT_TEXT);
 }
 
 void CLOBImage::ShowMedia(CString& strPath) {
@@ -585,9 +599,25 @@ void CLOBImage::DrawPicture(CDC* pDC) {
 }
 
 BOOL CLOBImage::SaveText(LPCTSTR lpszPath) {
+  m_nSaveRefusal = 0;
   if (!m_pEditor || m_nDisplayMode != displayText || !m_pEditor->GetModify()) return FALSE;
   const BOOL bRtf = m_strFileType == "RTF";
   if (!bRtf && m_strFileType != "TXT") return FALSE;
+  std::string bytes;
+  if (!bRtf) {
+    if (!m_text.IsEditable()) return FALSE;
+    // The text typed here stands on the value the viewer read: a file
+    // another program has changed since holds a value the typing never
+    // saw, which it must not overwrite.
+    std::string current;
+    if (ReadWholeFile(lpszPath, current) && current != m_text.Bytes()) {
+      m_nSaveRefusal = IDS_LOB_CHANGED_OUTSIDE;
+      return FALSE;
+    }
+    CString strText;
+    m_pEditor->GetWindowText(strText);
+    bytes = m_text.Merge(strText.str());
+  }
   // The text goes to a new file beside the old one, which it replaces only
   // when written whole: a failed write leaves the value as it was.
   CFileReplaceSet files;
@@ -598,18 +628,23 @@ BOOL CLOBImage::SaveText(LPCTSTR lpszPath) {
   CFile file(reinterpret_cast<HANDLE>(intptr_t(files.Descriptor(0))));
   BOOL bWritten = TRUE;
   try {
-    if (bRtf) {
-      bWritten = m_pEditor->StreamOutRtf(file);
-    } else {
-      CString strText;
-      m_pEditor->GetWindowText(strText);
-      file.Write(strText.GetString(), UINT(strText.GetLength()));
-    }
+    if (bRtf) bWritten = m_pEditor->StreamOutRtf(file);
+    else file.Write(bytes.data(), UINT(bytes.size()));
   } catch (CException* e) {
     e->Delete();
     bWritten = FALSE;
   }
-  return bWritten && files.Commit();
+  if (!bWritten || !files.Commit()) return FALSE;
+  if (!bRtf) {
+    // The editor shows what the file now holds, which later typing stands
+    // on; it stays marked edited until the row is written.
+    long nStart = 0, nEnd = 0;
+    m_pEditor->GetSel(nStart, nEnd);
+    ShowTextBytes(std::move(bytes));
+    m_pEditor->SetSel(nStart, nEnd);
+    m_pEditor->SetModify(TRUE);
+  }
+  return TRUE;
 }
 
 int CLOBImage::GetMciRepeat() { return m_hMciWnd ? int(::SendMessage(m_hMciWnd, MCIWNDM_GETREPEAT, 0, 0)) : 0; }

@@ -8,6 +8,9 @@
 // this window with the point in the low and high words.
 #pragma once
 
+#include <string>
+
+#include "grid/LobTextBytes.h"
 #include "runtime/VwLOBImage.h"
 #include "ui/Dialog.h"
 #include "ui/SliderCtrl.h"
@@ -60,6 +63,7 @@ public:
   void DrawPicture(CDC* pDC) override;
   void GetFileType(CString& strType) const override { strType = m_strFileType; }
   BOOL SaveText(LPCTSTR lpszPath) override;
+  UINT GetSaveRefusal() const override { return m_nSaveRefusal; }
   int GetMciRepeat() override;
   int GetDisplayMode() const override { return m_nDisplayMode; }
   CWnd* GetEditorWnd() const override;
@@ -80,6 +84,9 @@ public:
 protected:
   CLOBImageAttributes* Attributes();
   void ShowEditor(const CString& strPath, BOOL& bResult);
+  // The bytes of a text value into the editor, editable where they map back.
+  void ShowTextBytes(std::string bytes);
+  static BOOL ReadWholeFile(LPCTSTR lpszPath, std::string& bytes);
   void ShowMedia(CString& strPath);
   void LayoutMedia(BOOL bUpdateNow);
   void HideScrollBars();
@@ -126,4 +133,6 @@ protected:
   int m_nDoubleClickTime = 500;
   DWORD m_dwLastClickTick = 0;
   CString m_strLinkedFile;  // the second name DetectMediaType made, removed when done
+  CLobTextBytes m_text;     // the plain text's bytes as read or last written
+  UINT m_nSaveRefusal = 0;  // why the last SaveText wrote nothing, when it refused
 };

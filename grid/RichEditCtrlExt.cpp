@@ -6,12 +6,14 @@
 
 #include "ui/ColorDialog.h"
 #include "ui/FontDialog.h"
+#include "afx/MsgBox.h"
 #include "ui/MsgCrackers.h"
 
 IMPLEMENT_DYNCREATE(CRichEditCtrlExt, CRichEditCtrl)
 
 BEGIN_MESSAGE_MAP(CRichEditCtrlExt, CRichEditCtrl)
   ON_WM_KEYDOWN()
+  ON_WM_CHAR()
 END_MESSAGE_MAP()
 
 namespace {
@@ -187,5 +189,25 @@ void CRichEditCtrlExt::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) {
     return;
   }
   if (nChar == VK_ESCAPE) return;
+  if (m_nRefusal && nChar == VK_DELETE) {
+    SayRefused();
+    return;
+  }
   CRichEditCtrl::OnKeyDown(nChar, nRepCnt, nFlags);
+}
+
+void CRichEditCtrlExt::OnChar(UINT nChar, UINT nRepCnt, UINT nFlags) {
+  // Characters, Enter, Backspace, Ctrl+X and Ctrl+V would change the text;
+  // Ctrl+C, Ctrl+A and the like only look at it.
+  if (m_nRefusal && (nChar >= 0x20 || nChar == '\r' || nChar == '\b' || nChar == 0x16 || nChar == 0x18)) {
+    SayRefused();
+    return;
+  }
+  CRichEditCtrl::OnChar(nChar, nRepCnt, nFlags);
+}
+
+void CRichEditCtrlExt::SayRefused() {
+  CString strText;
+  strText.LoadString(m_nRefusal);
+  AfxMessageBox(strText, MB_OK | MB_ICONINFORMATION);
 }

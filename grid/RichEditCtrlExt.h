@@ -40,13 +40,20 @@ public:
   void SetContent(const char* pszContent);
   // The content as RTF into the open file; FALSE when a write failed.
   BOOL StreamOutRtf(CFile& file);
+  // A content that must not be edited here: a key that would change it
+  // shows the message with this string id instead (0: none).
+  void SetRefusal(UINT nStringId) { m_nRefusal = nStringId; }
 
 protected:
   afx_msg void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags);
+  afx_msg void OnChar(UINT nChar, UINT nRepCnt, UINT nFlags);
   DECLARE_MESSAGE_MAP()
 
 private:
   BOOL HasEffect(DWORD dwEffect) const;
   WORD GetAlignment() const;
   void SetAlignment(WORD wAlignment);
+  void SayRefused();
+
+  UINT m_nRefusal = 0;
 };

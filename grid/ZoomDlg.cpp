@@ -29,6 +29,9 @@ int ZoomCharLength(const std::string& s, size_t i) {
   return n;
 }
 
+// The characters a control key gives.
+constexpr WPARAM kCtrlA = 0x01, kCtrlC = 0x03, kCtrlX = 0x18;
+
 // The start of the character that ends just before byte i.
 size_t ZoomCharBefore(const std::string& s, size_t i) {
   for (size_t back = 2; back <= 4 && back <= i; ++back)
@@ -76,6 +79,30 @@ LRESULT CZoomEdit::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       }
     case WM_CHAR:
       if (wParam == VK_TAB) return 0;
+      // Control keys are commands, never bytes of the value: Ctrl+C copies
+      // the selection, Ctrl+A selects the whole text and Ctrl+X cuts its
+      // bytes; the others (Ctrl+Z among them) do nothing here.
+      if (wParam == kCtrlC) {
+        CEdit::WindowProc(WM_COPY, 0, 0);
+        return 0;
+      }
+      if (wParam < 0x20 && wParam != VK_BACK) {
+        if (bDigits) return 0;
+        if (wParam == kCtrlA) {
+          SetSel(0, -1);
+          pDlg->SyncFromText();
+        } else if (wParam == kCtrlX) {
+          int s = 0, e = 0;
+          GetSel(s, e);
+          if (s != e) {
+            CEdit::WindowProc(WM_COPY, 0, 0);
+            pDlg->EraseInText(FALSE);
+            pDlg->SyncFromText();
+          }
+        }
+        return 0;
+      }
+      if (wParam == 0x7F) return 0;  // Ctrl+Backspace
       if (bDigits) {
         const char ch = wParam < 0x80 ? char(wParam) : '\0';
         const BOOL bHex = pDlg->GetView() != CZoomDlg::viewBinary;

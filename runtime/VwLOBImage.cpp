@@ -39,14 +39,17 @@ void CLOBImageRt::GetStatusText(CString& strText) const {
   else strText.LoadString(IDS_LOB);
 }
 
-BOOL CLOBImageRt::SaveEditedText(LPCTSTR lpszPath) {
+BOOL CLOBImageRt::SaveEditedText(LPCTSTR lpszPath, UINT* pMessage) {
+  if (pMessage) *pMessage = 0;
   ILOBImageWnd* pLob = GetLOBWnd();
   if (!pLob || pLob->GetDisplayMode() != ILOBImageWnd::displayText) return TRUE;
   // The viewer answers FALSE both for an unedited text and for a write that
-  // failed; only the second loses the user's edit.
+  // failed or was refused; only the last two lose the user's edit.
   CWnd* pEditor = pLob->GetEditorWnd();
   if (!pEditor || !pEditor->SendMessage(EM_GETMODIFY)) return TRUE;
-  return pLob->SaveText(lpszPath);
+  if (pLob->SaveText(lpszPath)) return TRUE;
+  if (pMessage) *pMessage = pLob->GetSaveRefusal() ? pLob->GetSaveRefusal() : UINT(IDS_LOB_FILE_NOT_SAVED);
+  return FALSE;
 }
 
 CString CLOBImageRt::GetBaseCode() const {

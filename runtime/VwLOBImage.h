@@ -41,6 +41,9 @@ public:
   virtual void GetFileType(CString& strType) const = 0;
   // Writes edited text back to the file; FALSE when nothing was written.
   virtual BOOL SaveText(LPCTSTR lpszPath) = 0;
+  // The message (a string id) that says why the last SaveText refused to
+  // write the edited text; 0 when it did not refuse.
+  virtual UINT GetSaveRefusal() const = 0;
   virtual int GetMciRepeat() = 0;
   virtual int GetDisplayMode() const = 0;
   // The text editor's window (null before the first text) and its state.
@@ -67,8 +70,9 @@ public:
   // The window's file type, string 33215 ("LOB") without a window.
   void GetStatusText(CString& strText) const;
   // Writes the edited text to the file when the window shows an edited
-  // text; FALSE only when that write failed.
-  BOOL SaveEditedText(LPCTSTR lpszPath);
+  // text; FALSE only when that write failed or was refused, and then
+  // *pMessage (when given) is the string id that says why.
+  BOOL SaveEditedText(LPCTSTR lpszPath, UINT* pMessage = nullptr);
   // The descriptor whose attribute record the viewer follows.
   virtual CLOBImageCtrl* GetLOBImageCtrl() const { return nullptr; }
   // Shows the stored file again (after the window cleared itself).

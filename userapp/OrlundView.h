@@ -315,6 +315,14 @@ public:
   // A fetched LOB value into its control: a temporary file the control
   // shows and the column keeps (cleared when there is no value).
   void ShowLobValue(CVyrColumn* pColumn, orlund::CVwLOBImageOb* pLob);
+  // Shows a file that holds the column's stored value in its LOB control.
+  void ShowStoredLobFile(CVyrColumn* pColumn, orlund::CVwLOBImageOb* pLob, const CString& strFile);
+  // A copy of the LOB control's file as an Update wrote it, for Revert
+  // Values; it goes with the row.
+  void KeepWrittenLobCopy(CVyrColumn* pColumn);
+  void ReleaseWrittenLobCopy(const CVyrColumn* pColumn);
+  // Revert Values for a large object: the control shows the stored value.
+  void RevertLobValue(CVyrColumn* pColumn, CCorvelOb* pOb);
   // The end of the unit of work (a rollback, or a commit once the commit
   // scope is reached), through its owner. FALSE when the database refused
   // the commit: the user has been told, and every change of the unit
@@ -542,6 +550,8 @@ public:
                    BOOL* pMappingMode, CStringArray* pMappingValues, CStringArray* pMappingExtensions) override;
   BOOL PromptForLobFile(const CString& initialName, CString& chosen) override;
   BOOL IsShiftKeyDown() override;
+  BOOL SaveLobViewerText(CVyrColumn& column) override;
+  void ShowLobFile(CVyrColumn& column) override;
   HWND GetMainWindow() override;
 
   // IRowIdentifierView (ViewEngineHost.cpp)
@@ -754,6 +764,7 @@ private:
   CMapPtrToWord m_parentViews;
   CStringArray m_tempFiles;
   std::map<const CVyrColumn*, CString> m_shownLobFiles;
+  std::map<const CVyrColumn*, CString> m_writtenLobCopies;
   int m_nInitWidth = 0;
   int m_nInitHeight = 0;
   BOOL m_bRefreshOnParentChange = TRUE;

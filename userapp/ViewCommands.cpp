@@ -4,6 +4,7 @@
 // large object outside the form, the rich-edit text tools, the CURRENT
 // SQLID of the form's server and the decryption password.
 #include <cstdio>
+#include <cstdlib>
 
 #include "afx/MsgBox.h"
 #include "foundations/BusyIndicator.h"
@@ -212,14 +213,17 @@ void COrlundView::OnEditZoom() {
   } else {
     pFocus->GetWindowText(strText);
   }
-  // A byte-array column shows hexadecimal digits; the dialog edits the bytes.
+  // A byte-array column shows hexadecimal digits; the dialog edits the
+  // bytes they stand for. A field whose text is no whole hexadecimal bytes
+  // (typed so) is zoomed as the text it is, and comes back unchanged when
+  // left so.
   CVyrColumn* pColumn = GetColumnByCtrlId(int(GetObjectControlId(pOb)));
-  const BOOL bBytes = pColumn && pColumn->GetValue().vt == (VT_ARRAY | VT_UI1);
+  const BOOL bBytes = pColumn && pColumn->GetValue().vt == (VT_ARRAY | VT_UI1) &&
+                      IsHexText(strText.GetLength(), strText.GetString());
   if (bBytes) {
-    const int nDigits = strText.GetLength() & ~1;
-    BYTE* pBytes = HexToBytes(nDigits, strText.GetString());
-    strText = CString(reinterpret_cast<const char*>(pBytes), nDigits / 2);
-    delete[] pBytes;
+    BYTE* pBytes = HexToBytes(strText.GetLength(), strText.GetString());
+    strText = pBytes ? CString(reinterpret_cast<const char*>(pBytes), strText.GetLength() / 2) : CString();
+    std::free(pBytes);
   }
   dlg.m_strValue = strText;
   if (IsGridWnd(pFocus)) {
@@ -238,8 +242,9 @@ void COrlundView::OnEditZoom() {
   CString strResult = dlg.m_strValue;
   if (bBytes) {
     char* pszHex = BytesToHex(strResult.GetLength(), reinterpret_cast<const BYTE*>(strResult.GetString()));
-    strResult = pszHex ? CString(pszHex) : CString();
-    delete[] pszHex;
+    if (!pszHex) return;
+    strResult = CString(pszHex);
+    std::free(pszHex);
   }
   pFocus->SetWindowText(strResult);
 }

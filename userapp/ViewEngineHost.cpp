@@ -11,6 +11,7 @@
 #include "foundations/BusyIndicator.h"
 #include "foundations/VyrColumn.h"
 #include "runtime/RuleEngine.h"
+#include "runtime/VwLOBImage.h"
 #include "ui/FileDialog.h"
 #include "ui/Wnd.h"
 #include "userapp/OrlundApp.h"
@@ -92,6 +93,43 @@ BOOL COrlundView::PromptForLobFile(const CString& initialName, CString& chosen) 
   if (dialog.DoModal() != IDOK) return FALSE;
   chosen = dialog.GetPathName();
   return TRUE;
+}
+
+BOOL COrlundView::SaveLobViewerText(CVyrColumn& column) {
+  auto* pLob = dynamic_cast<orlund::CVwLOBImageOb*>(GetObjectByCtrlId(column.GetObjectId()));
+  UINT nMessage = 0;
+  if (!pLob || pLob->SaveEditedText(column.GetEditText(), &nMessage)) return TRUE;
+  EngineMessageBox(nMessage, MB_OK | MB_ICONEXCLAMATION, column.GetColumnName());
+  return FALSE;
+}
+
+void COrlundView::ShowLobFile(CVyrColumn& column) {
+  auto* pLob = dynamic_cast<orlund::CVwLOBImageOb*>(GetObjectByCtrlId(column.GetObjectId()));
+  ILOBImageWnd* pWnd = pLob ? pLob->GetLOBWnd() : nullptr;
+  if (!pWnd) return;
+  // The file may have taken its type's extension on the way: the viewer
+  // shows it under that name, which goes when the row is left.
+  const CString strFile = column.GetEditText();
+  if (auto it = m_shownLobFiles.find(&column); it != m_shownLobFiles.end() && it->second != strFile) {
+    const CString strOld = it->second;
+    it->second = strFile;
+    ReleaseTempFile(strOld);
+  }
+  auto editorText = [pWnd](BOOL& bModified) {
+    CString strText;
+    CWnd* pEditor = pWnd->GetDisplayMode() == ILOBImageWnd::displayText ? pWnd->GetEditorWnd() : nullptr;
+    bModified = pEditor && pEditor->SendMessage(EM_GETMODIFY);
+    if (pEditor) pEditor->GetWindowText(strText);
+    return strText;
+  };
+  BOOL bModified = FALSE, bUnused = FALSE;
+  const CString strBefore = editorText(bModified);
+  pLob->LoadFile(strFile);
+  // A text that differs from the one shown, or that was typed here, is a
+  // change even when the file's time has not moved on.
+  if (CWnd* pEditor = pWnd->GetDisplayMode() == ILOBImageWnd::displayText ? pWnd->GetEditorWnd() : nullptr;
+      pEditor && (bModified || editorText(bUnused) != strBefore))
+    pEditor->SendMessage(EM_SETMODIFY, TRUE);
 }
 
 BOOL COrlundView::IsShiftKeyDown() { return GetAsyncKeyState(VK_SHIFT) < 0; }

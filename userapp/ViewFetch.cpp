@@ -282,6 +282,7 @@ void COrlundView::ReleaseTempFile(const CString& strPath) {
 }
 
 void COrlundView::ReleaseShownLobFile(const CVyrColumn* pColumn) {
+  ReleaseWrittenLobCopy(pColumn);
   auto it = m_shownLobFiles.find(pColumn);
   if (it == m_shownLobFiles.end()) return;
   const CString strShown = it->second;
@@ -295,12 +296,17 @@ void COrlundView::ShowLobValue(CVyrColumn* pColumn, orlund::CVwLOBImageOb* pLob)
   // of the value it showed before goes, one file a control at most.
   CString strFile;
   COleVariant value(pColumn->GetValue());
+  ReleaseWrittenLobCopy(pColumn);
   if (!pColumn->HasValue() ||
       !LaunchValue(1, pColumn->GetSqlType(), &value, &strFile, nullptr, nullptr, nullptr, nullptr, nullptr, pLob)) {
     pLob->ClearIfBound();
     ReleaseShownLobFile(pColumn);
     return;
   }
+  ShowStoredLobFile(pColumn, pLob, strFile);
+}
+
+void COrlundView::ShowStoredLobFile(CVyrColumn* pColumn, orlund::CVwLOBImageOb* pLob, const CString& strFile) {
   pLob->LoadFile(strFile);
   if (auto it = m_shownLobFiles.find(pColumn); it != m_shownLobFiles.end() && it->second != strFile)
     ReleaseShownLobFile(pColumn);
@@ -314,6 +320,42 @@ void COrlundView::ShowLobValue(CVyrColumn* pColumn, orlund::CVwLOBImageOb* pLob)
   const auto when = std::filesystem::last_write_time(strFile.str(), ec);
   if (!ec) pColumn->SetFileTime(CTime(std::chrono::system_clock::to_time_t(std::chrono::file_clock::to_sys(when))));
   pColumn->SetLobState(CVyrColumn::lobFile);
+}
+
+void COrlundView::KeepWrittenLobCopy(CVyrColumn* pColumn) {
+  ReleaseWrittenLobCopy(pColumn);
+  CString strCopy;
+  if (CopyLobFileToTemp(pColumn->GetEditText(), strCopy)) m_writtenLobCopies[pColumn] = strCopy;
+}
+
+void COrlundView::ReleaseWrittenLobCopy(const CVyrColumn* pColumn) {
+  auto it = m_writtenLobCopies.find(pColumn);
+  if (it == m_writtenLobCopies.end()) return;
+  const CString strCopy = it->second;
+  m_writtenLobCopies.erase(it);
+  ReleaseTempFile(strCopy);
+}
+
+void COrlundView::RevertLobValue(CVyrColumn* pColumn, CCorvelOb* pOb) {
+  if (auto* pLob = dynamic_cast<orlund::CVwLOBImageOb*>(pOb)) {
+    // The value as stored: as the last Update here wrote it, else as read.
+    CString strFile;
+    if (auto it = m_writtenLobCopies.find(pColumn);
+        it != m_writtenLobCopies.end() && CopyLobFileToTemp(it->second, strFile))
+      ShowStoredLobFile(pColumn, pLob, strFile);
+    else
+      ShowLobValue(pColumn, pLob);
+    return;
+  }
+  // A value opened in another program and not written is read again when
+  // it is next opened; the control names it as a fetch does.
+  const int nState = pColumn->GetLobState();
+  if (nState != CVyrColumn::lobFile && nState != CVyrColumn::lobMappedByControl &&
+      nState != CVyrColumn::lobMappedByLists)
+    return;
+  pColumn->SetLobState(CVyrColumn::lobLocator);
+  CString strPlaceholder;
+  if (pColumn->GetLobPlaceholder(strPlaceholder)) SetControlWindowText(pOb, strPlaceholder);
 }
 
 void COrlundView::ClearControls(int nAll) {
@@ -389,9 +431,12 @@ void COrlundView::RevertValues() {
       // A grid or a list view shows its value as the row it stands on.
       case VyrControlKind::grid:
       case VyrControlKind::listView: SetControlValue(strText, pOb); break;
-      case VyrControlKind::button:
-      case VyrControlKind::lobImage: break;
-      default: SetControlWindowText(pOb, strText); break;
+      case VyrControlKind::button: break;
+      case VyrControlKind::lobImage: RevertLobValue(pColumn, pOb); break;
+      default:
+        if (pColumn->IsLobLike()) RevertLobValue(pColumn, pOb);
+        else SetControlWindowText(pOb, strText);
+        break;
     }
   }
   ClearAllFormulas();
@@ -438,7 +483,10 @@ void COrlundView::RedisplayTableValues(LPCTSTR lpszOwnerAndTable) {
     CCorvelOb* pOb = GetObjectByCtrlId(pColumn->GetObjectId());
     CFormCtrl* pCtrl = GetObjectCtrl(pOb);
     if (pCtrl && pCtrl->GetAttributes() && pCtrl->GetAttributes()->IsIgnoredOnUpdateSet()) continue;
-    if (pColumn->IsLobLike()) MarkLobWritten(*pColumn, pOb);
+    if (pColumn->IsLobLike()) {
+      MarkLobWritten(*pColumn, pOb);
+      if (ControlKindOf(pOb) == VyrControlKind::lobImage) KeepWrittenLobCopy(pColumn);
+    }
     CString strPlaceholder;
     if (pColumn->GetLobPlaceholder(strPlaceholder)) continue;
     const CString strEdit = pColumn->GetEditText();

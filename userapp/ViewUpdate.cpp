@@ -140,8 +140,8 @@ void COrlundView::UpdateRow() {
         ILOBImageWnd* pWnd = pLob->GetLOBWnd();
         CWnd* pEditor = pWnd && pWnd->GetDisplayMode() == ILOBImageWnd::displayText ? pWnd->GetEditorWnd() : nullptr;
         bTextEdited = pEditor && pEditor->SendMessage(EM_GETMODIFY);
-        if (!pLob->SaveEditedText(pColumn->GetEditText())) {
-          EngineMessageBox(IDS_ENG_LOB_FILE_NOT_SAVED, MB_OK | MB_ICONEXCLAMATION, pColumn->GetColumnName());
+        if (UINT nMessage = 0; !pLob->SaveEditedText(pColumn->GetEditText(), &nMessage)) {
+          EngineMessageBox(nMessage, MB_OK | MB_ICONEXCLAMATION, pColumn->GetColumnName());
           return;
         }
       }

@@ -189,6 +189,8 @@
 #define IDS_ROW_NOT_IDENTIFIED        33962
 #define IDS_CONNECTION_LOST           33963
 #define IDS_LOB_FILE_NOT_SAVED        33965
+#define IDS_LOB_CHANGED_OUTSIDE       33920
+#define IDS_LOB_NOT_TEXT              33921
 #define IDS_WRITTEN_ROW_GONE          33966
 #define IDS_FOUND_ROW_DELETED         33967
 #define IDS_CLOSE_PENDING_ROWS        33968

@@ -13,11 +13,15 @@
 #include <sys/resource.h>
 
 #include <csignal>
+#include <random>
+#include <string>
 #include <cstring>
 
 #include "GridTest.h"
+#include "LobValues.h"
 #include "formmodel/LOBImageCtrl.h"
 #include "grid/CorvelLOBImage.h"
+#include "grid/LobTextBytes.h"
 #include "grid/RichEditCtrlExt.h"
 #include "res/orlund/resource.h"
 #include "runtime/VwLOBImage.h"
@@ -500,6 +504,165 @@ TEST_F(LOBImageTest, ClearingShowsTheStoredFileAgain) {
   viewer.GetFileType(type);
   EXPECT_EQ(type, CString("PNG"));
   ExpectQuadrants(Grab(viewer), CRect(0, 0, 120, 90), "stored file");
+}
+
+// The caret after the editor's last character.
+void ToEnd(CRichEditCtrlExt& editor) {
+  CString text;
+  editor.GetWindowText(text);
+  const long n = long(QString::fromUtf8(text.GetString()).replace(QLatin1String("\r\n"), QLatin1String("\n")).size());
+  editor.SetSel(n, n);
+}
+
+// The bytes a text value holds come back as they were, but for what the
+// user typed: control characters shown as dots stay what they were, line
+// ends keep their kind, and a value the editor cannot give back whole (not
+// UTF-8, a NUL shown without dots) is not editable as text, and says so.
+TEST_F(LOBImageTest, TheEditorWritesBackOnlyWhatTheUserChanged) {
+  CLOBImage& viewer = Viewer(200, 120);
+  Attr().m_nDisplay = 2;
+  struct Case {
+    const char* what;
+    std::string bytes;
+    bool bDots;
+    bool bEditable;
+    std::string afterTypingX;  // "X" typed at the start
+  } cases[] = {
+      {"dots", "line1\r\nline2\tend", true, true, "Xline1\r\nline2\tend"},
+      {"LF", "a\nb\nc", false, true, "Xa\nb\nc"},
+      {"CR LF", "a\r\nb", false, true, "Xa\r\nb"},
+      {"NUL with dots", std::string("abc\0def", 7), true, true, std::string("Xabc\0def", 8)},
+      {"NUL without dots", std::string("abc\0def", 7), false, false, ""},
+      {"Latin-1", "caf\xE9", false, false, ""},
+      {"Latin-1 with dots", "caf\xE9", true, false, ""},
+      {"CJK", "第一\n第二", false, true, "X第一\n第二"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Attr().m_bReplaceNonPrintable = c.bDots;
+    const CString path = WriteFile("v.lob", QByteArray(c.bytes.data(), int(c.bytes.size())));
+    ASSERT_TRUE(Load(viewer, path));
+    CRichEditCtrlExt* editor = viewer.GetRichEdit();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(bool(editor->GetStyle() & ES_READONLY), !c.bEditable);
+    EXPECT_FALSE(viewer.SaveText(path)) << "nothing typed, nothing written";
+    if (c.bEditable) {
+      editor->SetSel(0, 0);
+      editor->ReplaceSel("X");
+      ASSERT_TRUE(viewer.SaveText(path));
+      EXPECT_EQ(ReadFile(path).toStdString(), c.afterTypingX);
+      // A line typed takes the value's own line end.
+      ToEnd(*editor);
+      editor->ReplaceSel("\r\n");
+      ASSERT_TRUE(viewer.SaveText(path));
+      const std::string lineEnd = c.bytes.find("\r\n") != std::string::npos || c.bytes.find('\n') == std::string::npos
+                                      ? "\r\n"
+                                      : "\n";
+      EXPECT_EQ(ReadFile(path).toStdString(), c.afterTypingX + lineEnd);
+    } else {
+      // Typing says why nothing changes; the value stays as it was.
+      ExpectMessageBox(IDOK, "不是文字");
+      editor->SendMessage(WM_CHAR, 'X', 1);
+      EXPECT_EQ(PendingMessageBoxes(), 0u);
+      ResetMessageBoxes();
+      EXPECT_FALSE(viewer.SaveText(path));
+      EXPECT_EQ(ReadFile(path).toStdString(), c.bytes);
+    }
+  }
+}
+
+// A file another program changed after the viewer showed it is not
+// overwritten by the text typed on the value shown before.
+TEST_F(LOBImageTest, TextTypedOnAValueChangedOutsideIsNotWritten) {
+  CLOBImage& viewer = Viewer(200, 120);
+  Attr().m_nDisplay = 2;
+  const CString path = WriteFile("o.lob", QByteArray("alpha"));
+  ASSERT_TRUE(Load(viewer, path));
+  WriteFile("o.lob", QByteArray("edited outside"));
+  ToEnd(*viewer.GetRichEdit());
+  viewer.GetRichEdit()->ReplaceSel("!");
+  EXPECT_FALSE(viewer.SaveText(path));
+  EXPECT_EQ(viewer.GetSaveRefusal(), UINT(IDS_LOB_CHANGED_OUTSIDE));
+  EXPECT_EQ(ReadFile(path), QByteArray("edited outside"));
+  // Shown again, the value outside is what the typing stands on.
+  ASSERT_TRUE(Load(viewer, path));
+  ToEnd(*viewer.GetRichEdit());
+  viewer.GetRichEdit()->ReplaceSel("!");
+  EXPECT_TRUE(viewer.SaveText(path));
+  EXPECT_EQ(viewer.GetSaveRefusal(), 0u);
+  EXPECT_EQ(ReadFile(path), QByteArray("edited outside!"));
+}
+
+// Random values of every kind through the viewer, with and without dots:
+// untouched they are never written; one character typed anywhere comes
+// back as exactly that insertion, or the value is not editable and stays.
+TEST_F(LOBImageTest, RandomValuesComeBackWithOnlyTheirEdit) {
+  CLOBImage& viewer = Viewer(200, 120);
+  Attr().m_nDisplay = 2;
+  std::mt19937 rng(lobvalues::Seed());
+  const int nCases = lobvalues::Count(60);
+  using lobvalues::Kind;
+  for (int n = 0; n < nCases; ++n) {
+    for (Kind kind : {Kind::Utf8Text, Kind::ControlText, Kind::Latin1, Kind::Binary, Kind::Rich}) {
+      const std::string value = lobvalues::Make(kind, rng);
+      const bool bDots = rng() % 2 == 0;
+      SCOPED_TRACE("seed " + std::to_string(lobvalues::Seed()) + " case " + std::to_string(n) + " " +
+                   lobvalues::KindName(kind) + (bDots ? " dots " : " ") + lobvalues::Printable(value));
+      Attr().m_bReplaceNonPrintable = bDots;
+      const CString path = WriteFile("r.lob", QByteArray(value.data(), int(value.size())));
+      ASSERT_TRUE(Load(viewer, path));
+      CRichEditCtrlExt* editor = viewer.GetRichEdit();
+      ASSERT_NE(editor, nullptr);
+      EXPECT_FALSE(viewer.SaveText(path));
+      ASSERT_EQ(ReadFile(path).toStdString(), value);
+      CString type;
+      viewer.GetFileType(type);
+      if (type == "RTF") continue;  // written as the editor's RTF
+      if (editor->GetStyle() & ES_READONLY) {
+        // Only what the editor cannot give back whole is refused: never
+        // UTF-8 text of printable characters, tabs and line ends.
+        EXPECT_NE(kind, Kind::Utf8Text);
+        continue;
+      }
+      CString shown;
+      editor->GetWindowText(shown);
+      QString text = QString::fromUtf8(shown.GetString()).replace(QLatin1String("\r\n"), QLatin1String("\n"));
+      int at = int(rng() % unsigned(text.size() + 1));
+      if (at > 0 && at < text.size() && text[at].isLowSurrogate()) --at;
+      editor->SetSel(at, at);
+      editor->ReplaceSel("字");
+      ASSERT_TRUE(viewer.SaveText(path));
+      EXPECT_TRUE(lobvalues::IsInsertion(value, ReadFile(path).toStdString(), "字"))
+          << "at " << at << ": " << lobvalues::Printable(ReadFile(path).toStdString());
+    }
+  }
+}
+
+// The map from the editor's text back to the bytes, alone.
+TEST(LobTextBytesTest, OnlyTheChangedStretchIsReplaced) {
+  struct Case {
+    std::string bytes;
+    bool bDots;
+    std::string editorAfterLoad, editorNow, expected;
+  } cases[] = {
+      {"a\nb", false, "a\r\nb", "a\r\nXb", "a\nXb"},
+      {"a\nb", false, "a\r\nb", "ab", "ab"},
+      {"a\rb", false, "a\r\nb", "a\r\nb\r\n", "a\rb\r"},
+      {"x\ty", true, "x.y", "x.Zy", "x\tZy"},
+      {"x\ty", true, "x.y", "xy", "xy"},
+      {"é字", false, "é字", "é字!", "é字!"},
+      {"é", false, "é", "è", "è"},  // the same lead byte: the whole character goes
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(lobvalues::Printable(c.bytes) + " -> " + lobvalues::Printable(c.editorNow));
+    CLobTextBytes map;
+    ASSERT_TRUE(map.Attach(c.bytes, c.bDots, c.editorAfterLoad));
+    EXPECT_EQ(map.Merge(c.editorNow), c.expected);
+    EXPECT_EQ(map.Merge(c.editorAfterLoad), c.bytes);
+  }
+  CLobTextBytes map;
+  EXPECT_FALSE(map.Attach("caf\xE9", false, "caf\xEF\xBF\xBD"));
+  EXPECT_FALSE(map.IsEditable());
 }
 
 }  // namespace lob_image_test

@@ -1,7 +1,15 @@
 // The zoom dialog: a value of all 256 byte values shown as text, hexadecimal
 // and binary digits, and edited byte by byte through either view; the view
 // chosen kept in the profile.
+#include <QClipboard>
+#include <QGuiApplication>
+
+#include <random>
+#include <string>
+#include <vector>
+
 #include "GridTest.h"
+#include "LobValues.h"
 #include "afx/WinApp.h"
 #include "grid/ZoomDlg.h"
 #include "res/orlund/resource.h"
@@ -199,11 +207,73 @@ TEST_F(ZoomDlgTest, TextTypedGoesInAsItsBytesAndBackspaceTakesWholeCharacters) {
     text.SetSel(0, 0);
     Key(text, VK_DELETE);
     EXPECT_EQ(d.m_strValue, CString("文"));
-    Char(text, '\x01');
-    EXPECT_EQ(WindowText(text), CString(".文"));
     d.SendMessage(WM_COMMAND, IDOK, 0);
   });
-  EXPECT_EQ(dlg.m_strValue, CString("\x01文"));
+  EXPECT_EQ(dlg.m_strValue, CString("文"));
+}
+
+// Ctrl+C copies, Ctrl+X cuts, Ctrl+A selects all; no control key is ever a
+// byte of the value (Ctrl+Z and the others do nothing).
+TEST_F(ZoomDlgTest, ControlKeysAreCommandsNotBytes) {
+  QGuiApplication::clipboard()->clear();
+  CZoomDlg& dlg = Run("ABCD", 1, [](CZoomDlg& d) {
+    CEdit& text = Text(d);
+    text.SetSel(1, 3);
+    Char(text, 0x03);  // Ctrl+C
+    EXPECT_EQ(d.m_strValue, CString("ABCD"));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("BC"));
+    for (UINT ch : {0x1AU, 0x01U, 0x02U, 0x1BU, 0x7FU}) Char(text, ch);  // Ctrl+Z, Ctrl+A, ...
+    EXPECT_EQ(d.m_strValue, CString("ABCD"));
+    int s = 0, e = 0;
+    text.GetSel(s, e);
+    EXPECT_EQ(s, 0) << "Ctrl+A selects the whole value";
+    EXPECT_EQ(e, 4);
+    text.SetSel(1, 3);
+    Char(text, 0x18);  // Ctrl+X
+    EXPECT_EQ(d.m_strValue, CString("AD"));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("BC"));
+    Char(Digits(d), 0x03);  // the digits copy too, and stay
+    EXPECT_EQ(d.m_strValue, CString("AD"));
+    d.SendMessage(WM_COMMAND, IDOK, 0);
+  });
+  EXPECT_EQ(m_result, IDOK);
+  EXPECT_EQ(dlg.m_strValue, CString("AD"));
+}
+
+// Random values of every kind through the dialog: OK without an edit gives
+// them back byte for byte, one character typed comes back as exactly that
+// insertion, and Cancel leaves the caller's value as it was.
+TEST_F(ZoomDlgTest, RandomValuesComeBackWithOnlyTheirEdit) {
+  std::mt19937 rng(lobvalues::Seed());
+  const int nCases = lobvalues::Count(25);
+  using lobvalues::Kind;
+  for (int n = 0; n < nCases; ++n) {
+    for (Kind kind : {Kind::Utf8Text, Kind::ControlText, Kind::Latin1, Kind::Binary, Kind::Rich}) {
+      const std::string value = lobvalues::Make(kind, rng);
+      SCOPED_TRACE("seed " + std::to_string(lobvalues::Seed()) + " case " + std::to_string(n) + " " +
+                   lobvalues::KindName(kind) + " " + lobvalues::Printable(value));
+      // Where a character may go: a character's start in the text view.
+      const std::string shown = CZoomDlg::FormatText(CString(value)).str();
+      std::vector<int> starts;
+      for (size_t i = 0; i <= shown.size(); ++i)
+        if (i == shown.size() || (static_cast<unsigned char>(shown[i]) & 0xC0) != 0x80) starts.push_back(int(i));
+      const int at = starts[rng() % starts.size()];
+      const int nView = int(rng() % 3);
+      EXPECT_EQ(Run(CString(value), nView, [](CZoomDlg& d) { d.SendMessage(WM_COMMAND, IDOK, 0); }).m_strValue.str(),
+                value);
+      const std::string edited = Run(CString(value), nView, [at](CZoomDlg& d) {
+                                   Text(d).SetSel(at, at);
+                                   Char(Text(d), 0x5B57);  // 字
+                                   d.SendMessage(WM_COMMAND, IDOK, 0);
+                                 }).m_strValue.str();
+      EXPECT_TRUE(lobvalues::IsInsertion(value, edited, "字")) << "at " << at << ": " << lobvalues::Printable(edited);
+      Run(CString(value), nView, [at](CZoomDlg& d) {
+        Text(d).SetSel(at, at);
+        Char(Text(d), 'q');
+      }, IDCANCEL);
+      EXPECT_EQ(m_result, IDCANCEL);
+    }
+  }
 }
 
 TEST_F(ZoomDlgTest, EnterEndsAsOkWithUpperCaseAndReadOnlyChangesNothing) {

@@ -1,0 +1,223 @@
+// A large object's text edited in the form's viewer and in another program:
+// an outside edit shows in the form and survives the next Update, text
+// typed on a value changed outside since is not written over it, Revert
+// Values takes the viewer back to the value stored, and random texts edited
+// in the viewer come back on a second connection with only their edit.
+#include <QString>
+
+#include <fstream>
+#include <random>
+#include <sstream>
+
+#include "EngineFormFixture.h"
+#include "formmodel/LOBImageCtrl.h"
+#include "formmodel/PanelAttributes.h"
+#include "formmodel/Table.h"
+#include "formmodel/VyrDoc.h"
+#include "foundations/VyrColumn.h"
+#include "runtime/VwLOBImage.h"
+#include "tests/grid/LobValues.h"
+#include "userapp/OrlundView.h"
+#include "win32/MessageBoxResponder.h"
+#include "win32/Shell.h"
+
+namespace enginetest {
+namespace {
+
+using Table = std::vector<std::vector<std::string>>;
+
+const char* const kEditDone = "當您完成值的編輯時";
+const char* const kNoChanges = "沒有指定任何變更";
+
+class LobEditFormTest : public FormFixture {
+protected:
+  void SetUp() override {
+    FormFixture::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    Exec("CREATE TABLE " + T("DOCS") + " (ID INTEGER NOT NULL PRIMARY KEY, BODY CLOB(1M))");
+    Exec("INSERT INTO " + T("DOCS") + " VALUES (1, 'alpha')");
+  }
+  void TearDown() override {
+    SetShellOpener(nullptr);
+    FormFixture::TearDown();
+  }
+  COrlundView* Open() {
+    COrlundView* view = OpenForm(
+        "table OWNER.DOCS primary ID:INTEGER BODY:CLOB?\n"
+        "edit 10 10 100 20 DOCS.ID\n"
+        "name IdBox\n"
+        "image 120 10 200 120 DOCS.BODY\n"
+        "name Body\n",
+        [](CVyrDoc& doc) {
+          doc.GetPanelRecord().GetTableAt(0)->SetColumns(nullptr);
+          doc.GetPanelRecord().SetCommitScope(1);
+          for (INT_PTR i = 0; i < doc.GetObCount(); ++i)
+            if (auto* pLob = dynamic_cast<CLOBImageCtrl*>(GetObjectCtrl(doc.GetOb(i)))) {
+              pLob->GetRecord().m_nDisplay = 2;
+              pLob->GetRecord().m_bAllowExternalViewing = TRUE;
+            }
+        });
+    if (view) view->Search(-1, FALSE);
+    return view;
+  }
+  static orlund::CVwLOBImageOb* Lob(COrlundView& view) { return dynamic_cast<orlund::CVwLOBImageOb*>(Ob(view, "Body")); }
+  static CWnd* Editor(COrlundView& view) {
+    ILOBImageWnd* pWnd = Lob(view) ? Lob(view)->GetLOBWnd() : nullptr;
+    return pWnd && pWnd->GetDisplayMode() == ILOBImageWnd::displayText ? pWnd->GetEditorWnd() : nullptr;
+  }
+  static std::string Shown(COrlundView& view) {
+    CString text;
+    if (CWnd* pEditor = Editor(view)) pEditor->GetWindowText(text);
+    return text.GetString();
+  }
+  static bool Modified(COrlundView& view) { return Editor(view) && Editor(view)->SendMessage(EM_GETMODIFY); }
+  // Types text at the end of the viewer's text, as the keyboard would.
+  static void TypeAtEnd(COrlundView& view, const char* text) {
+    CWnd* pEditor = Editor(view);
+    ASSERT_NE(pEditor, nullptr);
+    CString shown;
+    pEditor->GetWindowText(shown);
+    const int n = int(QString::fromUtf8(shown.GetString()).replace(QLatin1String("\r\n"), QLatin1String("\n")).size());
+    pEditor->SendMessage(EM_SETSEL, WPARAM(n), LPARAM(n));
+    pEditor->SendMessage(EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(text));
+  }
+  static std::string FileText(const CString& path) {
+    std::ostringstream text;
+    text << std::ifstream(path.GetString(), std::ios::binary).rdbuf();
+    return text.str();
+  }
+  static void WriteText(const CString& path, const std::string& text) {
+    std::ofstream(path.GetString(), std::ios::binary | std::ios::trunc) << text;
+  }
+  CVyrColumn* Column(COrlundView& view) {
+    return view.GetColumnByCtrlId(int(COrlundView::GetObjectCtrl(Ob(view, "Body"))->GetControlID()));
+  }
+  // The double click on the viewer that opens the value in another
+  // program, which writes text into it; the question after it answered so.
+  void EditOutside(COrlundView& view, const std::string& text, int nAnswer) {
+    SetShellOpener([text](HWND, LPCSTR, LPCSTR file, LPCSTR, LPCSTR, INT) -> INT_PTR {
+      WriteText(file, text);
+      return 42;
+    });
+    ExpectMessageBox(nAnswer, kEditDone);
+    Lob(view)->RerouteWndMsg(WM_USER + 131, 0, 0);
+    AfxPumpMessages();
+  }
+  std::string Stored() {
+    const Table rows = Rows("SELECT CAST(BODY AS VARCHAR(400)) FROM " + T("DOCS") + " WHERE ID = 1");
+    return rows.empty() ? std::string("<none>") : rows[0][0];
+  }
+};
+
+TEST_P(LobEditFormTest, AnEditInAnotherProgramShowsAndSurvivesTheNextUpdate) {
+  COrlundView* view = Open();
+  ASSERT_NE(view, nullptr);
+  ASSERT_EQ(Shown(*view), "alpha");
+  EditOutside(*view, "edited outside", IDOK);
+  EXPECT_EQ(PendingMessageBoxes(), 0u);
+  EXPECT_EQ(Stored(), "edited outside");
+  EXPECT_EQ(Shown(*view), "edited outside") << "the form shows what was stored";
+  TypeAtEnd(*view, "!");
+  view->UpdateRow();
+  EXPECT_EQ(Stored(), "edited outside!");
+
+  // Text typed in the viewer goes to the other program with the value.
+  TypeAtEnd(*view, "?");
+  SetShellOpener([](HWND, LPCSTR, LPCSTR file, LPCSTR, LPCSTR, INT) -> INT_PTR {
+    EXPECT_EQ(FileText(file), "edited outside!?");
+    return 42;
+  });
+  ExpectMessageBox(IDOK, kEditDone);
+  Lob(*view)->RerouteWndMsg(WM_USER + 131, 0, 0);
+  EXPECT_EQ(Stored(), "edited outside!?");
+
+  // An edit outside not stored at the question is the row's change, shown.
+  EditOutside(*view, "not yet", IDCANCEL);
+  EXPECT_EQ(Stored(), "edited outside!?");
+  EXPECT_EQ(Shown(*view), "not yet");
+  EXPECT_TRUE(Modified(*view));
+  // The other program saves once more after that: typing on what the form
+  // showed is refused, not written over the file.
+  WriteText(Column(*view)->GetEditText(), "later outside");
+  TypeAtEnd(*view, "#");
+  ExpectMessageBox(IDOK, "已由其他程式變更");
+  view->UpdateRow();
+  EXPECT_EQ(PendingMessageBoxes(), 0u);
+  EXPECT_EQ(Stored(), "edited outside!?");
+  EXPECT_EQ(FileText(Column(*view)->GetEditText()), "later outside");
+  // Revert Values shows the value as the last Update wrote it.
+  view->RevertValues();
+  EXPECT_EQ(Shown(*view), "edited outside!?");
+  EXPECT_FALSE(Modified(*view));
+  ExpectMessageBox(IDOK, kNoChanges);
+  view->UpdateRow();
+  EXPECT_EQ(PendingMessageBoxes(), 0u);
+  EXPECT_EQ(Stored(), "edited outside!?");
+}
+
+TEST_P(LobEditFormTest, RevertValuesTakesBackTheTextTypedInTheViewer) {
+  COrlundView* view = Open();
+  ASSERT_NE(view, nullptr);
+  TypeAtEnd(*view, " and more");
+  ASSERT_EQ(Shown(*view), "alpha and more");
+  view->RevertValues();
+  EXPECT_EQ(Shown(*view), "alpha");
+  EXPECT_FALSE(Modified(*view));
+  ExpectMessageBox(IDOK, kNoChanges);
+  view->UpdateRow();
+  EXPECT_EQ(PendingMessageBoxes(), 0u);
+  EXPECT_EQ(Stored(), "alpha");
+}
+
+// Random texts through the form's viewer, read back on the second user's
+// connection: untouched they stay, one character typed anywhere comes back
+// as that insertion, a Revert leaves the value as stored.
+TEST_P(LobEditFormTest, RandomTextsComeBackWithOnlyTheirEdit) {
+  COrlundView* view = Open();
+  ASSERT_NE(view, nullptr);
+  std::mt19937 rng(lobvalues::Seed());
+  const int nCases = lobvalues::Count(6);
+  for (int n = 0; n < nCases; ++n) {
+    // Text that the column holds on both engines (no NUL), ending in a
+    // letter, as the read back trims the right.
+    std::string value = lobvalues::Make(lobvalues::Kind::Utf8Text, rng, 40) + "e";
+    SCOPED_TRACE("seed " + std::to_string(lobvalues::Seed()) + " case " + std::to_string(n) + " " +
+                 lobvalues::Printable(value));
+    view->Commit();  // the form's cursor holds the row no longer
+    std::string literal = "'";
+    for (char c : value) literal += c == '\'' ? std::string("''") : std::string(1, c);
+    Exec("UPDATE " + T("DOCS") + " SET BODY = " + literal + "' WHERE ID = 1");
+    view->Search(-1, FALSE);
+    ASSERT_EQ(Stored(), value);
+    // Untouched: Update has nothing to write.
+    ExpectMessageBox(IDOK, kNoChanges);
+    view->UpdateRow();
+    EXPECT_EQ(Stored(), value);
+    // Typed and reverted: nothing either.
+    TypeAtEnd(*view, "z");
+    view->RevertValues();
+    ExpectMessageBox(IDOK, kNoChanges);
+    view->UpdateRow();
+    EXPECT_EQ(Stored(), value);
+    // One character typed somewhere.
+    CWnd* pEditor = Editor(*view);
+    ASSERT_NE(pEditor, nullptr);
+    CString shown;
+    pEditor->GetWindowText(shown);
+    const QString text = QString::fromUtf8(shown.GetString()).replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    int at = int(rng() % unsigned(text.size() + 1));
+    if (at > 0 && at < text.size() && text[at].isLowSurrogate()) --at;
+    pEditor->SendMessage(EM_SETSEL, WPARAM(at), LPARAM(at));
+    pEditor->SendMessage(EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>("字"));
+    view->UpdateRow();
+    EXPECT_EQ(PendingMessageBoxes(), 0u);
+    EXPECT_TRUE(lobvalues::IsInsertion(value, Stored(), "字")) << "at " << at << ": " << lobvalues::Printable(Stored());
+    ResetMessageBoxes();
+  }
+}
+
+}  // namespace
+
+INSTANTIATE_TEST_SUITE_P(Engines, LobEditFormTest, ::testing::Values(Engine::Sqlite, Engine::Postgres), EngineName);
+
+}  // namespace enginetest
