@@ -224,7 +224,7 @@ void CReferBackCtrl::GetValue(short& nSqlType, CString& text) {
   static const CString kDefaultNull("-");
   const CString& enterNullAs = m_pView ? m_pView->GetEnterNullAs() : kDefaultNull;
   if (text.IsEmpty() || text == enterNullAs) {
-    text = m_bEqualsTest ? "IS NULL" : "";
+    text = m_bEqualsTest ? "IS NULL" : m_bAssignment ? "NULL" : "";
     return;
   }
   if ((m_bNeedsQuotes || m_bQuotedForm) && !fromLiteral && !m_bRawForm && !QuoteValue(m_nSqlType, text)) {

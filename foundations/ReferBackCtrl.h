@@ -45,6 +45,8 @@ public:
   // control's own type, once known, replaces it.
   void SetSqlType(short nType);
   void SetEqualsTest(BOOL b) { m_bEqualsTest = b; }
+  // The value is assigned ("SET COLUMN = [x]"): an empty one is NULL.
+  void SetAssignment(BOOL b) { m_bAssignment = b; }
   // The column the SQL compares with the value ("COLUMN = [x]"), without
   // its table's qualifier; empty when the value is no such comparison.
   void SetComparedColumn(const CString& strColumn) { m_strComparedColumn = strColumn; }
@@ -97,6 +99,7 @@ private:
   int m_nRow = -1;
   BOOL m_bTypeDetermined = FALSE;
   BOOL m_bEqualsTest = FALSE;
+  BOOL m_bAssignment = FALSE;
   BOOL m_bStandsAlone = FALSE;
   short m_nSqlType = -1000;
   int m_nListKind = listUndetermined;

@@ -92,7 +92,9 @@ public:
   virtual void ExecuteCommand(const CString& strCommandLine) = 0;
   virtual void RunOpenFormAction(CActionBtnAttributes& action) = 0;
   // Results land in results (the caller deletes what is left there).
-  virtual void ExecuteSql(CObArray& results, const CString& strSql, const CString& strMessage, BOOL bShow,
+  // FALSE when the statement did not run or did not do its work (after a
+  // message).
+  virtual BOOL ExecuteSql(CObArray& results, const CString& strSql, const CString& strMessage, BOOL bShow,
                           int nTarget) = 0;
 
   // A list view's rows were sorted: row j now shows what row previous[j]

@@ -124,11 +124,11 @@ int CVwBtn::CtrlEvent(int nEvent, int nCode) {
   return 0;
 }
 
-void CVwBtn::RunAction(CActionBtnAttributes& action) {
+BOOL CVwBtn::RunAction(CActionBtnAttributes& action) {
   const CString strCaption = action.m_strAction;
-  if (strCaption.IsEmpty()) return;
+  if (strCaption.IsEmpty()) return TRUE;
   IRunView* pView = RunViewOf(GetCtrlWnd());
-  if (!pView) return;
+  if (!pView) return TRUE;
   IRunView& view = *pView;
   const CStringArray& params = action.m_params;
   switch (ActionOf(strCaption)) {
@@ -174,12 +174,17 @@ void CVwBtn::RunAction(CActionBtnAttributes& action) {
     case kSql:
       if (params.GetSize()) {
         CObArray results;
-        view.ExecuteSql(results, params[0], params.GetSize() > 1 ? params[1] : CString(), TRUE, m_nSqlTarget);
+        const BOOL bRan =
+            view.ExecuteSql(results, params[0], params.GetSize() > 1 ? params[1] : CString(), TRUE, m_nSqlTarget);
         for (INT_PTR i = 0; i < results.GetSize(); ++i) delete results[i];
+        return bRan;
       }
       break;
     case kMultiple:
-      for (int i = 0; i < action.GetSubActionCount(); ++i) RunAction(*action.GetSubAction(i));
+      // The actions after a statement that could not do its work would
+      // stand on what it did not do.
+      for (int i = 0; i < action.GetSubActionCount(); ++i)
+        if (!RunAction(*action.GetSubAction(i))) return FALSE;
       break;
     case kCurrent: {
       long nRow = view.GetCurrentRow() - 1;
@@ -189,6 +194,7 @@ void CVwBtn::RunAction(CActionBtnAttributes& action) {
     case kLob: LaunchLob(view, GetControlID(), action); break;
     case kNone: break;
   }
+  return TRUE;
 }
 
 }  // namespace orlund

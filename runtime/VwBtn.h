@@ -18,7 +18,9 @@ public:
 
   LONG GetControlID() const { return m_pCtrl ? m_pCtrl->GetControlID() : 0; }
   // Runs one action record (and, for "Multiple", its sub-actions).
-  void RunAction(CActionBtnAttributes& action);
+  // FALSE when an SQL action could not do its work (a Multiple chain
+  // stops there).
+  BOOL RunAction(CActionBtnAttributes& action);
   virtual void SetEnabledState(long n);
   virtual void SetVisibleState(long n);
 

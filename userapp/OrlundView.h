@@ -240,7 +240,12 @@ public:
   // 2: every value came from its control, 1: one came from a default, 0:
   // failure.
   int BindParameterTexts(CObArray& references, IAStatement* pStatement) override;
-  void BindParameterValues(CObArray& references, IAStatement* pStatement, BOOL bIndicators);
+  // The same; *pMisfit is the index of a reference whose value is no value
+  // of its type (-1 when none).
+  int BindParameterTexts(CObArray& references, IAStatement* pStatement, INT_PTR* pMisfit);
+  // The index of a reference whose value is no value of its type, which
+  // ends the binding; -1 otherwise (other failures end it silently).
+  INT_PTR BindParameterValues(CObArray& references, IAStatement* pStatement, BOOL bIndicators);
   BOOL GetBoundColumnName(const CColumnBinding& binding, CString& strName, BOOL& bQuoted, BOOL& bBinary,
                           short& nSqlType, long* pLength, BOOL bQualify);
   BOOL GetReplacementValue(CString& strValue, CFormCtrl* pCtrl, const CString& strEvent);
@@ -530,7 +535,7 @@ public:
   void LaunchControl(const CString& strName) override;
   void ExecuteCommand(const CString& strCommandLine) override;
   void RunOpenFormAction(CActionBtnAttributes& action) override;
-  void ExecuteSql(CObArray& references, const CString& strText, const CString& strMessage, BOOL bResolve,
+  BOOL ExecuteSql(CObArray& references, const CString& strText, const CString& strMessage, BOOL bResolve,
                   int nSection) override;
   // The object list (userapp/ObjectList*.cpp).
   void PrepareObjectList(BOOL bServerChanged) override;

@@ -73,7 +73,7 @@ CString SavedSqlId(const CString& strServer) {
 // type not yet known that is no number is taken as a string. FALSE when the
 // value is no value of its type.
 BOOL MakeParameterText(COrlundView& view, CString& strText, short nType, BOOL bTypeKnown) {
-  if (strText == "IS NULL") return TRUE;
+  if (strText == "IS NULL" || strText == "NULL") return TRUE;
   const BOOL bEquals = !strText.IsEmpty() && strText[0] == '=';
   CString strValue = bEquals ? strText.Mid(1) : strText;
   strValue.Trim();
@@ -264,6 +264,11 @@ BOOL COrlundView::SetCurrentSqlId(LPCTSTR lpszSqlId) {
 }
 
 int COrlundView::BindParameterTexts(CObArray& references, IAStatement* pStatement) {
+  return BindParameterTexts(references, pStatement, nullptr);
+}
+
+int COrlundView::BindParameterTexts(CObArray& references, IAStatement* pStatement, INT_PTR* pMisfit) {
+  if (pMisfit) *pMisfit = -1;
   if (!pStatement || references.GetSize() == 0) return 0;
   int nResult = 2;
   for (INT_PTR i = 0; i < references.GetSize(); ++i) {
@@ -284,29 +289,32 @@ int COrlundView::BindParameterTexts(CObArray& references, IAStatement* pStatemen
       nResult = 1;
     }
     // The text goes into the statement as it stands: it must be one value.
-    if (!MakeParameterText(*this, strValue, nType, pRef->IsTypeDetermined())) return 0;
+    if (!MakeParameterText(*this, strValue, nType, pRef->IsTypeDetermined())) {
+      if (pMisfit) *pMisfit = i;
+      return 0;
+    }
     parameter.SetValue(strValue);
   }
   return nResult;
 }
 
-void COrlundView::BindParameterValues(CObArray& references, IAStatement* pStatement, BOOL bIndicators) {
-  if (!pStatement || references.GetSize() == 0) return;
+INT_PTR COrlundView::BindParameterValues(CObArray& references, IAStatement* pStatement, BOOL bIndicators) {
+  if (!pStatement || references.GetSize() == 0) return -1;
   CKoltResult collection(pStatement->HostVariables(KoltMissingArg()));
-  if (collection.IsError() || collection.IsNothing()) return;
+  if (collection.IsError() || collection.IsNothing()) return -1;
   IAHostVariables variables(collection.Get(), FALSE);
   if (variables.GetCount() == 0) {
     const INT_PTR nCount = references.GetSize() * (bIndicators ? 2 : 1);
     for (INT_PTR i = 0; i < nCount; ++i) {
       CKoltResult added(variables.Add());
-      if (added.IsError()) return;
+      if (added.IsError()) return -1;
     }
   }
   for (INT_PTR k = 0; k < references.GetSize(); ++k) {
     auto* pRef = static_cast<CReferBackCtrl*>(references[k]);
     const LONG nAt = LONG(bIndicators ? 2 * k : k);
     CKoltResult variable(pStatement->HostVariables(COleVariant(nAt)));
-    if (variable.IsError() || variable.IsNothing()) return;
+    if (variable.IsError() || variable.IsNothing()) return -1;
     short nType = pRef->GetSqlType();
     CString strValue;
     pRef->GetValue(nType, strValue);
@@ -315,14 +323,16 @@ void COrlundView::BindParameterValues(CObArray& references, IAStatement* pStatem
     if (!bNull && strValue.Left(1) == "=") strValue = strValue.Mid(1);
     CVyrColumn scratch(GetColumnHost());
     scratch.SetSqlType(nType);
-    SetParameterValue(variable.Get(), &scratch, strValue, bNull, FALSE);
+    // A value that is none of its type is refused, not bound as another.
+    if (!SetParameterValue(variable.Get(), &scratch, strValue, bNull, FALSE)) return k;
     if (bIndicators) {
       CKoltResult indicator(pStatement->HostVariables(COleVariant(LONG(nAt + 1))));
-      if (indicator.IsError() || indicator.IsNothing()) return;
+      if (indicator.IsError() || indicator.IsNothing()) return -1;
       CKoltResult set(IAHostVariable(indicator.Get(), FALSE)
                           .SetInteger(COleVariant(LONG(bNull ? 1 : 0)), COleVariant(LONG(KoltDispatch::kSetterMode))));
     }
   }
+  return -1;
 }
 
 BOOL COrlundView::GetBoundColumnName(const CColumnBinding& binding, CString& strName, BOOL& bQuoted, BOOL& bBinary,

@@ -1,6 +1,9 @@
 // Typed values of host variables, made from the value texts of bound
 // columns (NULL, hexadecimal bytes, files of large objects and every SQL
 // type the engine handles), and large-object values fetched into files.
+#include <cerrno>
+#include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -29,6 +32,32 @@ COleVariant Mode() { return COleVariant(LONG(KoltDispatch::kSetterMode)); }
 // cannot take shows when the statement runs.
 void Drop(LPDISPATCH lpResult) {
   if (lpResult) lpResult->Release();
+}
+
+// A whole number within [lo, hi], blanks around it allowed: the text of a
+// value that goes into an integer host variable, never a prefix of it.
+bool WholeNumber(const CString& text, long long lo, long long hi, long long& out) {
+  CString t = text;
+  t.Trim();
+  if (t.IsEmpty()) return false;
+  errno = 0;
+  char* end = nullptr;
+  const long long n = std::strtoll(t.GetString(), &end, 10);
+  if (errno != 0 || !end || *end != '\0' || n < lo || n > hi) return false;
+  out = n;
+  return true;
+}
+
+// A finite number, written as SQL writes one.
+bool FloatNumber(const CString& text, double& out) {
+  CString t = text;
+  t.Trim();
+  if (t.IsEmpty() || t.SpanIncluding("0123456789.+-Ee") != t || t.SpanExcluding("0123456789") == t) return false;
+  char* end = nullptr;
+  const double d = std::strtod(t.GetString(), &end);
+  if (!end || *end != '\0' || !std::isfinite(d)) return false;
+  out = d;
+  return true;
 }
 
 }  // namespace
@@ -67,9 +96,13 @@ BOOL COrlundView::SetParameterValue(LPDISPATCH lpHostVariable, CVyrColumn* pColu
     variable.SetValue(value);
     return TRUE;
   }
+  long long nWhole = 0;
   if (nType == SQLTYPE_UNDETERMINED) {
-    if (!strValue.IsEmpty() && strValue[0] == chQuote) Drop(variable.SetVarchar(COleVariant(v), Mode()));
-    else Drop(variable.SetInteger(COleVariant(LONG(std::atoi(v))), Mode()));
+    // A value of a type not known is a number only when it is one whole.
+    if ((strValue.IsEmpty() || strValue[0] != chQuote) && WholeNumber(v, INT32_MIN, INT32_MAX, nWhole))
+      Drop(variable.SetInteger(COleVariant(LONG(nWhole)), Mode()));
+    else
+      Drop(variable.SetVarchar(COleVariant(v), Mode()));
     return TRUE;
   }
   if (pColumn->GetLongDataLobType() != -1) {
@@ -109,9 +142,17 @@ BOOL COrlundView::SetParameterValue(LPDISPATCH lpHostVariable, CVyrColumn* pColu
       variable.SetLength(LONG(v.GetLength()));
       variable.SetValue(COleVariant(v));
       return TRUE;
-    case SQLTYPE_FLOAT: Drop(variable.SetFloat(COleVariant(std::atof(v)), Mode())); return TRUE;
+    case SQLTYPE_FLOAT: {
+      double d = 0;
+      if (!FloatNumber(v, d)) return FALSE;
+      Drop(variable.SetFloat(COleVariant(d), Mode()));
+      return TRUE;
+    }
     case SQLTYPE_DECIMAL: {
-      const CString strNumber = v.SpanIncluding("0123456789.,+-");
+      CString strNumber = v;
+      strNumber.Trim();
+      if (strNumber != strNumber.SpanIncluding("0123456789.,+-") || strNumber.SpanExcluding("0123456789") == strNumber)
+        return FALSE;
       int nPrecision = 0, nScale = 0;
       DecimalPrecisionScale(strNumber, chDecimal, nPrecision, nScale);
       Drop(variable.SetDecimal(COleVariant(strNumber), COleVariant(LONG(nPrecision)), COleVariant(LONG(nScale)),
@@ -123,12 +164,19 @@ BOOL COrlundView::SetParameterValue(LPDISPATCH lpHostVariable, CVyrColumn* pColu
       VARIANT value;
       VariantInit(&value);
       value.vt = VT_I8;
-      value.llVal = std::strtoll(v, nullptr, 10);
+      if (!WholeNumber(v, INT64_MIN, INT64_MAX, nWhole)) return FALSE;
+      value.llVal = nWhole;
       Drop(variable.SetInteger(value, Mode()));
       return TRUE;
     }
-    case SQLTYPE_INTEGER: Drop(variable.SetInteger(COleVariant(LONG(std::atoi(v))), Mode())); return TRUE;
-    case SQLTYPE_SMALLINT: Drop(variable.SetSmallint(COleVariant(LONG(std::atoi(v))), Mode())); return TRUE;
+    case SQLTYPE_INTEGER:
+      if (!WholeNumber(v, INT32_MIN, INT32_MAX, nWhole)) return FALSE;
+      Drop(variable.SetInteger(COleVariant(LONG(nWhole)), Mode()));
+      return TRUE;
+    case SQLTYPE_SMALLINT:
+      if (!WholeNumber(v, INT16_MIN, INT16_MAX, nWhole)) return FALSE;
+      Drop(variable.SetSmallint(COleVariant(LONG(nWhole)), Mode()));
+      return TRUE;
     case SQLTYPE_NUMERIC: {
       int nPrecision = 0, nScale = 0;
       DecimalPrecisionScale(v, chDecimal, nPrecision, nScale);

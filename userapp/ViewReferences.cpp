@@ -84,6 +84,29 @@ int FirstNonBlank(const CString& s, int nFrom, int nStep) {
   return -1;
 }
 
+// The "=" at nEquals assigns a value: the nearest keyword before it that
+// opens a clause is SET (UPDATE ... SET, SET host variable), not a WHERE,
+// ON, WHEN or the like of a condition. masked has the quoted parts masked.
+BOOL IsAssignment(const CString& masked, int nEquals) {
+  static const char* const kClauses[] = {"WHERE", "ON",  "HAVING", "WHEN", "AND", "OR",     "NOT",
+                                         "SELECT", "FROM", "JOIN", "CASE", "BY",  "VALUES", "THEN"};
+  int nEnd = nEquals;
+  while (nEnd > 0) {
+    int i = nEnd - 1;
+    while (i >= 0 && !(std::isalnum(static_cast<unsigned char>(masked[i])) || masked[i] == '_')) --i;
+    if (i < 0) break;
+    int nStart = i;
+    while (nStart > 0 && (std::isalnum(static_cast<unsigned char>(masked[nStart - 1])) || masked[nStart - 1] == '_'))
+      --nStart;
+    const CString strWord = masked.Mid(nStart, i - nStart + 1);
+    if (strWord.CompareNoCase("SET") == 0) return TRUE;
+    for (const char* pszClause : kClauses)
+      if (strWord.CompareNoCase(pszClause) == 0) return FALSE;
+    nEnd = nStart;
+  }
+  return FALSE;
+}
+
 // The column name written before the "=" at nEquals ("T.COLUMN =", a
 // quoted name taken as it is written), without its qualifier; empty when
 // no plain name stands there. masked has the quoted parts masked.
@@ -264,8 +287,13 @@ void COrlundView::ResolveControlReferences(CCorvelOb*, CObArray& references, CSt
       strMarker.Format("&Var%d", ++nVar);
       // "= [x]" becomes "x's comparison": a NULL value then reads IS NULL.
       const int nBefore = FirstNonBlank(masked, nOpen - 1, -1);
-      if (nBefore >= 0 && masked[nBefore] == '=' &&
-          (nBefore == 0 || (masked[nBefore - 1] != '<' && masked[nBefore - 1] != '>' && masked[nBefore - 1] != '!'))) {
+      const BOOL bEquals = nBefore >= 0 && masked[nBefore] == '=' &&
+                           (nBefore == 0 || (masked[nBefore - 1] != '<' && masked[nBefore - 1] != '>' &&
+                                             masked[nBefore - 1] != '!'));
+      // In a SET clause "= [x]" assigns: an empty value is NULL assigned.
+      if (bEquals && IsAssignment(masked, nBefore)) {
+        pReference->SetAssignment(TRUE);
+      } else if (bEquals) {
         strText.SetAt(nBefore, ' ');
         masked.SetAt(nBefore, ' ');
         pReference->SetEqualsTest(TRUE);

@@ -11,12 +11,26 @@
 #include "formmodel/PanelAttributes.h"
 #include "foundations/BusyIndicator.h"
 #include "foundations/SqlStatement.h"
+#include "res/orlund/resource.h"
 #include "userapp/OrlundView.h"
 
-void COrlundView::ExecuteSql(CObArray& references, const CString& strText, const CString& strMessage, BOOL bResolve,
+namespace {
+
+// An UPDATE or DELETE: a statement whose count of rows says whether it did
+// anything.
+BOOL ChangesRows(const CString& strText) {
+  CString strVerb = strText;
+  strVerb.TrimLeft();
+  strVerb = strVerb.SpanExcluding(" \t\r\n(");
+  return strVerb.CompareNoCase("UPDATE") == 0 || strVerb.CompareNoCase("DELETE") == 0;
+}
+
+}  // namespace
+
+BOOL COrlundView::ExecuteSql(CObArray& references, const CString& strText, const CString& strMessage, BOOL bResolve,
                              int nSection) {
   CString strCopy = strText;
-  ExecuteSql(references, strCopy, strMessage, bResolve, nSection);
+  return ExecuteSql(references, strCopy, strMessage, bResolve, nSection) != 0;
 }
 
 int COrlundView::ExecuteSql(CObArray& references, CString& strText, const CString& strMessage, BOOL bResolve,
@@ -47,11 +61,16 @@ int COrlundView::ExecuteSql(CObArray& references, CString& strText, const CStrin
     pStatement->SetSqlText(strText);
   }
   if (references.GetSize() > 0) {
-    if (bCall) {
-      BindParameterValues(references, pStatement.get(), FALSE);
-    } else if (BindParameterTexts(references, pStatement.get()) == 0) {
-      // A reference whose value is no value of its type: the statement
-      // does not run with it.
+    // A reference whose value is no value of its type: the statement does
+    // not run with it, and the user is told which.
+    INT_PTR nMisfit = -1;
+    const BOOL bBound = bCall ? (nMisfit = BindParameterValues(references, pStatement.get(), FALSE)) < 0
+                              : BindParameterTexts(references, pStatement.get(), &nMisfit) != 0;
+    if (!bBound) {
+      CString strName;
+      if (nMisfit >= 0) GetControlName(int(GetObjectControlId(GetReferencedObject(references[nMisfit]))), strName);
+      EngineMessageBox(nMisfit >= 0 ? IDS_SQL_REFERENCE_NOT_VALUE : IDS_SQL_REFERENCE_NO_VALUE,
+                       MB_OK | MB_ICONEXCLAMATION, strName);
       return 0;
     }
   }
@@ -66,6 +85,11 @@ int COrlundView::ExecuteSql(CObArray& references, CString& strText, const CStrin
   if (run.GetCode() != 0) {
     ReportSqlError(run.Get());
     if (bSelect) CKoltResult(pStatement->Close());
+    return 0;
+  }
+  // A change that reached no row did not do what its message says.
+  if (!bSelect && !bCall && ChangesRows(strText) && run.GetRowCount() == 0) {
+    EngineMessageBox(IDS_SQL_NO_ROW_CHANGED, MB_OK | MB_ICONINFORMATION);
     return 0;
   }
   UnitOfWork().Wrote();

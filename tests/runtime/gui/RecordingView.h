@@ -68,10 +68,13 @@ public:
   void LaunchControl(const CString& s) override { Note("LaunchControl " + Str(s)); }
   void ExecuteCommand(const CString& s) override { Note("ExecuteCommand " + Str(s)); }
   void RunOpenFormAction(CActionBtnAttributes&) override { Note("RunOpenFormAction"); }
-  void ExecuteSql(CObArray& results, const CString& sql, const CString& msg, BOOL bShow, int n) override {
+  BOOL ExecuteSql(CObArray& results, const CString& sql, const CString& msg, BOOL bShow, int n) override {
     Note("ExecuteSql " + Str(sql) + "|" + Str(msg) + "|" + std::to_string(bShow) + "|" + std::to_string(n));
     results.Add(new CStringList);  // left for the caller to delete
+    return !m_bSqlFails;
   }
+  // The SQL action did not run (as after a value that fits no column).
+  BOOL m_bSqlFails = FALSE;
   void PrepareObjectList(BOOL b) override { Note("PrepareObjectList " + std::to_string(b)); }
   void OnObjectTypeChanged() override { Note("OnObjectTypeChanged"); }
   void ListServerObjects(BOOL b) override { Note("ListServerObjects " + std::to_string(b)); }

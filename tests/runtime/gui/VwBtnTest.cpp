@@ -122,6 +122,22 @@ TEST_F(VwBtnTest, UnknownOrEmptyCaptionDoesNothingAndMultipleRunsItsSteps) {
             (Calls{"ClearControls 1", "ClearCheckBoxes", "Search -1 0", "RefreshDependentLists 1"}));
 }
 
+// The actions after an SQL action that could not run would stand on what it
+// did not do: the chain stops there.
+TEST_F(VwBtnTest, AMultipleChainStopsAtAnSqlActionThatDidNotRun) {
+  auto* sql = new CActionBtnAttributes;
+  sql->m_strAction = Caption(33190);
+  sql->m_params.Add("UPDATE T SET A = 1");
+  auto* search = new CActionBtnAttributes;
+  search->m_strAction = Caption(32934);
+  Record().AddSubAction(sql);
+  Record().AddSubAction(search);
+  EXPECT_EQ(ClickWith(Caption(33223)),
+            (Calls{"ExecuteSql UPDATE T SET A = 1||1|-1", "Search -1 0", "RefreshDependentLists 1"}));
+  m_view->m_bSqlFails = TRUE;
+  EXPECT_EQ(ClickWith(Caption(33223)), (Calls{"ExecuteSql UPDATE T SET A = 1||1|-1"}));
+}
+
 TEST_F(VwBtnTest, ObjectListButtonsDriveTheList) {
   m_view->m_nMode = 2;
   Record().m_strAction = Caption(32934);

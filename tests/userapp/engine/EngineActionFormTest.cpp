@@ -183,6 +183,51 @@ TEST_P(ActionFormTest, TheSqlActionBindsItsReferencesAndAsksOnItsMessage) {
   view->Commit();
 }
 
+// An SQL action says when it cannot run and when it changed nothing, and
+// an empty value it assigns is NULL assigned.
+TEST_P(ActionFormTest, AnSqlActionSaysWhenItCannotRunOrChangedNothing) {
+  COrlundView* view = OpenForm(kStaffForm, [](CVyrDoc& doc) { doc.GetPanelRecord().SetCommitScope(0); });
+  ASSERT_NE(view, nullptr);
+  const Table before = Staff();
+  auto run = [&](const char* sql, int nExpected) {
+    CObArray references;
+    CString text = sql;
+    text.Replace("OWNER", m_owner.c_str());
+    EXPECT_EQ(view->ExecuteSql(references, text, "Done", TRUE, -1), nExpected) << sql;
+    for (INT_PTR i = 0; i < references.GetSize(); ++i) delete references[i];
+  };
+  // A value that is none of its column's type: nothing runs, and the user
+  // is told which control holds it; a CALL's argument alike.
+  Type(*view, "IdBox", "abc");
+  ExpectMessageBox(IDOK, "IdBox");
+  run("UPDATE OWNER.STAFF SET NAME = 'Z' WHERE ID = [IdBox]", 0);
+  for (const char* bad : {"abc", "12x", "99999999999"}) {
+    SCOPED_TRACE(bad);
+    Type(*view, "IdBox", bad);
+    ExpectMessageBox(IDOK, "IdBox");
+    run("CALL OWNER.NOSUCH([IdBox])", 0);
+    EXPECT_EQ(PendingMessageBoxes(), 0u);
+  }
+  EXPECT_EQ(view->GetPendingChangeCount(), 0);
+  EXPECT_EQ(Staff(), before);
+  // An empty key reaches no row: no "done", but that nothing was changed.
+  Type(*view, "IdBox", "");
+  Type(*view, "NameBox", "Z");
+  ExpectMessageBox(IDOK, "沒有變更任何列");
+  run("UPDATE OWNER.STAFF SET NAME = [NameBox] WHERE ID = [IdBox]", 0);
+  EXPECT_EQ(PendingMessageBoxes(), 0u);
+  EXPECT_EQ(Staff(), before);
+  // An empty field assigned is NULL assigned, whatever follows it.
+  Type(*view, "IdBox", "1");
+  Type(*view, "NameBox", "");
+  ExpectMessageBox(IDOK, "Done");
+  run("UPDATE OWNER.STAFF SET NAME = [NameBox], DEPT = 'C03' WHERE ID = [IdBox]", 1);
+  view->Commit();
+  EXPECT_EQ(Rows("SELECT NAME, DEPT FROM " + T("STAFF") + " WHERE ID = 1"),
+            (Table{{"NULL", "C03"}}));
+  EXPECT_EQ(Staff()[1], before[1]);
+}
+
 TEST_P(ActionFormTest, UnderAutoCommitTheMessageOffersOkAlone) {
   if (pg()) GTEST_SKIP() << "the server that commits at once is an embedded one";
   COrlundView* view = OpenFormOn("SELFCOMMIT", kStaffForm);
