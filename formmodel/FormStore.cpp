@@ -496,10 +496,11 @@ BOOL CFormStore::InsertRowsIn(SHORT nSection, LONG nKind, BOOL bTyped, const CSt
 BOOL CFormStore::ReplaceForm(const CString& strOwner, const CString& strName, const CString& strRemarks, BOOL bShare,
                              const CByteArray& archive, const CByteArray* pXml) {
   CFormStoreWork work(m_connection);
-  BOOL bDone = DeleteFormRows(strOwner, strName) &&
+  // The XML rows of the version replaced go with its form rows, also when
+  // this version comes without XML: they would describe another form.
+  BOOL bDone = DeleteFormRows(strOwner, strName) && DeleteXmlRows(strOwner, strName) &&
                InsertRows(kKindForm, strOwner, strName, strRemarks, bShare, archive.GetData(), size_t(archive.GetSize()));
   if (bDone && pXml)
-    bDone = DeleteXmlRows(strOwner, strName) &&
-            InsertRows(kKindXml, strOwner, strName, strRemarks, bShare, pXml->GetData(), size_t(pXml->GetSize()));
+    bDone = InsertRows(kKindXml, strOwner, strName, strRemarks, bShare, pXml->GetData(), size_t(pXml->GetSize()));
   return bDone && work.Commit();
 }

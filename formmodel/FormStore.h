@@ -73,8 +73,8 @@ public:
   // forms only; the user program its full-screen-edit forms, kind 4, too).
   BOOL LoadForm(const CString& strOwner, const CString& strName, CByteArray& data, LONG& nKind, BOOL& bFound,
                 LONG nMaxKind = kKindForm);
-  // Replaces the stored form by the archive (and, when pXml is given, its
-  // XML rows by the XML text), in one unit of work committed once; any
+  // Replaces the stored form by the archive and its XML rows by the XML
+  // text (none when pXml is null), in one unit of work committed once; any
   // failure rolls all of it back and shows its message, and so does an
   // exception on the way (which then goes on to the caller).
   BOOL ReplaceForm(const CString& strOwner, const CString& strName, const CString& strRemarks, BOOL bShare,

@@ -375,7 +375,9 @@ void CVyrDoc::WriteGridColumnsXml(CObject* pOb, CXmlElement* pGridFormat) {
     AddText(p, "GRIDHEADER", At(pRecord->m_columnHeadings, k));
     AddText(p, "GRIDWIDTH", Unsigned(ULONG(At(pRecord->m_columnWidths, k))));
     AddText(p, "GRIDALIGNMENT", Unsigned(ULONG(At(pRecord->m_columnAlignments, k))));
-    AddText(p, "GRIDFORMATTED", Flag(At(pRecord->m_columnFormats, k) != strNone));
+    // An empty format is no format, as the user program reads it.
+    const CString strFormat = At(pRecord->m_columnFormats, k);
+    AddText(p, "GRIDFORMATTED", Flag(!strFormat.IsEmpty() && strFormat != strNone));
     AddText(p, "GRIDDECIMALS", Unsigned(ULONG(At(pRecord->m_columnDecimals, k))));
     AddText(p, "GRIDSEPARATOR", Flag(At(pRecord->m_columnThousands, k) != 0));
     AddText(p, "GRIDNEGATIVE", Short(At(pRecord->m_columnNegativeFormats, k)));

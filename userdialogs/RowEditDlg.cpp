@@ -477,7 +477,9 @@ BOOL CRowEditDlg::OpenListValue(int nColumn) {
     const BOOL bKnown = nKind != -1;
     if (bLocator) {
       if (!pCtrl->GetRowText(m_nCurrentRow * m_nLocatorColumns + nBefore, strFile)) return FALSE;
-      if (!m_pView->LaunchValue(3, nType, nullptr, &strFile, &strAnswer, &nKind, nullptr, &m_columnNames, nullptr,
+      // The row's columns are what a type may be taken from; no mapping of
+      // values to extensions is asked for here.
+      if (!m_pView->LaunchValue(3, nType, nullptr, &strFile, &strAnswer, &nKind, nullptr, nullptr, nullptr,
                                 m_pListObject))
         return FALSE;
     } else {
@@ -487,8 +489,8 @@ BOOL CRowEditDlg::OpenListValue(int nColumn) {
       const int nFetched = m_pView->FetchListLobValue(m_pListObject, m_strTableName, m_nCurrentRow, nColumn, value);
       if (nFetched < 0 || (nFetched == 0 && !pCtrl->GetRowValue(m_nCurrentRow * m_nLobColumns + nBefore, value)))
         return FALSE;
-      if (!m_pView->LaunchValue(bKnown ? 1 : 0, nType, &value, &strFile, &strAnswer, &nKind, nullptr, &m_columnNames,
-                                nullptr, m_pListObject))
+      if (!m_pView->LaunchValue(bKnown ? 1 : 0, nType, &value, &strFile, &strAnswer, &nKind, nullptr, nullptr, nullptr,
+                                m_pListObject))
         return FALSE;
     }
     CString strExtension = strAnswer;

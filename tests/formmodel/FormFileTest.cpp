@@ -257,7 +257,7 @@ protected:
     auto* pGridRecord = static_cast<CListExtCtrlAttributes*>(add(pGrid, "Lines", 5));
     pGridRecord->AddColumn("QTY", "數量", 60, 1);
     pGridRecord->AddColumn("PRICE", "價格", 90, 2);
-    pGridRecord->m_columnFormats[0] = h.GetCaption(33051);
+    pGridRecord->m_columnFormats[0] = "";  // unformatted, as the designer stores it
     pGridRecord->m_columnFormats[1] = "Number";
     pGridRecord->m_columnCurrency[1] = 1;
     pGridRecord->m_columnCurrencySymbols[1] = "$";

@@ -98,6 +98,11 @@ TEST_P(FormStoreTest, RowsOfAtMost3500BytesReadBackEqual) {
     EXPECT_EQ(nKind, 3);
     EXPECT_TRUE(Equal(read, archive));
   }
+  // A version stored without XML takes the earlier version's XML rows with
+  // the form's: they would describe another form.
+  ASSERT_TRUE(store.ReplaceForm(owner, "F1", "remarks", TRUE, Bytes(10, 1), nullptr));
+  EXPECT_EQ(StoredRows("FORMS").size(), 1u);
+  EXPECT_TRUE(StoredRows("FORMXML").empty());
   // Names are matched exactly, never as patterns.
   EXPECT_FALSE(store.FormExists(owner, "F_"));
   EXPECT_FALSE(store.FormExists(owner, "F"));
