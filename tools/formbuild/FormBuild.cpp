@@ -20,6 +20,7 @@
 #include "formmodel/FormModelRegistry.h"
 #include "formmodel/FormObjectCtrl.h"
 #include "formmodel/GridCtrl.h"
+#include "formmodel/LOBImageCtrl.h"
 #include "formmodel/ListExtCtrl.h"
 #include "formmodel/Table.h"
 #include "formmodel/TextBoxCtrl.h"
@@ -63,7 +64,10 @@ before.
                                      NAME=HEADING for a column of its SELECT;
                                      number columns are right-aligned
   grid X Y W H COLUMN ...            a grid showing the columns, as a list
-  image X Y W H COLUMN               a picture (or other large object) field
+  image X Y W H COLUMN [text]        a picture (or other large object) field;
+                                     with text it shows its value as text,
+                                     and a double click opens it in the
+                                     desktop's application
   editable                           the list before lets the user insert,
                                      change and delete its rows
   name NAME                          names the control before (SQL text
@@ -350,8 +354,17 @@ bool ParseLine(const std::vector<std::string>& w, Description& d, bool& hasServe
       break;
     case Kind::Edit:
     case Kind::MLEdit:
-    case Kind::Image:
       if (!need(6, 6) || !column(5)) return false;
+      break;
+    case Kind::Image:
+      if (!need(6, 7) || !column(5)) return false;
+      if (w.size() == 7) {
+        if (w[6] != "text") {
+          error = "'image' takes 'text' after its column";
+          return false;
+        }
+        c.values.push_back(w[6]);
+      }
       break;
     case Kind::Combo:
       if (!column(5)) return false;
@@ -684,6 +697,13 @@ void Build(const Description& d, CVyrDoc& doc) {
         SetSelectSource(c, record, host);
         break;
       }
+      case Kind::Image:
+        if (!c.values.empty()) {
+          CLOBImageAttributes& record = dynamic_cast<CLOBImageCtrl*>(GetObjectCtrl(ob))->GetRecord();
+          record.m_nDisplay = 2;
+          record.m_bAllowExternalViewing = TRUE;
+        }
+        break;
       case Kind::Check:
         if (c.values.size() == 2) {
           CString checked(c.values[0].c_str()), unchecked(c.values[1].c_str());
