@@ -13,7 +13,7 @@ pkgs=(
   libxml2-dev
   fonts-noto-cjk qt6-translations-l10n
   python3 sqlite3
-  xvfb xauth xdotool
+  xvfb xauth xdotool xdg-utils file
   poppler-utils
 )
 

@@ -111,6 +111,10 @@ protected:
 constexpr int kLastNameX = 160, kLastNameY = 63;
 constexpr int kNextRowX = 132, kNextRowY = 362;
 
+// RESUMEFORM: the resume's viewer, LASTNAME's edit, the Update button.
+constexpr int kResumeX = 420, kResumeY = 200;
+constexpr int kResumeLastNameX = 160, kResumeLastNameY = 63;
+constexpr int kUpdateX = 52, kUpdateY = 362;
 // The preview's Close button, on a maximized form.
 constexpr int kPreviewCloseX = 576, kPreviewCloseY = 66;
 
@@ -327,6 +331,58 @@ TEST_F(OrlundFlow, TypedIntoAGridCellAfterOneClick) {
   ASSERT_TRUE(AnswerBox(confirm, QStringLiteral("Return")));
   const QString expected = QString::fromUtf8(kGridLastName) + typed;
   EXPECT_TRUE(WaitFor([&] { return LastName(kGridEmployee) == expected; })) << LastName(kGridEmployee).toStdString();
+}
+
+// A resume opened from the form in the desktop's text editor (the desktop's
+// opener for text, set in the user's own settings, is a small script that
+// adds a line and saves) shows in the form once the question is answered
+// and is stored; typed on in the form, it survives the next Update. The
+// last name copied in the zoom dialog with Ctrl+C is pasted there too.
+TEST_F(OrlundFlow, ANoteEditedInTheDesktopsEditorStaysThroughTheNextUpdate) {
+  const QString editor = Config() + QStringLiteral("/lobedit.sh");
+  {
+    QFile script(editor);
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\nprintf '%s\\n' \"$(cat \"$1\")\" 'outside line' > \"$1.new\" && mv \"$1.new\" \"$1\"\n");
+    script.close();
+    script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
+    const QString apps = Home() + QStringLiteral("/.local/share/applications");
+    ASSERT_TRUE(QDir().mkpath(apps) && QDir().mkpath(Home() + QStringLiteral("/.config")));
+    QFile desktop(apps + QStringLiteral("/lobedit.desktop"));
+    ASSERT_TRUE(desktop.open(QIODevice::WriteOnly));
+    desktop.write(("[Desktop Entry]\nType=Application\nName=lobedit\nExec=" + editor + " %f\nMimeType=text/plain;\n")
+                      .toUtf8());
+    QFile mime(Home() + QStringLiteral("/.config/mimeapps.list"));
+    ASSERT_TRUE(mime.open(QIODevice::WriteOnly));
+    mime.write("[Default Applications]\ntext/plain=lobedit.desktop\n");
+  }
+  auto resume = [&] { return Sql(QStringLiteral("SELECT RESUME FROM EMPLOYEE WHERE EMPNO = %1").arg(kEmployee)); };
+  const QString before = resume();
+  ASSERT_FALSE(OpenForm(QStringLiteral("HR.RESUMEFORM")).isEmpty()) << Titles().toStdString();
+  ClickForm(kResumeX, kResumeY, 2);
+  const QString done = WaitBox();
+  ASSERT_FALSE(done.isEmpty()) << "no question after the editor:\n" << Titles().toStdString();
+  ASSERT_TRUE(AnswerBox(done, QStringLiteral("Return")));
+  const QString confirm = WaitBox({done});
+  ASSERT_FALSE(confirm.isEmpty()) << Titles().toStdString();
+  ASSERT_TRUE(AnswerBox(confirm, QStringLiteral("Return")));
+  ASSERT_TRUE(WaitFor([&] { return resume().endsWith(QStringLiteral("\noutside line")); })) << resume().toStdString();
+  EXPECT_TRUE(resume().startsWith(before.trimmed())) << resume().toStdString();
+  // The last name, copied in the zoom dialog, pasted at the resume's end.
+  ClickForm(kResumeLastNameX, kResumeLastNameY);
+  Keys(m_main, {QStringLiteral("alt+z")});
+  const QString zoom = WaitWindow(QStringLiteral("^縮放$"));
+  ASSERT_FALSE(zoom.isEmpty()) << Titles().toStdString();
+  Keys(zoom, {QStringLiteral("ctrl+a"), QStringLiteral("ctrl+c"), QStringLiteral("Escape")});
+  ASSERT_TRUE(WaitGone(zoom));
+  ClickForm(kResumeX, kResumeY);
+  KeysHere({QStringLiteral("ctrl+End"), QStringLiteral("ctrl+v")});
+  ClickForm(kUpdateX, kUpdateY);
+  const QString written = WaitBox();
+  ASSERT_FALSE(written.isEmpty()) << Titles().toStdString();
+  ASSERT_TRUE(AnswerBox(written, QStringLiteral("Return")));
+  EXPECT_TRUE(WaitFor([&] { return resume().endsWith(QStringLiteral("outside line\n") + QString::fromUtf8(kLastName)); }))
+      << resume().toStdString();
 }
 
 // The grid form printed to a PDF file (the print dialog's default when no
