@@ -322,10 +322,11 @@ public:
   void ShowLobValue(CVyrColumn* pColumn, orlund::CVwLOBImageOb* pLob);
   // Shows a file that holds the column's stored value in its LOB control.
   void ShowStoredLobFile(CVyrColumn* pColumn, orlund::CVwLOBImageOb* pLob, const CString& strFile);
-  // A copy of the LOB control's file as an Update wrote it, for Revert
-  // Values; it goes with the row.
-  void KeepWrittenLobCopy(CVyrColumn* pColumn);
-  void ReleaseWrittenLobCopy(const CVyrColumn* pColumn);
+  // A copy of the LOB control's file as stored, taken before the file is
+  // first written (by the viewer or another program), for Revert Values;
+  // it goes when the row is written or left.
+  void KeepStoredLobCopy(CVyrColumn* pColumn);
+  void ReleaseStoredLobCopy(const CVyrColumn* pColumn);
   // Revert Values for a large object: the control shows the stored value.
   void RevertLobValue(CVyrColumn* pColumn, CCorvelOb* pOb);
   // The end of the unit of work (a rollback, or a commit once the commit
@@ -769,7 +770,7 @@ private:
   CMapPtrToWord m_parentViews;
   CStringArray m_tempFiles;
   std::map<const CVyrColumn*, CString> m_shownLobFiles;
-  std::map<const CVyrColumn*, CString> m_writtenLobCopies;
+  std::map<const CVyrColumn*, CString> m_storedLobCopies;
   int m_nInitWidth = 0;
   int m_nInitHeight = 0;
   BOOL m_bRefreshOnParentChange = TRUE;

@@ -97,8 +97,12 @@ BOOL COrlundView::PromptForLobFile(const CString& initialName, CString& chosen) 
 
 BOOL COrlundView::SaveLobViewerText(CVyrColumn& column) {
   auto* pLob = dynamic_cast<orlund::CVwLOBImageOb*>(GetObjectByCtrlId(column.GetObjectId()));
+  if (!pLob) return TRUE;
+  // Another program is about to change the file: the value as stored is
+  // kept for Revert Values.
+  KeepStoredLobCopy(&column);
   UINT nMessage = 0;
-  if (!pLob || pLob->SaveEditedText(column.GetEditText(), &nMessage)) return TRUE;
+  if (pLob->SaveEditedText(column.GetEditText(), &nMessage)) return TRUE;
   EngineMessageBox(nMessage, MB_OK | MB_ICONEXCLAMATION, column.GetColumnName());
   return FALSE;
 }

@@ -282,7 +282,7 @@ void COrlundView::ReleaseTempFile(const CString& strPath) {
 }
 
 void COrlundView::ReleaseShownLobFile(const CVyrColumn* pColumn) {
-  ReleaseWrittenLobCopy(pColumn);
+  ReleaseStoredLobCopy(pColumn);
   auto it = m_shownLobFiles.find(pColumn);
   if (it == m_shownLobFiles.end()) return;
   const CString strShown = it->second;
@@ -296,7 +296,7 @@ void COrlundView::ShowLobValue(CVyrColumn* pColumn, orlund::CVwLOBImageOb* pLob)
   // of the value it showed before goes, one file a control at most.
   CString strFile;
   COleVariant value(pColumn->GetValue());
-  ReleaseWrittenLobCopy(pColumn);
+  ReleaseStoredLobCopy(pColumn);
   if (!pColumn->HasValue() ||
       !LaunchValue(1, pColumn->GetSqlType(), &value, &strFile, nullptr, nullptr, nullptr, nullptr, nullptr, pLob)) {
     pLob->ClearIfBound();
@@ -322,29 +322,37 @@ void COrlundView::ShowStoredLobFile(CVyrColumn* pColumn, orlund::CVwLOBImageOb* 
   pColumn->SetLobState(CVyrColumn::lobFile);
 }
 
-void COrlundView::KeepWrittenLobCopy(CVyrColumn* pColumn) {
-  ReleaseWrittenLobCopy(pColumn);
+void COrlundView::KeepStoredLobCopy(CVyrColumn* pColumn) {
+  // The first copy only: the file holds the stored value until it is
+  // first written, by the viewer or by another program.
+  if (m_storedLobCopies.count(pColumn)) return;
   CString strCopy;
-  if (CopyLobFileToTemp(pColumn->GetEditText(), strCopy)) m_writtenLobCopies[pColumn] = strCopy;
+  if (CopyLobFileToTemp(pColumn->GetEditText(), strCopy)) m_storedLobCopies[pColumn] = strCopy;
 }
 
-void COrlundView::ReleaseWrittenLobCopy(const CVyrColumn* pColumn) {
-  auto it = m_writtenLobCopies.find(pColumn);
-  if (it == m_writtenLobCopies.end()) return;
+void COrlundView::ReleaseStoredLobCopy(const CVyrColumn* pColumn) {
+  auto it = m_storedLobCopies.find(pColumn);
+  if (it == m_storedLobCopies.end()) return;
   const CString strCopy = it->second;
-  m_writtenLobCopies.erase(it);
+  m_storedLobCopies.erase(it);
   ReleaseTempFile(strCopy);
 }
 
 void COrlundView::RevertLobValue(CVyrColumn* pColumn, CCorvelOb* pOb) {
   if (auto* pLob = dynamic_cast<orlund::CVwLOBImageOb*>(pOb)) {
-    // The value as stored: as the last Update here wrote it, else as read.
-    CString strFile;
-    if (auto it = m_writtenLobCopies.find(pColumn);
-        it != m_writtenLobCopies.end() && CopyLobFileToTemp(it->second, strFile))
+    // The value as stored: the copy taken before its file was first
+    // written, else the file itself, which still holds it (the locator of
+    // a fetch may be gone with its unit of work).
+    CString strFile = pColumn->GetEditText();
+    if (auto it = m_storedLobCopies.find(pColumn); it != m_storedLobCopies.end()) {
+      CString strCopy;
+      if (!CopyLobFileToTemp(it->second, strCopy)) return;
+      strFile = strCopy;
+    }
+    if (pColumn->GetLobState() != CVyrColumn::lobNone && !strFile.IsEmpty()) {
+      ReleaseStoredLobCopy(pColumn);
       ShowStoredLobFile(pColumn, pLob, strFile);
-    else
-      ShowLobValue(pColumn, pLob);
+    }
     return;
   }
   // A value opened in another program and not written is read again when
@@ -485,7 +493,8 @@ void COrlundView::RedisplayTableValues(LPCTSTR lpszOwnerAndTable) {
     if (pCtrl && pCtrl->GetAttributes() && pCtrl->GetAttributes()->IsIgnoredOnUpdateSet()) continue;
     if (pColumn->IsLobLike()) {
       MarkLobWritten(*pColumn, pOb);
-      if (ControlKindOf(pOb) == VyrControlKind::lobImage) KeepWrittenLobCopy(pColumn);
+      // Its file is the stored value now.
+      ReleaseStoredLobCopy(pColumn);
     }
     CString strPlaceholder;
     if (pColumn->GetLobPlaceholder(strPlaceholder)) continue;

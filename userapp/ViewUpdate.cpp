@@ -140,6 +140,9 @@ void COrlundView::UpdateRow() {
         ILOBImageWnd* pWnd = pLob->GetLOBWnd();
         CWnd* pEditor = pWnd && pWnd->GetDisplayMode() == ILOBImageWnd::displayText ? pWnd->GetEditorWnd() : nullptr;
         bTextEdited = pEditor && pEditor->SendMessage(EM_GETMODIFY);
+        // The file is the stored value until this write: Revert Values
+        // keeps a copy, should the row not be written after all.
+        if (bTextEdited) KeepStoredLobCopy(pColumn);
         if (UINT nMessage = 0; !pLob->SaveEditedText(pColumn->GetEditText(), &nMessage)) {
           EngineMessageBox(nMessage, MB_OK | MB_ICONEXCLAMATION, pColumn->GetColumnName());
           return;
