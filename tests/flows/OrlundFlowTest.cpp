@@ -343,7 +343,8 @@ TEST_F(OrlundFlow, ANoteEditedInTheDesktopsEditorStaysThroughTheNextUpdate) {
   {
     QFile script(editor);
     ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-    script.write("#!/bin/sh\nprintf '%s\\n' \"$(cat \"$1\")\" 'outside line' > \"$1.new\" && mv \"$1.new\" \"$1\"\n");
+    script.write("#!/bin/sh\nprintf '%s\\n' \"$(cat \"$1\")\" 'outside line' > \"$1.new\" && mv \"$1.new\" \"$1\"\n"
+                 "touch \"$0.done\"\n");
     script.close();
     script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
     const QString apps = Home() + QStringLiteral("/.local/share/applications");
@@ -356,18 +357,23 @@ TEST_F(OrlundFlow, ANoteEditedInTheDesktopsEditorStaysThroughTheNextUpdate) {
     ASSERT_TRUE(mime.open(QIODevice::WriteOnly));
     mime.write("[Default Applications]\ntext/plain=lobedit.desktop\n");
   }
+  // A plain-text resume (the demo's are rich text).
+  Sql(QStringLiteral("UPDATE EMPLOYEE SET RESUME = 'plain resume' WHERE EMPNO = %1").arg(kEmployee));
   auto resume = [&] { return Sql(QStringLiteral("SELECT RESUME FROM EMPLOYEE WHERE EMPNO = %1").arg(kEmployee)); };
   const QString before = resume();
+  ASSERT_EQ(before, QStringLiteral("plain resume"));
   ASSERT_FALSE(OpenForm(QStringLiteral("HR.RESUMEFORM")).isEmpty()) << Titles().toStdString();
   ClickForm(kResumeX, kResumeY, 2);
   const QString done = WaitBox();
   ASSERT_FALSE(done.isEmpty()) << "no question after the editor:\n" << Titles().toStdString();
+  // The user answers once the editor has saved.
+  ASSERT_TRUE(WaitFor([&] { return QFile::exists(editor + QStringLiteral(".done")); })) << "the editor did not run";
   ASSERT_TRUE(AnswerBox(done, QStringLiteral("Return")));
   const QString confirm = WaitBox({done});
   ASSERT_FALSE(confirm.isEmpty()) << Titles().toStdString();
   ASSERT_TRUE(AnswerBox(confirm, QStringLiteral("Return")));
   ASSERT_TRUE(WaitFor([&] { return resume().endsWith(QStringLiteral("\noutside line")); })) << resume().toStdString();
-  EXPECT_TRUE(resume().startsWith(before.trimmed())) << resume().toStdString();
+  EXPECT_EQ(resume(), QStringLiteral("plain resume\noutside line"));
   // The last name, copied in the zoom dialog, pasted at the resume's end.
   ClickForm(kResumeLastNameX, kResumeLastNameY);
   Keys(m_main, {QStringLiteral("alt+z")});
@@ -381,7 +387,7 @@ TEST_F(OrlundFlow, ANoteEditedInTheDesktopsEditorStaysThroughTheNextUpdate) {
   const QString written = WaitBox();
   ASSERT_FALSE(written.isEmpty()) << Titles().toStdString();
   ASSERT_TRUE(AnswerBox(written, QStringLiteral("Return")));
-  EXPECT_TRUE(WaitFor([&] { return resume().endsWith(QStringLiteral("outside line\n") + QString::fromUtf8(kLastName)); }))
+  EXPECT_TRUE(WaitFor([&] { return resume() == QStringLiteral("plain resume\noutside line\n") + QString::fromUtf8(kLastName); }))
       << resume().toStdString();
 }
 
