@@ -224,6 +224,12 @@ BOOL BuildSqlLiteral(CString& strText, short nSqlType, char chQuote, char chDeci
   return TRUE;
 }
 
+BOOL HasNoStrayLetter(const CString& strText) {
+  for (char c : strText.str())
+    if (((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) && c != 'e' && c != 'E') return FALSE;
+  return TRUE;
+}
+
 void DecimalPrecisionScale(const CString& strText, char chDecimal, int& nPrecision, int& nScale) {
   const int nAt = strText.ReverseFind(chDecimal);
   nPrecision = strText.GetLength();

@@ -49,6 +49,13 @@ char LocaleDecimalSeparator();
 // numeric type: nothing but a literal of its type ever reaches the SQL.
 BOOL BuildSqlLiteral(CString& strText, short nSqlType, char chQuote, char chDecimal);
 
+// FALSE when a text given for a number holds a letter other than an
+// exponent's: BuildSqlLiteral keeps a number's characters and drops the
+// rest (a currency symbol, grouping), which would make "12x" 12. For the
+// texts typed into references of statements, where no control's check has
+// read them as numbers first.
+BOOL HasNoStrayLetter(const CString& strText);
+
 // Precision and scale of a DECIMAL or NUMERIC host-variable text: the last
 // chDecimal splits it; the digits after it without trailing zeros give the
 // scale; the precision is the text's length, less one for the separator.

@@ -70,8 +70,8 @@ CString SavedSqlId(const CString& strServer) {
 // literal of the reference's type (what the control gives as a literal
 // already stays), NULL tests and the special registers of the defaults; a
 // leading "=" (the reference's own comparison) stays in front. A value of a
-// type not yet known that is no number is taken as a string. FALSE when the
-// value is no value of its type.
+// type not yet known that is no number ("12x" neither) is taken as a string.
+// FALSE when the value is no value of its type.
 BOOL MakeParameterText(COrlundView& view, CString& strText, short nType, BOOL bTypeKnown) {
   if (strText == "IS NULL" || strText == "NULL") return TRUE;
   const BOOL bEquals = !strText.IsEmpty() && strText[0] == '=';
@@ -83,7 +83,7 @@ BOOL MakeParameterText(COrlundView& view, CString& strText, short nType, BOOL bT
     return TRUE;
   }
   CString strLiteral = strValue;
-  if (!view.MakeSqlLiteral(strLiteral, nType)) {
+  if (!view.MakeSqlLiteral(strLiteral, nType) || (!IsQuotedSqlType(nType) && !HasNoStrayLetter(strValue))) {
     if (bTypeKnown) return FALSE;
     strLiteral = strValue;
     if (!view.MakeSqlLiteral(strLiteral, SQLTYPE_VARCHAR)) return FALSE;

@@ -76,7 +76,9 @@ void COrlundView::SelectLinkedValue(CCorvelOb* pOb, const CString* pColumnName, 
   if (pRecord->m_strValueSource.IsEmpty()) return;
   const BOOL bNull = strValue == EngineHost().GetEnterNullAs() || strValue == GetDisplayNullText();
   CString strLiteral = strValue;
-  if (!bNull) MakeSqlLiteral(strLiteral, nType);
+  // A text with letters in it is no number, and so narrows to no row.
+  if (!bNull && (!MakeSqlLiteral(strLiteral, nType) || (!IsQuotedSqlType(nType) && !HasNoStrayLetter(strValue))))
+    strLiteral.Empty();
   if (strLiteral.IsEmpty() && !bNull) {
     if (auto* pList = dynamic_cast<CListCtrl*>(pWnd)) pList->DeleteAllItems();
     if (pGrid) pGrid->RemoveAllRows();

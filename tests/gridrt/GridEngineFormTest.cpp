@@ -229,6 +229,15 @@ TEST_P(GridEngineFormTest, ALinkedValueNarrowsAChildGridsFirstSelect) {
       EXPECT_EQ(pGrid->GetSelectedRow(), 0);
     }
   }
+  // A number column takes a number only: a text with letters in it is none
+  // and narrows to no row, where its digits alone would name another.
+  const CString strId("ID");
+  for (const Case& c : {Case{"4", {"4|Brown|B02"}}, Case{"4x", {}}, Case{"1E0", {"1|Smith|A01"}}}) {
+    const CString strValue(c.value);
+    pView->SelectLinkedValue(pOb, &strId, &strValue);
+    AfxPumpMessages();
+    EXPECT_EQ(GridRows(*pGrid), c.rows) << "value '" << c.value << "'";
+  }
 }
 
 TEST_P(GridEngineFormTest, AGridWhoseSelectFindsNothingShowsItsDefaultRowUntilRowsCome) {

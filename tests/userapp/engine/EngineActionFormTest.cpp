@@ -198,9 +198,14 @@ TEST_P(ActionFormTest, AnSqlActionSaysWhenItCannotRunOrChangedNothing) {
   };
   // A value that is none of its column's type: nothing runs, and the user
   // is told which control holds it; a CALL's argument alike.
-  Type(*view, "IdBox", "abc");
-  ExpectMessageBox(IDOK, "IdBox");
-  run("UPDATE OWNER.STAFF SET NAME = 'Z' WHERE ID = [IdBox]", 0);
+  // Its digits alone are no number either ("12x" would reach row 12).
+  for (const char* bad : {"abc", "1x", "2 kg"}) {
+    SCOPED_TRACE(bad);
+    Type(*view, "IdBox", bad);
+    ExpectMessageBox(IDOK, "IdBox");
+    run("UPDATE OWNER.STAFF SET NAME = 'Z' WHERE ID = [IdBox]", 0);
+    EXPECT_EQ(PendingMessageBoxes(), 0u);
+  }
   for (const char* bad : {"abc", "12x", "99999999999"}) {
     SCOPED_TRACE(bad);
     Type(*view, "IdBox", bad);
