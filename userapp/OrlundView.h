@@ -327,6 +327,8 @@ public:
   // it goes when the row is written or left.
   void KeepStoredLobCopy(CVyrColumn* pColumn);
   void ReleaseStoredLobCopy(const CVyrColumn* pColumn);
+  // That copy's file; empty when none was taken.
+  CString StoredLobCopyOf(const CVyrColumn* pColumn) const;
   // Revert Values for a large object: the control shows the stored value.
   void RevertLobValue(CVyrColumn* pColumn, CCorvelOb* pOb);
   // The end of the unit of work (a rollback, or a commit once the commit

@@ -338,7 +338,27 @@ void COrlundView::ReleaseStoredLobCopy(const CVyrColumn* pColumn) {
   ReleaseTempFile(strCopy);
 }
 
+CString COrlundView::StoredLobCopyOf(const CVyrColumn* pColumn) const {
+  auto it = m_storedLobCopies.find(pColumn);
+  return it == m_storedLobCopies.end() ? CString() : it->second;
+}
+
 void COrlundView::RevertLobValue(CVyrColumn* pColumn, CCorvelOb* pOb) {
+  // A value stored as NULL has no file: one chosen for it goes (the file
+  // itself stays, it is the user's), and the control shows NULL again.
+  if (pColumn->GetLobState() == CVyrColumn::lobNone) {
+    if (pColumn->IsNewFile()) {
+      pColumn->SetEditText(pColumn->GetValueText());
+      pColumn->SetLobState(CVyrColumn::lobNone);
+    }
+    if (auto* pLob = dynamic_cast<orlund::CVwLOBImageOb*>(pOb)) {
+      pLob->ClearIfBound();
+      ReleaseShownLobFile(pColumn);
+    } else {
+      SetControlWindowText(pOb, pColumn->GetDisplayText(GetColumnHost()));
+    }
+    return;
+  }
   if (auto* pLob = dynamic_cast<orlund::CVwLOBImageOb*>(pOb)) {
     // The value as stored: the copy taken before its file was first
     // written, else the file itself, which still holds it (the locator of

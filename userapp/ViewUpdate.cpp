@@ -206,6 +206,11 @@ void COrlundView::UpdateRow() {
           if (!bPackage) continue;
         }
       }
+      // A large object written over the bytes the form read, which it
+      // kept, is compared with them: another user may have stored another
+      // value since, which this one must not overwrite. Only the change by
+      // old values compares.
+      if (pColumn->IsLob() && !bPackage && !StoredLobCopyOf(pColumn).IsEmpty()) bSearched = TRUE;
       if (pColumn->GetEditText() == strEnterDefault) {
         frame.Restore();
         EngineMessageBox(IDS_ENG_DEFAULT_ONLY_ON_INSERT, MB_OK | MB_ICONEXCLAMATION);
@@ -353,7 +358,15 @@ void COrlundView::UpdateRow() {
         CCtrlAttributes* pRecord = pCtrl ? pCtrl->GetAttributes() : nullptr;
         const VyrControlKind kind = ControlKindOf(pOb);
         if (!pCtrl || kind == VyrControlKind::button) continue;
-        if (pColumn->IsLobLike() && pColumn->GetEditText() != strEnterNull) continue;
+        if (pColumn->IsLobLike() && pColumn->GetEditText() != strEnterNull) {
+          const CString strBefore = StoredLobCopyOf(pColumn);
+          if (!pColumn->IsLob() || bPackage || strBefore.IsEmpty()) continue;
+          if (!strWhere.IsEmpty()) strWhere += " AND ";
+          if (!variables.Bind(pColumn, strBefore, FALSE)) return;
+          strWhere += pColumn->GetColumnName() + "=?";
+          whereValues.push_back({pColumn, strBefore, FALSE, FALSE});
+          continue;
+        }
         if (kind == VyrControlKind::checkBox && pColumn->GetEditText().IsEmpty()) continue;
         if (!m_bCursorForUpdate && pRecord && pRecord->IsIgnoredOnUpdateWhere()) continue;
         CString strValue;

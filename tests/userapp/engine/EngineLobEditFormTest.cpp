@@ -16,6 +16,7 @@
 #include "formmodel/VyrDoc.h"
 #include "foundations/VyrColumn.h"
 #include "runtime/VwLOBImage.h"
+#include "ui/ModalResponder.h"
 #include "tests/grid/LobValues.h"
 #include "userapp/OrlundView.h"
 #include "win32/MessageBoxResponder.h"
@@ -167,6 +168,62 @@ TEST_P(LobEditFormTest, RevertValuesTakesBackTheTextTypedInTheViewer) {
   view->UpdateRow();
   EXPECT_EQ(PendingMessageBoxes(), 0u);
   EXPECT_EQ(Stored(), "alpha");
+}
+
+// Another user changed the value after the form read it: text typed on
+// the value read is refused, not written over the other user's value.
+TEST_P(LobEditFormTest, AValueAnotherUserChangedIsNotWrittenOver) {
+  COrlundView* view = Open();
+  ASSERT_NE(view, nullptr);
+  ASSERT_EQ(Shown(*view), "alpha");
+  view->Commit();  // the form's unit of work ends; it still shows the row
+  Exec("UPDATE " + T("DOCS") + " SET BODY = 'beta' WHERE ID = 1");
+  TypeAtEnd(*view, "!");
+  ExpectMessageBox(IDOK, "在讀取之後已被變更");
+  view->UpdateRow();
+  EXPECT_EQ(PendingMessageBoxes(), 0u);
+  EXPECT_EQ(Stored(), "beta");
+}
+
+// A value stored as NULL: a file chosen for it is taken back by Revert
+// Values (the file stays), and the next Update has nothing to write; once
+// written, the file is the value Revert keeps.
+TEST_P(LobEditFormTest, RevertValuesTakesANullValueBackToNull) {
+  Exec("UPDATE " + T("DOCS") + " SET BODY = NULL WHERE ID = 1");
+  COrlundView* view = Open();
+  ASSERT_NE(view, nullptr);
+  ASSERT_EQ(Shown(*view), "");
+  const CString chosen((m_formDir + "/note.txt").c_str());
+  WriteText(chosen, "a new note");
+  auto choose = [&] {
+    CModalResponder::ExpectCommonDialog("file-open", [&](CCommonDialogRequest& r) {
+      r.chosen.push_back(chosen);
+      return TRUE;
+    });
+    ASSERT_TRUE(Column(*view)->LaunchLob(view->GetColumnHost()));
+    EXPECT_TRUE(Column(*view)->IsNewFile());
+  };
+  const Table nullBody{{"NULL"}};
+  const std::string body = "SELECT BODY FROM " + T("DOCS") + " WHERE ID = 1";
+  choose();
+  view->RevertValues();
+  EXPECT_EQ(Shown(*view), "");
+  EXPECT_FALSE(Column(*view)->IsNewFile());
+  ExpectMessageBox(IDOK, kNoChanges);
+  view->UpdateRow();
+  EXPECT_EQ(PendingMessageBoxes(), 0u);
+  EXPECT_EQ(Rows(body), nullBody);
+  EXPECT_EQ(FileText(chosen), "a new note");
+
+  choose();
+  view->UpdateRow();
+  EXPECT_EQ(PendingMessageBoxes(), 0u);
+  EXPECT_EQ(Stored(), "a new note");
+  view->RevertValues();
+  ExpectMessageBox(IDOK, kNoChanges);
+  view->UpdateRow();
+  EXPECT_EQ(PendingMessageBoxes(), 0u);
+  EXPECT_EQ(Stored(), "a new note");
 }
 
 // Random texts through the form's viewer, read back on the second user's
