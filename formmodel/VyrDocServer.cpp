@@ -21,6 +21,8 @@ constexpr const char* kOpening = "正在開啟表單...";
 constexpr const char* kReplace = "%1.%2 已經存在。您確定要置換它嗎？";
 constexpr const char* kSaveFailed = "在伺服器上儲存文件時發生錯誤。\r\n\r\n%1";
 constexpr const char* kSaved = "已儲存表單 %1.%2。";
+constexpr const char* kReplaceWithEmpty =
+    "這個表單沒有任何物件，而伺服器上的 %1.%2 有物件。您確定要以空白表單置換它嗎？";
 
 void ShowUnknownServer(const CString& strServer) { AfxMessageBox(UnknownServerText(strServer), MB_OK); }
 
@@ -71,6 +73,20 @@ struct CCatalogChoice {
     return TRUE;
   }
 };
+
+// Whether the form stored under owner.name holds objects: what a form
+// without any would replace. Rows that cannot be read as a form count as
+// holding some.
+BOOL StoredFormHasObjects(CFormStore& store, const CString& strOwner, const CString& strName) {
+  CByteArray data;
+  LONG nKind = 0;
+  BOOL bFound = FALSE;
+  if (!store.LoadForm(strOwner, strName, data, nKind, bFound)) return bFound;
+  if (data.GetSize() == 0) return FALSE;
+  if (CVyrDoc::IsOldFormatData(data.GetData(), size_t(data.GetSize()))) return TRUE;
+  CVyrDoc stored;
+  return !stored.LoadArchive(data.GetData(), size_t(data.GetSize())) || stored.GetObCount() > 0;
+}
 
 }  // namespace
 
@@ -197,6 +213,14 @@ BOOL CVyrDoc::StoreUnderPanelNames() {
       store.Rollback();
       return FALSE;
     }
+    // A form emptied by mistake never replaces a stored one unasked.
+    if (GetObCount() == 0 && StoredFormHasObjects(store, strOwner, strName)) {
+      strAsk.FormatMessage(kReplaceWithEmpty, strOwner.GetString(), strName.GetString());
+      if (AfxMessageBox(strAsk, MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2) != IDYES) {
+        store.Rollback();
+        return FALSE;
+      }
+    }
   }
   CWinApp* pApp = AfxGetApp();
   std::unique_ptr<CByteArray> pXml;
@@ -218,6 +242,15 @@ BOOL CVyrDoc::StoreUnderPanelNames() {
     // archive keeps them, as a save to a file does.
     CByteArray archive;
     StoreArchive(archive);
+    // A document that writes no archive (the user program's, which only
+    // loads) has no form to store.
+    if (archive.GetSize() == 0) {
+      store.Rollback();
+      CString strText;
+      strText.FormatMessage(kSaveFailed, strServer.GetString());
+      AfxMessageBox(strText, MB_OK | MB_ICONSTOP);
+      return FALSE;
+    }
     // Old rows go only together with the new ones being stored.
     if (!store.ReplaceForm(strOwner, strName, strRemarks, bShare, archive, pXml.get())) {
       CString strText;

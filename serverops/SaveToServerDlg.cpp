@@ -61,15 +61,8 @@ void CSaveToServerDlg::OnOK() {
     GotoDlgCtrl(GetDlgItem(IDC_VYR_FORM_OWNER));
     return;
   }
-  CVyrDoc* pDoc = GetActiveDoc();
-  if (!pDoc) {
-    // The form closed under the dialog: nothing to name, nothing to save.
-    EndDialog(IDCANCEL);
-    return;
-  }
-  ApplyServerFormName(pDoc->GetPanelRecord(), name);
-  pDoc->SetServerForm(TRUE);
-  EndDialog(IDOK);
+  // The form closed under the dialog: nothing to name, nothing to save.
+  EndDialog(GetActiveDoc() ? IDOK : IDCANCEL);
 }
 
 }  // namespace vyr

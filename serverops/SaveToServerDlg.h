@@ -1,7 +1,8 @@
 // vyr::CSaveToServerDlg: owner, name, comment and sharing of the active
-// form before the document stores it in its server's form catalog. OK
-// writes them into the form's panel as typed and marks the form a server
-// form; Cancel leaves the form as it was.
+// form before the document stores it in its server's form catalog. It
+// opens with the form's own and hands back what was typed; the form takes
+// them only once it is stored under them, so that a store refused or
+// failed leaves it as it was.
 #pragma once
 
 #include "afx/String.h"

@@ -207,21 +207,15 @@ void COrlundView::OnUpdateFileSaveOnServer(CCmdUI* pCmdUI) { pCmdUI->Enable(m_nV
 
 void COrlundView::OnFileSaveOnServer() {
   if (m_nViewMode != 1 || !m_bMaySaveOnServer || !m_pServer) return;
-  // The dialog gives the form the name it is to be stored under: a store
-  // that does not happen leaves the form with the name it had.
   CPanelAttributes* pPanel = GetPanelAttributes();
-  CServerFormName before;
-  if (pPanel) {
-    before.strOwner = pPanel->GetOwner();
-    before.strName = pPanel->GetName();
-    before.strComment = pPanel->GetRemarks();
-    before.bShare = !pPanel->IsRestricted();
-  }
   CSaveToServerDlg dialog(this, pPanel);
   dialog.m_strTitle.FormatMessage(IDS_CAT_SAVE_CAPTION, m_pServer->GetName().GetString());
   if (dialog.DoModal() != IDOK) return;
-  if (!SaveTableFormOnServer(dialog.m_strOwner, dialog.m_strName, dialog.m_strComment, dialog.m_bShare != 0) && pPanel)
-    ApplyServerFormName(*pPanel, before);
+  // The form takes the name typed once it is stored under it: a store that
+  // does not happen leaves the form with the name it had.
+  const CServerFormName name{dialog.m_strOwner, dialog.m_strName, dialog.m_strComment, dialog.m_bShare != 0};
+  if (SaveTableFormOnServer(name.strOwner, name.strName, name.strComment, name.bShare) && pPanel)
+    ApplyServerFormName(*pPanel, name);
 }
 
 BOOL COrlundView::DeleteStoredFseForm(const CString& strOwner, const CString& strName) {

@@ -29,6 +29,13 @@
 
 IMPLEMENT_DYNCREATE(COrlundDoc, CVyrDoc)
 
+// The user program's document only loads and closes: the save commands of
+// the framework's and the designer's documents (a form file, the catalog,
+// the HTML page) are not reached through it, whatever routes a command here.
+BEGIN_MESSAGE_MAP(COrlundDoc, CCmdTarget)
+  ON_COMMAND(ID_FILE_CLOSE, OnFileClose)
+END_MESSAGE_MAP()
+
 namespace {
 enum : UINT {
   IDS_CONVERTING_OLD_FORM = 32783,

@@ -113,6 +113,7 @@ private:
   // read with; empty for every other form.
   CString m_strStoredServer, m_strStoredOwner, m_strStoredName;
   char m_chStoredQuote = '"';
+  DECLARE_MESSAGE_MAP()
 };
 
 // Gives the object the rectangle at (column x 8, row x 32) of the size

@@ -51,6 +51,5 @@ void CSaveToServerDlg::OnOK() {
     SendMessage(WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(m_editOwner.m_hWnd), TRUE);
     return;
   }
-  if (CPanelAttributes* pPanel = Panel()) ApplyServerFormName(*pPanel, name);
   EndDialog(IDOK);
 }

@@ -1,7 +1,8 @@
 // CSaveToServerDlg: the owner, name and comment under which the active form
 // is stored in the server's form catalog, and whether others may use it.
-// OK writes them into the form's panel attributes; the caller then stores
-// the form.
+// It opens with the form's panel's and hands back what was typed; the
+// caller stores the form under them and gives the panel those names only
+// once it is stored.
 #pragma once
 
 #include "ui/Dialog.h"

@@ -95,19 +95,17 @@ public:
     if (pChosen) pServer = Detach(*pChosen);
     return TRUE;
   }
-  // The save dialog writes the active form's panel itself; the document
-  // takes the values back from it.
+  // The save dialog offers the active form's names; the document takes
+  // the ones typed once the form is stored under them.
   BOOL EditServerFormName(const CString&, CString& strOwner, CString& strName, CString& strRemarks,
                           BOOL& bShare) override {
-    CVyrDoc* pDoc = GetActiveDoc();
-    if (!pDoc) return FALSE;
+    if (!GetActiveDoc()) return FALSE;
     vyr::CSaveToServerDlg dlg(AfxGetMainWnd());
     if (dlg.DoModal() != IDOK) return FALSE;
-    const CPanelAttributes& panel = pDoc->GetPanelRecord();
-    strOwner = panel.GetOwner();
-    strName = panel.GetName();
-    strRemarks = panel.GetRemarks();
-    bShare = panel.IsShared();
+    strOwner = dlg.m_strOwner;
+    strName = dlg.m_strName;
+    strRemarks = dlg.m_strComment;
+    bShare = dlg.m_bShare;
     return !strOwner.IsEmpty() && !strName.IsEmpty();
   }
 

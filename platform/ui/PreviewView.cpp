@@ -27,6 +27,8 @@ BEGIN_MESSAGE_MAP(CPreviewView, CView)
   ON_COMMAND(AFX_ID_PREVIEW_NUMPAGE, OnNumPageChange)
   ON_COMMAND(AFX_ID_PREVIEW_ZOOMIN, OnZoomIn)
   ON_COMMAND(AFX_ID_PREVIEW_ZOOMOUT, OnZoomOut)
+  // A preview of the preview would hide the one shown.
+  ON_UPDATE_COMMAND_UI(ID_FILE_PRINT_PREVIEW, OnUpdatePrintPreview)
 END_MESSAGE_MAP()
 
 namespace {
@@ -294,6 +296,16 @@ BOOL CPreviewView::PreTranslateMessage(MSG* pMsg) {
     if (::IsDialogMessageA(m_hWnd, &own)) return TRUE;
   }
   return CView::PreTranslateMessage(pMsg);
+}
+
+void CPreviewView::OnUpdatePrintPreview(CCmdUI* pCmdUI) { pCmdUI->Enable(FALSE); }
+
+BOOL CPreviewView::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
+  if (CWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo)) return TRUE;
+  // Not CView's: that would hand the command to the document directly,
+  // past the handlers of the view the form shows in.
+  CView* view = m_hOrigView ? dynamic_cast<CView*>(CWnd::FromHandlePermanent(m_hOrigView)) : nullptr;
+  return view && view == m_pOrigView && view->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
 }
 
 CPreviewView* CPreviewView::OfFrame(const CWnd* pFrame) {

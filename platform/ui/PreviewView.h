@@ -5,6 +5,11 @@
 // buttons: Print, Next Page, Prev Page, One/Two Page, Zoom In, Zoom Out and
 // Close. ESC closes it too; closing goes through the view's
 // OnEndPrintPreview.
+//
+// Commands reach only what can do them: the preview's own handlers first,
+// then the view it stands for, which routes to its document as it would
+// outside preview. The document is never reached past that view, so that a
+// command the view greys stays grey in preview.
 #pragma once
 
 #include <QImage>
@@ -54,6 +59,7 @@ public:
 
   void OnDraw(CDC* pDC) override;
   BOOL PreTranslateMessage(MSG* pMsg) override;
+  BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
 
   CPrintInfo* m_pPreviewInfo = nullptr;
   CView* m_pPrintView = nullptr;  // the view whose pages show
@@ -65,6 +71,7 @@ protected:
   afx_msg void OnSize(UINT nType, int cx, int cy);
   afx_msg void OnPreviewClose();
   afx_msg void OnPreviewPrint();
+  afx_msg void OnUpdatePrintPreview(CCmdUI* pCmdUI);
   afx_msg void OnNextPage();
   afx_msg void OnPrevPage();
   afx_msg void OnNumPageChange();
@@ -95,6 +102,8 @@ protected:
   CButton m_buttons[7];
   std::vector<CControlBar*> m_hiddenBars;
   CFrameWnd* m_pFrame = nullptr;
+  // The window of m_pOrigView: commands go to that view only while it lives.
+  HWND m_hOrigView = nullptr;
   bool m_ownsPreviewHdc = false;
   DECLARE_MESSAGE_MAP()
   friend class CView;

@@ -133,6 +133,7 @@ BOOL CView::DoPrintPreview(UINT, CView* pPrintView, CRuntimeClass* pPreviewViewC
   preview->m_pFrame = frame;
   preview->m_pPrintView = pPrintView;
   preview->m_pOrigView = this;
+  preview->m_hOrigView = m_hWnd;
   // The printer's page when there is a printer, else a default sheet.
   HDC printer = info->m_pPD->m_pd.hDC;
   preview->m_pPreviewDC = new CDC;

@@ -378,6 +378,47 @@ TEST_P(FormStoreDocTest, ReplaceAsksAndAFailedSaveKeepsTheStoredForm) {
   EXPECT_TRUE(Equal(read, first));
 }
 
+// A form without objects never replaces a stored one that has them
+// unasked: No keeps the stored form, Yes replaces it; over a form stored
+// without objects, or where none is stored, no question comes.
+TEST_P(FormStoreDocTest, AnEmptyFormReplacesAStoredOneOnlyWhenTheUserSaysSo) {
+  CVyrDoc stored;
+  Fill(stored, "full");
+  ExpectMessageBox(IDOK, Saved().str());
+  ASSERT_TRUE(stored.SaveToServer());
+  CByteArray full;
+  stored.StoreArchive(full);
+
+  CVyrDoc empty;
+  Fill(empty, "empty");
+  delete empty.GetOb(0);
+  empty.GetObArray().RemoveAll();
+  ASSERT_EQ(empty.GetObCount(), 0);
+  const auto storedNow = [&] {
+    CVyrDoc loaded;
+    EXPECT_TRUE(loaded.LoadFromServer(pg() ? "PG" : "LOCAL", CString(m_owner.c_str()), "ORDERS", TRUE));
+    CByteArray read;
+    loaded.StoreArchive(read);
+    return read;
+  };
+  ExpectMessageBox(IDYES, "已經存在");
+  ExpectMessageBox(IDNO, "沒有任何物件");
+  EXPECT_FALSE(empty.SaveToServer());
+  EXPECT_TRUE(Equal(storedNow(), full)) << "No kept the stored form";
+
+  ExpectMessageBox(IDYES, "已經存在");
+  ExpectMessageBox(IDYES, "沒有任何物件");
+  ExpectMessageBox(IDOK, Saved().str());
+  EXPECT_TRUE(empty.SaveToServer());
+  CByteArray emptied;
+  empty.StoreArchive(emptied);
+  EXPECT_TRUE(Equal(storedNow(), emptied));
+  // Stored empty already: replacing it asks only whether to replace.
+  ExpectMessageBox(IDYES, "已經存在");
+  ExpectMessageBox(IDOK, Saved().str());
+  EXPECT_TRUE(empty.SaveToServer());
+}
+
 // Save on server gives the form the names typed only once it is stored
 // under them: a refused replace or a failed store leaves the form its own
 // names, remarks and sharing, and where it lived.

@@ -882,6 +882,35 @@ TEST_P(TableFormTest, CatalogStoreReplacesInOneUnitOfWork) {
   EXPECT_EQ(CatalogRows("FORMXML", "EMPFSE"), 1);
 }
 
+// Save on server through the form's own dialog: the form takes the name
+// typed only once it is stored under it; a replace declined leaves it its
+// own.
+TEST_P(TableFormTest, SaveOnServerNamesTheFormOnlyOnceItIsStored) {
+  COrlundView* view = Generate("EMPLOYEE", FALSE);
+  ASSERT_NE(view, nullptr);
+  ExpectMessageBox(IDOK, "已儲存表單");
+  ASSERT_TRUE(view->SaveTableFormOnServer(Owner(), "TAKEN", "", TRUE));
+  CPanelAttributes& panel = *view->GetPanelAttributes();
+  const CString owner = panel.GetOwner(), name = panel.GetName();
+  const auto saveAs = [&](const char* typed) {
+    CModalResponder::ExpectDialog(IDD_SAVE_TO_SERVER, [&](CDialog& d) {
+      d.SetDlgItemText(IDC_SAVE_TO_SERVER_OWNER, Owner());
+      d.SetDlgItemText(IDC_SAVE_TO_SERVER_NAME, typed);
+      d.SendMessage(WM_COMMAND, IDOK);
+    }, IDCANCEL);
+    view->SendMessage(WM_COMMAND, 5003);
+  };
+  ExpectMessageBox(IDNO, "已經存在");
+  saveAs("TAKEN");
+  EXPECT_EQ(panel.GetOwner(), owner);
+  EXPECT_EQ(panel.GetName(), name);
+  ExpectMessageBox(IDOK, "已儲存表單");
+  saveAs("MINE");
+  EXPECT_EQ(panel.GetOwner(), Owner());
+  EXPECT_EQ(panel.GetName(), CString("MINE"));
+  EXPECT_EQ(CatalogRows("FORMS", "MINE"), 1);
+}
+
 // A catalog that commits each statement cannot replace a form in one unit
 // of work: the stored form is kept and the user told, nothing is written.
 TEST_P(TableFormTest, AnAutoCommitCatalogKeepsTheStoredForm) {

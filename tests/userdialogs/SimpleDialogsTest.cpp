@@ -106,7 +106,9 @@ PanelValues ValuesOf(const CPanelAttributes& panel) {
   return {panel.GetOwner().GetString(), panel.GetName().GetString(), panel.GetRemarks().GetString(), panel.IsRestricted() != 0};
 }
 
-TEST_F(SimpleDialogsTest, SaveToServerProposesTheTableAndWritesThePanelOnOk) {
+// OK hands back what was typed; the panel keeps its names until the form
+// is stored under the new ones.
+TEST_F(SimpleDialogsTest, SaveToServerProposesTheTableAndHandsBackWhatWasTyped) {
   CPanelAttributes panel;
   CTable table;
   table.SetOwner("SALES");
@@ -133,11 +135,15 @@ TEST_F(SimpleDialogsTest, SaveToServerProposesTheTableAndWritesThePanelOnOk) {
   EXPECT_EQ(strOwner, "SALES");
   EXPECT_EQ(strName, "ORDERS");
   EXPECT_EQ(nShare, 0u);
+  EXPECT_EQ(dialog.m_strOwner, "SALES");
+  EXPECT_EQ(dialog.m_strName, "ORDERFORM");
+  EXPECT_EQ(dialog.m_strComment, "每日訂單");
+  EXPECT_TRUE(dialog.m_bShare);
   const PanelValues v = ValuesOf(panel);
-  EXPECT_EQ(v.owner, "SALES");
-  EXPECT_EQ(v.name, "ORDERFORM");
-  EXPECT_EQ(v.remarks, "每日訂單");
-  EXPECT_FALSE(v.restricted);
+  EXPECT_EQ(v.owner, "");
+  EXPECT_EQ(v.name, "");
+  EXPECT_EQ(v.remarks, "");
+  EXPECT_TRUE(v.restricted);
 }
 
 TEST_F(SimpleDialogsTest, SaveToServerRefusesWhatItCannotStore) {

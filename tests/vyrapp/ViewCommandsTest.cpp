@@ -17,6 +17,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <set>
 
 #include "../userapp/forms/CommandState.h"
@@ -722,6 +723,129 @@ TEST_F(ViewCommandsTest, UndoAfterSaveOnServerKeepsTheNameTheFormWasStoredUnder)
   EXPECT_EQ(panel.m_nCommitScope, 7);
   EXPECT_EQ(panel.GetName(), CString("UNDOSECOND"));
   ExpectConsistent(*view, "redone");
+}
+
+// Every command of the designer's menus and bars is in print preview what
+// the form's view allows outside it, but for the preview's own (no
+// preview of the preview) and the switch to the form's run mode; Save on
+// server chosen there stores the form with all its objects.
+TEST_F(ViewCommandsTest, CommandsInPrintPreviewAreTheFormsViews) {
+  ASSERT_NE(OwnDemoServer(Engine::Sqlite), nullptr);
+  CVyrView* view = Open();
+  ASSERT_NE(view, nullptr);
+  CVyrDoc* doc = view->GetDocument();
+  auto& main = *dynamic_cast<CFrameWnd*>(m_app->m_pMainWnd);
+  const std::map<UINT, bool> outside = enginetest::ShownCommandStates(main);
+  EXPECT_GT(outside.size(), 60u) << "the form's menus and the bars";
+  EXPECT_TRUE(outside.at(ID_VYR_SAVE_TO_SERVER));
+  Send(*view, ID_FILE_PRINT_PREVIEW);
+  CPreviewView* preview = CPreviewView::OfFrame(view->GetParentFrame());
+  ASSERT_NE(preview, nullptr);
+  const std::map<UINT, bool> inside = enginetest::ShownCommandStates(main);
+  const std::set<UINT> heldBack = {ID_FILE_PRINT_PREVIEW, ID_CORVEL_PREVIEW};
+  for (const auto& [id, enabled] : outside) {
+    ASSERT_TRUE(inside.count(id)) << "command " << id << " is gone in preview";
+    EXPECT_EQ(inside.at(id), heldBack.count(id) ? false : enabled)
+        << "command " << id << " in preview (outside: " << enabled << ")";
+  }
+  EXPECT_EQ(inside.size(), outside.size());
+
+  const CString owner = doc->GetPanelRecord().GetOwner();
+  CModalResponder::ExpectDialog(IDD_VYR_SAVE_TO_SERVER, [&](CDialog& d) {
+    d.SetDlgItemText(IDC_VYR_FORM_NAME, "PREVIEWED");
+    d.SendMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), LPARAM(d.GetDlgItem(IDOK)->m_hWnd));
+  }, IDCANCEL);
+  ExpectMessageBox(IDOK, "已儲存表單");
+  main.SendMessage(WM_COMMAND, ID_VYR_SAVE_TO_SERVER);
+  EXPECT_EQ(CModalResponder::Pending(), 0);
+  EXPECT_EQ(CPreviewView::OfFrame(view->GetParentFrame()), preview) << "still in preview";
+  CByteArray data;
+  LONG kind = 0;
+  BOOL found = FALSE;
+  IAServer srv;
+  srv.AttachDispatch(m_app->GetEnterprise()->m_dispatch.Servers(COleVariant("DEMO")));
+  CFormStore store(srv, m_app->GetServerConnection("DEMO", TRUE)->m_dispatch, 0, FALSE);
+  ASSERT_TRUE(store.LoadForm(owner, "PREVIEWED", data, kind, found));
+  EXPECT_EQ(std::vector<BYTE>(data.GetData(), data.GetData() + data.GetSize()), Archive(*doc));
+  CVyrDoc stored;
+  ASSERT_TRUE(stored.LoadArchive(data.GetData(), size_t(data.GetSize())));
+  EXPECT_EQ(stored.GetObCount(), doc->GetObCount());
+  EXPECT_GT(stored.GetObCount(), 10);
+  preview->SendMessage(WM_COMMAND, AFX_ID_PREVIEW_CLOSE);
+  AfxPumpMessages();
+}
+
+// Save on server through the designer's own dialog and host: the form
+// takes the names typed only once it is stored under them. A replace
+// declined or a store the catalog refuses leaves a file form as it was:
+// its names (which the next Save on server offers again), Run on its file,
+// and closing it with Yes saves the file; the stored form of the name typed
+// stays as it was.
+TEST_F(ViewCommandsTest, ARefusedSaveOnServerLeavesTheFormAsItWas) {
+  DemoServer* server = OwnDemoServer(Engine::Sqlite);
+  ASSERT_NE(server, nullptr);
+  CVyrView* view = Open();
+  ASSERT_NE(view, nullptr);
+  CVyrDoc* doc = view->GetDocument();
+  CPanelAttributes& panel = doc->GetPanelRecord();
+  const CString owner = panel.GetOwner(), name = panel.GetName(), title = doc->GetTitle();
+  const CString run = view->MakeRunCommand();
+  ASSERT_NE(run.Find("/IFormFile:"), -1) << run.GetString();
+  ASSERT_FALSE(doc->IsServerForm());
+  const auto stored = [&](const char* form) {
+    return server->Query("SELECT COALESCE(SUM(LENGTH(DATA)), 0) || '/' || COUNT(*) FROM KOLT.FORMS WHERE OWNER = '" +
+                         std::string(owner.GetString()) + "' AND NAME = '" + form + "'");
+  };
+  const std::string deptemp = stored("DEPTEMP");
+  ASSERT_NE(deptemp, "0/0");
+  // The catalog refuses a form named REFUSED.
+  ASSERT_EQ(server->Query("CREATE TRIGGER KOLT.REFUSE_NAME BEFORE INSERT ON FORMS WHEN NEW.NAME = 'REFUSED' BEGIN "
+                          "SELECT RAISE(ABORT, 'refused'); END"),
+            "");
+  // Save on server, the name typed over the one offered (which must be the
+  // form's own).
+  const auto saveAs = [&](const char* typed) {
+    CString offered;
+    CModalResponder::ExpectDialog(IDD_VYR_SAVE_TO_SERVER, [&](CDialog& d) {
+      d.GetDlgItemText(IDC_VYR_FORM_NAME, offered);
+      d.SetDlgItemText(IDC_VYR_FORM_NAME, typed);
+      d.SendMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), LPARAM(d.GetDlgItem(IDOK)->m_hWnd));
+    }, IDCANCEL);
+    Send(*m_app->m_pMainWnd, ID_VYR_SAVE_TO_SERVER);
+    EXPECT_EQ(CModalResponder::Pending(), 0);
+    EXPECT_EQ(PendingMessageBoxes(), 0u);
+    EXPECT_EQ(offered, name) << "offered after a save as " << typed;
+  };
+  const auto expectAsBefore = [&](const char* after) {
+    SCOPED_TRACE(after);
+    EXPECT_EQ(panel.GetOwner(), owner);
+    EXPECT_EQ(panel.GetName(), name);
+    EXPECT_FALSE(doc->IsServerForm());
+    EXPECT_EQ(doc->GetTitle(), title);
+    EXPECT_EQ(view->MakeRunCommand(), run);
+    EXPECT_EQ(stored("DEPTEMP"), deptemp);
+  };
+  doc->SetModifiedFlag(TRUE);
+  ExpectMessageBox(IDNO, "DEPTEMP 已經存在");
+  saveAs("DEPTEMP");
+  expectAsBefore("the replace declined");
+  ExpectMessageBox(IDOK, "refused");
+  ExpectMessageBox(IDOK, "在伺服器上儲存文件時發生錯誤。");
+  saveAs("REFUSED");
+  expectAsBefore("the store refused");
+  EXPECT_EQ(stored("REFUSED"), "0/0");
+  // Once more, so that the offer after a refused store is seen too.
+  ExpectMessageBox(IDNO, "DEPTEMP 已經存在");
+  saveAs("DEPTEMP");
+  expectAsBefore("declined again");
+
+  // Closing asks about the file; Yes saves it and opens no server dialog.
+  const fs::path file(doc->GetPathName().GetString());
+  const auto before = fs::last_write_time(file);
+  ExpectMessageBox(IDYES, file.string());
+  EXPECT_TRUE(doc->SaveModified());
+  EXPECT_GT(fs::last_write_time(file), before);
+  EXPECT_FALSE(doc->IsModified());
 }
 
 // The Delete key deletes the selected controls where the form has the

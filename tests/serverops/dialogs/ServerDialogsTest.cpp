@@ -343,7 +343,9 @@ TEST_F(ServerDialogsTest, OpenFromServerListHandlerRemembersServerAndOnlyAGivenO
 
 // ---- save to server ----
 
-TEST_F(ServerDialogsTest, SaveToServerShowsTheFormsNamesAndWritesThemAsTyped) {
+// The dialog hands back what was typed and leaves the form as it is: the
+// form takes those names only once it is stored under them.
+TEST_F(ServerDialogsTest, SaveToServerShowsTheFormsNamesAndHandsBackWhatWasTyped) {
   CVyrDoc& doc = OpenForm();
   CPanelAttributes& panel = doc.GetPanelRecord();
   panel.SetOwner("OWN");
@@ -392,11 +394,15 @@ TEST_F(ServerDialogsTest, SaveToServerShowsTheFormsNamesAndWritesThemAsTyped) {
     Command(d, IDOK);
   }, IDCANCEL);
   ASSERT_EQ(dlg.DoModal(), IDOK);
-  EXPECT_STREQ(panel.GetOwner(), "lower");
-  EXPECT_STREQ(panel.GetName(), "'Quoted'");
-  EXPECT_STREQ(panel.GetRemarks(), "new note");
-  EXPECT_FALSE(panel.IsShared());
-  EXPECT_TRUE(doc.IsServerForm());
+  EXPECT_STREQ(dlg.m_strOwner, "lower");
+  EXPECT_STREQ(dlg.m_strName, "'Quoted'");
+  EXPECT_STREQ(dlg.m_strComment, "new note");
+  EXPECT_FALSE(dlg.m_bShare);
+  EXPECT_STREQ(panel.GetOwner(), "OWN");
+  EXPECT_STREQ(panel.GetName(), "FORM");
+  EXPECT_STREQ(panel.GetRemarks(), "old note");
+  EXPECT_TRUE(panel.IsShared());
+  EXPECT_FALSE(doc.IsServerForm());
 }
 
 TEST_F(ServerDialogsTest, SaveToServerWithoutAFormSavesNothing) {
