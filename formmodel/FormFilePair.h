@@ -14,5 +14,6 @@
 // in the order a save gives them.
 std::vector<std::string> FormFilePair(const CString& strPathName);
 // Finishes an interrupted save of the form's files before they are read
-// or written again.
+// or written again; a temporary it left goes into a file's place only when
+// it holds a form.
 void FinishFormFileSave(const CString& strPathName);

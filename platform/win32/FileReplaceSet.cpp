@@ -33,18 +33,9 @@ constexpr char kRecordHead[] = "qbxsave 1";
 constexpr size_t kSaveTokenLength = 8;
 // How long a save waits for another of the same file before it fails.
 constexpr auto kLockWait = std::chrono::seconds(15);
-// What earlier versions marked a save that had begun renaming with.
-constexpr char kOldMarkEnd[] = ".commit";
-constexpr char kOldTempEnd[] = ".tmp";
-constexpr size_t kOldTokenLength = 6;
 
 bool IsTokenChar(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool IsToken(const std::string& s, size_t n) { return s.size() == n && std::all_of(s.begin(), s.end(), IsTokenChar); }
-
-bool EndsWith(const std::string& s, const char* suffix) {
-  const size_t n = std::strlen(suffix);
-  return s.size() >= n && s.compare(s.size() - n, n, suffix) == 0;
-}
 
 // The file a save replaces: through a symbolic link, the file it names.
 std::string ReplacedFile(const std::string& path) {
@@ -370,11 +361,22 @@ Finish TakeBack(const SaveRecord& rec) {
 }
 
 // Renames the temporaries still there over their files and lets the
-// backups go; a rename that fails takes the whole save back. nFailed is the
+// backups go; a rename that fails takes the whole save back, and so does a
+// temporary that the check finds is not what its file holds. nFailed is the
 // item whose rename failed, with its error.
-Finish FinishRecord(SaveRecord& rec, size_t& nFailed, int& nError) {
+Finish FinishRecord(SaveRecord& rec, size_t& nFailed, int& nError,
+                    const CFileReplaceSet::ContentCheck& check = {}) {
   nFailed = size_t(-1);
   nError = 0;
+  if (!rec.bBack && check) {
+    for (const SaveRecord::Item& item : rec.items) {
+      const std::string temp = SaveFileOf(item.target, rec.token, kTempEnd);
+      if (Exists(temp) && !check(item.target, temp)) {
+        if (!MarkBack(rec)) return Finish::kStuck;
+        return TakeBack(rec);
+      }
+    }
+  }
   if (!rec.bBack) {
     std::vector<std::string> targets;
     for (size_t i = 0; i < rec.items.size(); ++i) {
@@ -443,40 +445,10 @@ bool ParseSaveName(const std::string& name, SaveName& out) {
          (out.end == kTempEnd || out.end == kBackupEnd || out.end == kRecordEnd);
 }
 
-// A save of an earlier version that had begun renaming: its mark (empty,
-// the program's own) and its temporaries beside the files; renamed into
-// place when none is held by a running save.
-void FinishOldSave(const std::map<std::string, std::vector<std::string>>& folders,
-                   const std::map<std::string, std::set<std::string>>& files, const std::string& token,
-                   const std::vector<std::string>& marks) {
-  std::vector<std::string> temps;
-  for (const auto& [folder, names] : folders)
-    for (const std::string& name : names)
-      if (EndsWith(name, ("." + token + kOldTempEnd).c_str()) &&
-          files.at(folder).count(name.substr(0, name.size() - kOldTokenLength - 1 - std::strlen(kOldTempEnd))))
-        temps.push_back(Join(folder, name));
-  std::vector<int> locks;
-  bool bBusy = false;
-  for (const std::string& temp : temps) {
-    const int fd = LockStale(temp);
-    if (fd < 0) bBusy = true;
-    else locks.push_back(fd);
-  }
-  if (!bBusy) {
-    std::vector<std::string> renamed;
-    for (const std::string& temp : temps) {
-      const std::string target = temp.substr(0, temp.size() - kOldTokenLength - 1 - std::strlen(kOldTempEnd));
-      if (::rename(temp.c_str(), target.c_str()) == 0) renamed.push_back(target);
-    }
-    SyncFolders(renamed);
-    for (const std::string& mark : marks) ::unlink(mark.c_str());
-  }
-  for (const int fd : locks) ::close(fd);
-}
-
 // Finishes what interrupted saves left beside the targets, whose locks are
 // held.
-void FinishLocked(const std::vector<std::string>& targets, CSaveLocks& locks) {
+void FinishLocked(const std::vector<std::string>& targets, CSaveLocks& locks,
+                  const CFileReplaceSet::ContentCheck& check) {
   std::map<std::string, std::set<std::string>> files;  // folder: names of the targets
   for (const std::string& t : targets) files[FolderOf(t)].insert(NameOf(t));
   std::map<std::string, std::vector<std::string>> folders;
@@ -486,25 +458,13 @@ void FinishLocked(const std::vector<std::string>& targets, CSaveLocks& locks) {
   std::map<std::string, std::vector<std::string>> temps;  // token: temporaries beside the targets
   std::map<std::string, std::vector<std::string>> backups;
   std::map<std::string, std::string> records;             // token: its record
-  std::map<std::string, std::vector<std::string>> oldMarks;
   for (const auto& [folder, names] : folders)
     for (const std::string& name : names) {
       SaveName n;
-      if (ParseSaveName(name, n)) {
-        if (n.end == kRecordEnd) records[n.token] = Join(folder, name);
-        else if (n.end == kTempEnd && files[folder].count(n.file)) temps[n.token].push_back(Join(folder, name));
-        else if (n.end == kBackupEnd && files[folder].count(n.file)) backups[n.token].push_back(Join(folder, name));
-        continue;
-      }
-      if (!EndsWith(name, kOldMarkEnd) || name.size() <= kOldTokenLength + 1 + std::strlen(kOldMarkEnd)) continue;
-      const size_t nToken = name.size() - std::strlen(kOldMarkEnd) - kOldTokenLength;
-      const std::string token = name.substr(nToken, kOldTokenLength);
-      struct stat st {};
-      const std::string path = Join(folder, name);
-      if (name[nToken - 1] == '.' && IsToken(token, kOldTokenLength) &&
-          files[folder].count(name.substr(0, nToken - 1)) &&
-          ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size == 0 && st.st_uid == ::geteuid())
-        oldMarks[token].push_back(path);
+      if (!ParseSaveName(name, n)) continue;  // not the program's: never touched
+      if (n.end == kRecordEnd) records[n.token] = Join(folder, name);
+      else if (n.end == kTempEnd && files[folder].count(n.file)) temps[n.token].push_back(Join(folder, name));
+      else if (n.end == kBackupEnd && files[folder].count(n.file)) backups[n.token].push_back(Join(folder, name));
     }
 
   std::set<std::string> leave;  // tokens whose files stay as they are
@@ -534,7 +494,7 @@ void FinishLocked(const std::vector<std::string>& targets, CSaveLocks& locks) {
     }
     size_t nFailed = 0;
     int nError = 0;
-    if (FinishRecord(rec, nFailed, nError) == Finish::kStuck) leave.insert(token);
+    if (FinishRecord(rec, nFailed, nError, check) == Finish::kStuck) leave.insert(token);
   }
   for (const auto& [token, paths] : temps)
     if (!leave.count(token))
@@ -553,7 +513,6 @@ void FinishLocked(const std::vector<std::string>& targets, CSaveLocks& locks) {
         ::unlink(backup.c_str());
     }
   }
-  for (const auto& [token, marks] : oldMarks) FinishOldSave(folders, files, token, marks);
 }
 
 }  // namespace
@@ -562,7 +521,7 @@ CFileReplaceSet::~CFileReplaceSet() {
   if (!m_bCommitted) Abort();
 }
 
-bool CFileReplaceSet::Begin(const std::vector<std::string>& paths, int nNewMode) {
+bool CFileReplaceSet::Begin(const std::vector<std::string>& paths, int nNewMode, const ContentCheck& check) {
   Abort();
   m_bCommitted = false;
   m_strFailed.clear();
@@ -573,7 +532,7 @@ bool CFileReplaceSet::Begin(const std::vector<std::string>& paths, int nNewMode)
     if (!paths.empty()) m_strFailed = paths.front();
     return false;
   }
-  FinishLocked(targets, locks);
+  FinishLocked(targets, locks, check);
   mode_t newMode = 0;
   if (nNewMode >= 0) {
     newMode = mode_t(nNewMode);
@@ -743,9 +702,9 @@ void CFileReplaceSet::Abort() {
   m_strToken.clear();
 }
 
-void CFileReplaceSet::FinishInterrupted(const std::vector<std::string>& paths) {
+void CFileReplaceSet::FinishInterrupted(const std::vector<std::string>& paths, const ContentCheck& check) {
   std::vector<std::string> targets;
   for (const std::string& p : paths) targets.push_back(Absolute(ReplacedFile(p)));
   CSaveLocks locks;
-  if (locks.Take(targets, true)) FinishLocked(targets, locks);
+  if (locks.Take(targets, true)) FinishLocked(targets, locks, check);
 }

@@ -24,18 +24,24 @@
 // temporary), ".old" (a backup), ".rec" (the record, beside the first file)
 // and ".<file>.qbxsave.lock". A running save holds an exclusive lock on its
 // temporaries; one found without it was left by a save that ended without
-// finishing and is removed. Of what earlier versions left, only a save
-// marked as renaming ("<file>.<token>.commit", with "<file>.<token>.tmp"
-// beside each file) is finished; any other name is left where it is.
+// finishing and is removed. A name without the mark is never taken, removed
+// or renamed, whatever it looks like; and a caller that knows what its files
+// hold has each temporary's content checked before it is renamed into place
+// (one that is not what the file holds takes the whole save back).
 #pragma once
 
 #include <sys/types.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 class CFileReplaceSet {
 public:
+  // Whether the file at content (a temporary an interrupted save left) is
+  // what target may hold.
+  using ContentCheck = std::function<bool(const std::string& target, const std::string& content)>;
+
   CFileReplaceSet() = default;
   // Removes the temporaries of a save not committed.
   ~CFileReplaceSet();
@@ -46,7 +52,7 @@ public:
   // save of them left, then makes a temporary for each. nNewMode is the permission of a file that does
   // not exist yet (-1: 0666 less the umask). false with errno set, and no
   // temporary left, when one could not be made (FailedPath names it).
-  bool Begin(const std::vector<std::string>& paths, int nNewMode = -1);
+  bool Begin(const std::vector<std::string>& paths, int nNewMode = -1, const ContentCheck& check = {});
   // The descriptor the new content of file n is written to (-1 before
   // Begin); the set closes it.
   int Descriptor(size_t n) const;
@@ -72,7 +78,7 @@ public:
   // had begun renaming and removes the program's stale temporaries. A save
   // still running is left alone; failures are ignored (a read-only folder
   // keeps what it holds).
-  static void FinishInterrupted(const std::vector<std::string>& paths);
+  static void FinishInterrupted(const std::vector<std::string>& paths, const ContentCheck& check = {});
 
 private:
   struct Entry {

@@ -960,6 +960,48 @@ TEST_F(FormFileTest, FailedSaveKeepsTheLastGoodFiles) {
   EXPECT_EQ(late.GetObCount(), 20);
 }
 
+// A person's files beside a form are never taken for an interrupted save's:
+// a temporary beside an empty mark file (as earlier versions named theirs)
+// stays where it is, on open and on save, and the form keeps its bytes; a
+// save of the program's own whose temporary holds no form is taken back.
+TEST_F(FormFileTest, APersonsFilesAreNeverTakenForAnInterruptedSave) {
+  CVyrDoc doc;
+  FillEveryKind(doc);
+  const fs::path vyrPath = m_dir / "DEPTEMP.vyr", qojPath = m_dir / "DEPTEMP.qoj";
+  ASSERT_TRUE(doc.OnSaveDocument(vyrPath.c_str()));
+  const std::string form = ReadAll(vyrPath), xml = ReadAll(qojPath);
+  const fs::path notes = m_dir / "DEPTEMP.vyr.ab12CD.tmp", mark = m_dir / "DEPTEMP.vyr.ab12CD.commit";
+  WriteAll(notes, "notes for the department form");
+  WriteAll(mark, "");
+  CVyrDoc opened;
+  EXPECT_TRUE(opened.OnOpenDocument(vyrPath.c_str()));
+  EXPECT_EQ(opened.GetObCount(), 20);
+  EXPECT_TRUE(ReadAll(vyrPath) == form) << "the form was replaced";
+  EXPECT_EQ(ReadAll(notes), "notes for the department form");
+  EXPECT_TRUE(fs::exists(mark));
+  ASSERT_TRUE(opened.OnSaveDocument(vyrPath.c_str()));
+  EXPECT_EQ(ReadAll(notes), "notes for the department form");
+  EXPECT_TRUE(fs::exists(mark));
+
+  // The program's own record of a save cut short between its renames, the
+  // archive renamed, the XML file's temporary holding text that is no form:
+  // both files go back to what they held before it.
+  const std::string before = ReadAll(vyrPath), beforeXml = ReadAll(qojPath);
+  WriteAll(m_dir / ".DEPTEMP.vyr.qbxsave-N0tAf0rm.old", before);
+  WriteAll(vyrPath, ReadAll(m_dir / "DEPTEMP.vyr.ab12CD.tmp"));
+  WriteAll(m_dir / ".DEPTEMP.qoj.qbxsave-N0tAf0rm.tmp", "<?xml version=\"1.0\"?><FORM/>");
+  WriteAll(m_dir / ".DEPTEMP.vyr.qbxsave-N0tAf0rm.rec",
+           "qbxsave 1 2\n1 0 0 " + vyrPath.string() + "\n1 0 0 " + qojPath.string() + "\n");
+  CVyrDoc again;
+  EXPECT_TRUE(again.OnOpenDocument(vyrPath.c_str()));
+  EXPECT_TRUE(ReadAll(vyrPath) == before);
+  EXPECT_TRUE(ReadAll(qojPath) == beforeXml);
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(m_dir)) names.insert(entry.path().filename().string());
+  EXPECT_EQ(names, (std::set<std::string>{"DEPTEMP.vyr", "DEPTEMP.qoj", notes.filename().string(),
+                                          mark.filename().string()}));
+}
+
 // A save killed at any moment leaves each file whole: the last good form or
 // the new one, never a torn mix. The saver is this test program started
 // again (a forked copy of a threaded process may hang before it saves).

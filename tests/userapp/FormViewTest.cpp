@@ -334,6 +334,43 @@ TEST_F(FormViewTest, FilesThatHoldNoFormAreRefusedWithTheirMessage) {
   }
 }
 
+// Files a person keeps beside a form (a temporary beside an empty mark
+// file, as earlier versions named an interrupted save's) are left alone
+// when the form opens, and the form opens as it was stored; a save of the
+// program's own whose temporary holds no form is taken back.
+TEST_F(FormViewTest, APersonsFilesBesideAFormAreLeftAlone) {
+  auto bytesOf = [&](const char* name) {
+    std::ifstream in((m_dir / name).string(), std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  };
+  const std::string vyr = bytesOf("Staff.vyr"), qoj = bytesOf("Staff.qoj");
+  std::ofstream((m_dir / "Staff.vyr.x9Y8z7.tmp").string()) << "notes, not a form";
+  std::ofstream((m_dir / "Staff.vyr.x9Y8z7.commit").string());
+  std::ofstream((m_dir / "Staff.qoj.x9Y8z7.tmp").string()) << "more notes";
+  COrlundView* view = Open(m_dir / "Staff.vyr");
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view->GetObCount(), 7);
+  EXPECT_TRUE(bytesOf("Staff.vyr") == vyr);
+  EXPECT_TRUE(bytesOf("Staff.qoj") == qoj);
+  EXPECT_EQ(bytesOf("Staff.vyr.x9Y8z7.tmp"), "notes, not a form");
+  EXPECT_EQ(bytesOf("Staff.qoj.x9Y8z7.tmp"), "more notes");
+  EXPECT_TRUE(fs::exists(m_dir / "Staff.vyr.x9Y8z7.commit"));
+  m_app.CloseAllDocuments(TRUE);
+
+  std::ofstream((m_dir / ".Staff.vyr.qbxsave-Jk5Lm6No.old").string(), std::ios::binary) << vyr;
+  std::ofstream((m_dir / "Staff.vyr").string()) << "no form either";
+  std::ofstream((m_dir / ".Staff.qoj.qbxsave-Jk5Lm6No.tmp").string()) << "<?xml version=\"1.0\"?><FORM/>";
+  std::ofstream((m_dir / ".Staff.vyr.qbxsave-Jk5Lm6No.rec").string())
+      << "qbxsave 1 2\n1 0 0 " << (m_dir / "Staff.vyr").string() << "\n1 0 0 " << (m_dir / "Staff.qoj").string()
+      << "\n";
+  view = Open(m_dir / "Staff.qoj");
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view->GetObCount(), 7);
+  EXPECT_TRUE(bytesOf("Staff.vyr") == vyr);
+  EXPECT_TRUE(bytesOf("Staff.qoj") == qoj);
+  EXPECT_FALSE(fs::exists(m_dir / ".Staff.vyr.qbxsave-Jk5Lm6No.rec"));
+}
+
 // A form file opens on the server its form names: a server named with it
 // on the command line is not used, and the user is told so.
 TEST_F(FormViewTest, AServerNamedWithAFormFileIsSaidNotToBeUsed) {

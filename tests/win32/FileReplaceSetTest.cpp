@@ -186,21 +186,21 @@ TEST_F(FileReplaceSetTest, SavesOfOneFormTakeTurns) {
   for (const int fd : {ready[0], ready[1], done[0], done[1]}) ::close(fd);
 }
 
-// What interrupted saves left: the program's own stale temporaries go and
-// a save of an earlier version that had begun renaming is finished; names
-// a person could have given are never touched, nor what a running save
-// holds.
+// What interrupted saves left: the program's own stale temporaries go;
+// names without the program's mark are never touched, whatever they look
+// like (a temporary beside an empty mark file, as earlier versions named
+// theirs, is a person's too), nor what a running save holds.
 TEST_F(FileReplaceSetTest, FinishesOrRemovesWhatInterruptedSavesLeft) {
   pid_t ended = fork();
   ASSERT_GE(ended, 0);
   if (ended == 0) ::_exit(0);
   ::waitpid(ended, nullptr, 0);
   const std::string vyr = At("F.vyr"), qoj = At("F.qoj");
-  Put(vyr, "new v");  // renamed before the kill
-  Put(qoj, "old q");
+  Put(vyr, "v");
+  Put(qoj, "q");
   const std::vector<std::pair<std::string, bool>> files = {
-      {"F.qoj.ab12CD.tmp", false},  // an earlier version's save that had begun renaming
-      {"F.vyr.ab12CD.commit", false},
+      {"F.qoj.ab12CD.tmp", true},  // as earlier versions marked a save renaming
+      {"F.vyr.ab12CD.commit", true},
       {".F.vyr.qbxsave-Zz9yX8q1.tmp", false},  // a save killed before it renamed
       {".F.qoj.qbxsave-Zz9yX8q1.tmp", false},
       {"F.vyr.Zz9yX8.tmp", true},  // names a person could have given
@@ -219,8 +219,8 @@ TEST_F(FileReplaceSetTest, FinishesOrRemovesWhatInterruptedSavesLeft) {
     Put(At(name), name == "F.qoj.ab12CD.tmp" ? "new q" : name == "F.vyr.ab12CD.commit" ? "" : "part");
 
   CFileReplaceSet::FinishInterrupted({vyr, qoj});
-  EXPECT_EQ(Get(vyr), "new v");
-  EXPECT_EQ(Get(qoj), "new q");
+  EXPECT_EQ(Get(vyr), "v");
+  EXPECT_EQ(Get(qoj), "q");
   std::set<std::string> expected = {"F.vyr", "F.qoj"};
   for (const auto& [name, kept] : files)
     if (kept) expected.insert(name);
@@ -237,6 +237,30 @@ TEST_F(FileReplaceSetTest, FinishesOrRemovesWhatInterruptedSavesLeft) {
   EXPECT_EQ(Get(vyr), "mine v");
   EXPECT_EQ(Get(qoj), "mine q");
   EXPECT_EQ(Names(), expected);
+}
+
+// A save of the program's own cut short between its renames is finished
+// only with temporaries whose content the caller takes for its files': one
+// that is not is taken back, every file as it was before the save.
+TEST_F(FileReplaceSetTest, AnInterruptedSaveIsFinishedOnlyWithWhatTheCheckTakes) {
+  const std::string vyr = At("C.vyr"), qoj = At("C.qoj");
+  for (const bool bTaken : {true, false}) {
+    SCOPED_TRACE(bTaken ? "taken" : "refused");
+    Put(vyr, "new v");  // renamed; its old content kept as the backup
+    Put(At(".C.vyr.qbxsave-Ch3cKed0.old"), "old v");
+    Put(qoj, "old q");
+    Put(At(".C.qoj.qbxsave-Ch3cKed0.tmp"), "new q");  // not renamed
+    Put(At(".C.vyr.qbxsave-Ch3cKed0.rec"), "qbxsave 1 2\n1 0 0 " + vyr + "\n1 0 0 " + qoj + "\n");
+    std::vector<std::string> asked;
+    CFileReplaceSet::FinishInterrupted({vyr, qoj}, [&](const std::string& target, const std::string& content) {
+      asked.push_back(target + " " + Get(content));
+      return bTaken;
+    });
+    EXPECT_EQ(asked, std::vector<std::string>{qoj + " new q"});
+    EXPECT_EQ(Get(vyr), bTaken ? "new v" : "old v");
+    EXPECT_EQ(Get(qoj), bTaken ? "new q" : "old q");
+    EXPECT_EQ(Names(), (std::set<std::string>{"C.vyr", "C.qoj"}));
+  }
 }
 
 // A save killed while it took back its renames is taken back by the next
