@@ -2,6 +2,7 @@
 // primary table and a column of buttons, laid out on the placement grid the
 // screen import shares.
 #include <algorithm>
+#include <vector>
 
 #include "afx/WinApp.h"
 #include "formmodel/ActionBtnCtrl.h"
@@ -94,6 +95,22 @@ void SetHorzAnchor(CCorvelOb* pOb, LONG nHorz) {
   SetObjectAnchors(pOb, nHorz, nVert);
 }
 
+CCorvelView* FirstCorvelView(const CDocument& doc) {
+  POSITION pos = doc.GetFirstViewPosition();
+  return pos ? dynamic_cast<CCorvelView*>(doc.GetNextView(pos)) : nullptr;
+}
+
+// Every generated object is named as the form names any object it is
+// given: the name wanted when the form holds none like it in any letter
+// case, else numbered apart (a column TABLENAME beside the title
+// lblTableName, two captions alike), so that a generated form is stored
+// as it comes. A colon, which a reference to a control ("[name:column]")
+// would take for its column's, becomes an underscore.
+void NameGenerated(CCorvelView* pView, CCorvelOb* pOb, CString strWant) {
+  strWant.Replace(':', '_');
+  pOb->SetCode(pView ? pView->MakeUniqueCode(pOb, strWant) : strWant, -1);
+}
+
 }  // namespace
 
 void CVyrDoc::PlaceObject(CCorvelOb* pOb, double dRow, int nCol, int nWidth, int nHeight) {
@@ -167,8 +184,9 @@ BOOL CVyrDoc::GenerateColumnControls(const std::vector<CColumnBinding>& columns,
   CExtLF titleFont;
   if (titleFont.LoadText(GeneratorText(kIdsTitleFont, "-16,0,0,0,700,0,0,0,0,1,2,1,34,新細明體")))
     pTitle->SetFont(titleFont);
-  strTitleCode = GeneratorText(kIdsTitleCode, "lblTableName");
-  pTitle->SetCode(strTitleCode, -1);
+  CCorvelView* pCorvelView = FirstCorvelView(*this);
+  NameGenerated(pCorvelView, pTitle, GeneratorText(kIdsTitleCode, "lblTableName"));
+  strTitleCode = pTitle->GetCode();
   PlaceObject(pTitle, 0.3, 1, 8 * DoubleByteLength(strTitle), 41);
 
   const CString strLabelPrefix = GeneratorText(kIdsLabelPrefix, "lbl");
@@ -198,7 +216,7 @@ BOOL CVyrDoc::GenerateColumnControls(const std::vector<CColumnBinding>& columns,
     CCorvelOb* pLabel = pView->NewGeneratedLabel();
     pView->AdoptGeneratedObject(pLabel);
     pLabel->SetParentView(pWnd);
-    pLabel->SetCode(strLabelPrefix + strName, -1);
+    NameGenerated(pCorvelView, pLabel, strLabelPrefix + strName);
     PlaceObject(pLabel, dRow, 1, 100, 20);
     pLabel->SetText(strName + ":");
     pLabel->SetAlign(0);
@@ -211,9 +229,7 @@ BOOL CVyrDoc::GenerateColumnControls(const std::vector<CColumnBinding>& columns,
       pCtrlOb->m_dwStyle2 &= ~DWORD(ES_CENTER | ES_RIGHT);
     pEdit->SetAlign(0);
     SetHorzAnchor(pEdit, kHorzAnchorStretch);
-    // Named after the whole column name, as its label is: a name cut at a
-    // ':' inside it (A:1, A:2) would give two edits one name.
-    pEdit->SetCode(strEditPrefix + strName, -1);
+    NameGenerated(pCorvelView, pEdit, strEditPrefix + strName);
     PlaceObject(pEdit, dRow, 15, 125, 24);
 
     if (auto* pCtrl = dynamic_cast<CTextBoxCtrl*>(GetObjectCtrl(pEdit))) {
@@ -284,8 +300,8 @@ BOOL CVyrDoc::GenerateButtons(const CStringArray& actions, IGeneratedFormView* p
   CFont font;
   CFont* pOldFont = nullptr;
   int nWidth = 20;
-  POSITION posView = GetFirstViewPosition();
-  auto* pCorvelView = posView ? dynamic_cast<CCorvelView*>(GetNextView(posView)) : nullptr;
+  CCorvelView* pCorvelView = FirstCorvelView(*this);
+  std::vector<CCorvelOb*> buttons;
   for (INT_PTR j = 0; j < actions.GetSize(); ++j) {
     const CString& strCaption = actions[j];
     // The view gives the button its descriptor and the font new objects
@@ -295,10 +311,8 @@ BOOL CVyrDoc::GenerateButtons(const CStringArray& actions, IGeneratedFormView* p
     pButton->SetParentView(pWnd);
     pButton->SetText(strCaption);
     SetHorzAnchor(pButton, kHorzAnchorRight);
-    // A caption chosen twice names its second button apart: a form whose
-    // names repeat cannot be stored.
-    const CString strCode = strButtonPrefix + strCaption;
-    pButton->SetCode(pCorvelView ? pCorvelView->MakeUniqueCode(pButton, strCode) : strCode, -1);
+    NameGenerated(pCorvelView, pButton, strButtonPrefix + strCaption);
+    buttons.push_back(pButton);
     if (j == 0) {
       LOGFONT lf{};
       pButton->GetLogFont(&lf);
@@ -311,14 +325,10 @@ BOOL CVyrDoc::GenerateButtons(const CStringArray& actions, IGeneratedFormView* p
       pCtrl->GetRecord().m_strAction = strCaption;
   }
   // Every button as wide as the widest caption needs.
-  if (pCorvelView) {
-    for (INT_PTR j = 0; j < actions.GetSize(); ++j) {
-      CCorvelOb* pButton = pCorvelView->GetObByCode(strButtonPrefix + actions[j]);
-      if (!pButton) continue;
-      CRect rect = pButton->GetRect();
-      rect.right = rect.left + nWidth;
-      pButton->SetRect(rect);
-    }
+  for (CCorvelOb* pButton : buttons) {
+    CRect rect = pButton->GetRect();
+    rect.right = rect.left + nWidth;
+    pButton->SetRect(rect);
   }
   if (pOldFont) dc.SelectObject(pOldFont);
   return TRUE;

@@ -160,9 +160,13 @@ CByteArray FormBytes(const std::vector<CCorvelOb*>& obs) {
   doc.SetFrameOb(new vyr::CVyrFrameOb);
   doc.SetViewOb(new vyr::CVyrViewOb);
   CRect extent(0, 0, 600, 400);
+  int n = 0;
   for (CCorvelOb* pOb : obs) {
     CRect rc = pOb->GetRect();
     extent.UnionRect(&extent, &rc);
+    // Each its own name, as the designer stores a form: repeated names
+    // would stop the form's preview at the designer's question.
+    pOb->SetCode(pOb->GetCode(), ++n);
     doc.AddOb(pOb);
   }
   doc.GetViewOb()->m_nWidth = extent.right;

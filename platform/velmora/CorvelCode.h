@@ -15,5 +15,8 @@ inline CString CorvelCodeKey(const CString& strCode) {
 
 // TRUE when the one code would be taken for the other.
 inline BOOL IsSameCorvelCode(const CString& strA, const CString& strB) {
-  return CorvelCodeKey(strA) == CorvelCodeKey(strB);
+  if (strA.GetLength() != strB.GetLength()) return FALSE;
+  for (int i = 0; i < strA.GetLength(); ++i)
+    if (AfxAsciiUpper(strA[i]) != AfxAsciiUpper(strB[i])) return FALSE;
+  return TRUE;
 }

@@ -7,6 +7,7 @@
 
 #include "ui/FrameIds.h"
 #include "ui/FrameWnd.h"
+#include "velmora/CorvelCode.h"
 #include "velmora/CorvelView.h"
 
 IMPLEMENT_DYNCREATE(CCorvelDoc, CDocument)
@@ -57,9 +58,11 @@ INT_PTR CCorvelDoc::ObToIdx(const CCorvelOb* pOb) const {
   return -1;
 }
 
+// As the programs find a control a reference names: in any letter case.
 CCorvelOb* CCorvelDoc::GetObByCode(LPCTSTR lpszCode) const {
+  const CString code = lpszCode ? lpszCode : "";
   for (INT_PTR i = 0; i < m_obArray.GetSize(); ++i)
-    if (GetOb(i)->GetCode() == (lpszCode ? lpszCode : "")) return GetOb(i);
+    if (IsSameCorvelCode(GetOb(i)->GetCode(), code)) return GetOb(i);
   return nullptr;
 }
 

@@ -9,6 +9,7 @@
 #include "ui/FrameWnd.h"
 #include "ui/MsgCrackers.h"
 #include "ui/PrintInfo.h"
+#include "velmora/CorvelCode.h"
 #include "velmora/CorvelDoc.h"
 #include "velmora/Velmora.h"
 #include "velmora/VelmoraRes.h"
@@ -112,10 +113,11 @@ INT_PTR CCorvelRunView::ObToIdx(const CCorvelOb* pOb) {
   return -1;
 }
 
+// As the programs find a control a reference names: in any letter case.
 CCorvelOb* CCorvelRunView::GetObByCode(LPCTSTR lpszCode) {
-  CString code = lpszCode ? lpszCode : "";
+  const CString code = lpszCode ? lpszCode : "";
   for (INT_PTR i = 0; i < GetObCount(); ++i)
-    if (GetOb(i)->GetCode() == code) return GetOb(i);
+    if (IsSameCorvelCode(GetOb(i)->GetCode(), code)) return GetOb(i);
   return nullptr;
 }
 

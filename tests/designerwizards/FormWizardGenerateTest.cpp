@@ -3,6 +3,7 @@
 // and buttons in a window of its own; Cancel on the way makes nothing.
 #include <algorithm>
 #include <iterator>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -20,11 +21,13 @@
 #include "formmodel/PanelAttributes.h"
 #include "formmodel/Table.h"
 #include "formmodel/TextBoxCtrl.h"
+#include "velmora/CorvelCode.h"
 #include "tests/designerwizards/MigrateFixture.h"
 
 namespace formwizgentest {
 
 using migratetest::MigrateFixture;
+namespace fs = std::filesystem;
 
 class FormWizardGenerateTest : public MigrateFixture {
 protected:
@@ -145,15 +148,21 @@ TEST_F(FormWizardGenerateTest, TheChoicesBecomeTheNewForm) {
   EXPECT_EQ(view->GetObCount(), 1 + 2 * nChosen + nActions);
 }
 
-// Column names with a ':' inside: each edit is named after its whole
-// column name, as its label is, so that no two edits share a name.
-TEST_F(FormWizardGenerateTest, ColumnsWithAColonGiveEditsOfTheirOwnNames) {
+// Every generated name goes through the form's set of names: a column
+// TABLENAME beside the title lblTableName, and columns whose names differ
+// only after a ':', give names that differ in more than letter case. Each
+// edit is named after its whole column name, as its label is, a ':' (which
+// a reference to a control takes for its column's) made an '_'; quotes the
+// caption shows stay. The form is stored at once, with no question about
+// repeated names.
+TEST_F(FormWizardGenerateTest, GeneratedNamesNeverRepeat) {
   ASSERT_NE(Open("EMPFORM.vyr"), nullptr);
-  Exec("DEMO", "CREATE TABLE HR.COLONS (\"A:1\" INTEGER, \"A:2\" INTEGER, A INTEGER, \"A:B\" INTEGER)");
+  Exec("DEMO", "CREATE TABLE HR.NAMES (TABLENAME VARCHAR(20), \"A:1\" INTEGER, \"A:2\" INTEGER, A INTEGER, "
+               "\"A:B\" INTEGER)");
   const std::vector<CVyrDoc*> before = Docs();
   CModalResponder::ExpectDialog(IDD_FORMWIZ_SERVER, [&](CDialog& page) {
     vyr::CFormWizard& w = *dynamic_cast<vyr::CFormWizard*>(page.GetParent());
-    ToTableColumns(w, "COLONS");
+    ToTableColumns(w, "NAMES");
     if (HasFatalFailure()) return;
     Pump(w, PSBTN_NEXT);
     Pump(w, PSBTN_FINISH);
@@ -162,19 +171,27 @@ TEST_F(FormWizardGenerateTest, ColumnsWithAColonGiveEditsOfTheirOwnNames) {
   AfxPumpMessages();
   const std::vector<CVyrDoc*> added = NewDocs(before);
   ASSERT_EQ(added.size(), 1u);
-  POSITION pos = added[0]->GetFirstViewPosition();
-  auto* view = pos ? dynamic_cast<CVyrView*>(added[0]->GetNextView(pos)) : nullptr;
-  ASSERT_NE(view, nullptr);
+  CVyrDoc* doc = added[0];
+  std::set<std::string> keys;
+  for (INT_PTR i = 0; i < doc->GetObCount(); ++i) {
+    const CString code = doc->GetOb(i)->GetCode();
+    EXPECT_TRUE(keys.insert(CorvelCodeKey(code).GetString()).second) << code.GetString() << " repeats";
+    EXPECT_EQ(code.Find(':'), -1) << code.GetString();
+  }
+  EXPECT_NE(doc->GetObByCode("lblTableName"), nullptr);
   int nColumn = 0;
-  // Names that need quotes keep them, as the captions show them.
-  for (const char* name : {"\"A:1\"", "\"A:2\"", "A", "\"A:B\""}) {
+  for (const char* name : {"TABLENAME", "\"A_1\"", "\"A_2\"", "A", "\"A_B\""}) {
     SCOPED_TRACE(name);
-    CCorvelOb* edit = view->GetObByCode((std::string("edt") + name).c_str());
+    CCorvelOb* edit = doc->GetObByCode((std::string("edt") + name).c_str());
     ASSERT_NE(edit, nullptr);
+    EXPECT_STREQ(edit->GetCode(), (std::string("edt") + name).c_str());
     auto* pCtrl = dynamic_cast<CTextBoxCtrl*>(GetObjectCtrl(edit));
     ASSERT_NE(pCtrl, nullptr);
     EXPECT_EQ(pCtrl->GetRecord().m_binding, (CColumnBinding{0, nColumn++}));
   }
+  const fs::path file = fs::path(m_config->Dir()) / "Names.vyr";
+  EXPECT_TRUE(doc->OnSaveDocument(file.c_str()));
+  EXPECT_TRUE(fs::exists(file));
 }
 
 // Cancel on the columns page: no form is made (the sheet would end with

@@ -100,6 +100,10 @@ protected:
     return nullptr;
   }
   static std::string Code(CCorvelOb* pOb) { return pOb ? std::string(pOb->GetCode()) : "<none>"; }
+  static std::string Lower(std::string s) {
+    for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+  }
   static std::string ButtonFor(CVyrView& view, UINT nAction) {
     const CString strCaption = FormModelHost().GetCaption(nAction);
     for (INT_PTR i = 0; i < view.GetObCount(); ++i)
@@ -600,6 +604,10 @@ TEST_P(BindListsTest, ListStatementsAreReadAndRewritten) {
        "IS NULL))",
        {job, nullptr}, {2, 0}},
       {"SELECT A FROM T WHERE B=[" + Code(job), "SELECT A FROM T WHERE B=[" + Code(job), {}, {}},
+      // A code in other letters' case is the control's, as the user program
+      // finds it.
+      {"SELECT NAME FROM T WHERE DEPT=[" + Lower(Code(combo)) + "]",
+       "SELECT NAME FROM T WHERE (DEPT=:H:IND OR (:H:IND=1 AND DEPT IS NULL))", {combo}, {0}},
   };
   for (const auto& r : refs) {
     SCOPED_TRACE(r.in);
