@@ -173,6 +173,50 @@ TEST_P(PreviewClose, AsksAsClosingTheForm) {
 }
 INSTANTIATE_TEST_SUITE_P(Flows, PreviewClose, ::testing::Values(Answer::Yes, Answer::No, Answer::Cancel), AnswerName);
 
+// The catalog's form in print preview: File > Save on server (its key) is
+// grey there as on the form, and the stored form stays as it was.
+TEST_F(OrlundFlow, SaveOnServerInPreviewLeavesTheStoredForm) {
+  ASSERT_FALSE(OpenForm(QStringLiteral("HR.EMPFORM")).isEmpty()) << Titles().toStdString();
+  // The stored form's rows in the catalog: their count and bytes, and its
+  // XML's.
+  const auto storedForm = [&] {
+    return Sql(QStringLiteral("SELECT (SELECT COUNT(*) || '/' || SUM(LENGTH(DATA)) FROM FORMS WHERE OWNER = 'HR' AND "
+                              "NAME = 'EMPFORM') || ' ' || (SELECT COUNT(*) || '/' || SUM(LENGTH(DATA)) FROM FORMXML "
+                              "WHERE OWNER = 'HR' AND NAME = 'EMPFORM')"),
+               Data() + QStringLiteral("/demo/KOLT.db"));
+  };
+  const QString stored = storedForm();
+  ASSERT_FALSE(stored.startsWith(QLatin1Char('0'))) << stored.toStdString();
+  const QImage form = ButtonStrip();
+  ASSERT_FALSE(form.isNull()) << "no picture of the screen";
+  PrintPreview();
+  ASSERT_TRUE(WaitPreview(form)) << "no preview:\n" << Titles().toStdString();
+  const QString before = Titles();
+  Keys(m_main, {QStringLiteral("alt+f")});
+  KeysHere({QStringLiteral("t")});
+  // A window that comes of it (the save's dialog, its question) is
+  // answered as the user who saw it would, to show what it would store.
+  QString opened;
+  const bool came = WaitFor([&] { return Titles() != before; }, 1500);
+  if (came) {
+    opened = Titles();
+    KeysHere({QStringLiteral("Return")});
+    if (const QString box = WaitBox({}, 3000); !box.isEmpty()) AnswerBox(box, QStringLiteral("y"));
+    if (const QString box = WaitBox({}, 3000); !box.isEmpty()) AnswerBox(box, QStringLiteral("Return"));
+  }
+  EXPECT_FALSE(came) << "Save on server opened a window in preview:\n" << opened.toStdString();
+  EXPECT_EQ(storedForm(), stored);
+  // The menu closed, the preview is still there and its Close ends it.
+  KeysHere({QStringLiteral("Escape")});
+  const QImage preview = ButtonStrip();
+  EXPECT_NE(preview, form) << "the preview went";
+  Click(kPreviewCloseX, kPreviewCloseY);
+  EXPECT_TRUE(WaitFor([&] { return ButtonStrip() != preview; })) << "the preview's Close left it shown";
+  Keys(m_main, {QStringLiteral("alt+f"), QStringLiteral("x")});
+  EXPECT_EQ(WaitExit(*m_program), 0) << Titles().toStdString();
+  EXPECT_EQ(storedForm(), stored);
+}
+
 class NextRow : public OrlundFlow, public ::testing::WithParamInterface<Answer> {};
 
 // A value typed, then Next Row: the changed row is asked about; Yes writes it
