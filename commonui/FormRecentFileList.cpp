@@ -1,5 +1,12 @@
 #include "commonui/FormRecentFileList.h"
 
+CString ServerFormKey(const CString& strEntry) {
+  const int nTab = strEntry.Find('\t');
+  if (nTab < 0) return CString();
+  CString strKey = strEntry.Mid(nTab + 1);
+  return strKey.Left(strKey.GetLength() - 1);
+}
+
 void CFormRecentFileList::Add(LPCTSTR lpszPathName) {
   CString entry = lpszPathName ? lpszPathName : "";
   if (entry.Find('\t') < 0 && entry.Find('\r') < 0) {

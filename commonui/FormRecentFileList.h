@@ -5,6 +5,12 @@
 
 #include "ui/RecentFileList.h"
 
+// The server form a recent entry names: its server, owner and name with
+// their TABs (the text after its first TAB without the kind digit that ends
+// it); empty for an entry without a TAB. Two entries name the same form
+// only when these are equal: one server's name may end another's.
+CString ServerFormKey(const CString& strEntry);
+
 class CFormRecentFileList : public CRecentFileList {
 public:
   using CRecentFileList::CRecentFileList;

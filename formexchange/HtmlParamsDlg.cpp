@@ -188,6 +188,9 @@ void CHtmlParamsDlg::BuildPage(CString& strPage) {
     }
   }
   strPage = "<html> \n\n";
+  // The page is written as UTF-8: say so, or a browser reads the form's
+  // names and the user's values in its own default encoding.
+  strPage += "<meta charset=\"UTF-8\"> \n\n";
   strPage += "<applet code = \"PemmixApplet.class\" ";
   strPage += strSize;
   strPage += "align=\"Center\" archive=\"pemmix.jar,tolvanjava.zip\">\n\n";

@@ -757,25 +757,23 @@ BOOL COrlundApp::FindServerSqlId(const CString& strServer, CString& strSqlId) co
 void COrlundApp::AddToRecentFileList(LPCTSTR lpszPathName) {
   CString entry = lpszPathName ? lpszPathName : "";
   if (entry.Find('\t') >= 0) {
-    int tab = entry.Find('\t');
-    CString d = entry.Mid(tab + 1);
-    d = d.Left(d.GetLength() - 1);
+    // The same server form: its whole server, owner and name, so that one
+    // server's name ending another's (PROD, PREPROD) matches nothing.
+    const CString d = ServerFormKey(entry);
     int removeAt = -1;
     const int n = m_pRecentFileList ? m_pRecentFileList->GetSize() : 0;
-    for (int i = 1; i <= n; ++i) {
+    // Either list's stored entry at each place: an entry of the one list
+    // never hides the other's at the same number.
+    BOOL bFound = FALSE;
+    for (int i = 1; i <= n && !bFound; ++i) {
       CString name;
       name.Format("File%d", i);
-      CString value = GetProfileString("Recent FSEs", name, "");
-      BOOL fromOrdinary = FALSE;
-      if (value.IsEmpty()) {
-        value = GetProfileString("Recent File List", name, "");
-        fromOrdinary = TRUE;
-      }
-      if (value.IsEmpty() || value.Find(d) < 0) continue;
-      if (fromOrdinary && value.Right(1) == "4") removeAt = i - 1;
-      CString head = value.Left(value.GetLength() - 1);
-      if (head.GetLength() >= d.GetLength() && head.Right(d.GetLength()) == d) {
+      for (const BOOL fromOrdinary : {FALSE, TRUE}) {
+        const CString value = GetProfileString(fromOrdinary ? "Recent File List" : "Recent FSEs", name, "");
+        if (value.IsEmpty() || ServerFormKey(value) != d) continue;
+        if (fromOrdinary && value.Right(1) == "4") removeAt = i - 1;
         entry = value;
+        bFound = TRUE;
         break;
       }
     }

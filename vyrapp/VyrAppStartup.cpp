@@ -286,17 +286,13 @@ void CVyrApp::AddToRecentFileList(LPCTSTR lpszPathName) {
     CWinApp::AddToRecentFileList(lpszPathName);
     return;
   }
-  // The server, owner and form part of the reference, without the kind
-  // that ends it.
-  CString strKey = strEntry.Mid(nTab + 1);
-  strKey = strKey.Left(strKey.GetLength() - 1);
+  // A stored reference to the same server form moves to the top as it was.
+  const CString strKey = ServerFormKey(strEntry);
   for (int i = 1; i <= m_pRecentFileList->GetSize(); ++i) {
     CString strName;
     strName.Format("File%d", i);
     const CString strStored = GetProfileString("Recent File List", strName, "");
-    if (strStored.Find(strKey) < 0) continue;
-    const CString strHead = strStored.Left(strStored.GetLength() - 1);
-    if (strHead.GetLength() >= strKey.GetLength() && strHead.Right(strKey.GetLength()) == strKey) {
+    if (ServerFormKey(strStored) == strKey) {
       m_pRecentFileList->Add(strStored);
       return;
     }

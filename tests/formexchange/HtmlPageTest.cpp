@@ -124,6 +124,7 @@ TEST_F(HtmlPageTest, PageOfAFileFormEscapesWhatItQuotes) {
     SetValue(dlg, "FormName", "</applet><script>x</script>");
     EXPECT_EQ(Page(dlg),
               "<html> \n\n"
+              "<meta charset=\"UTF-8\"> \n\n"
               "<applet code = \"PemmixApplet.class\" width=630 height=430 "
               "align=\"Center\" archive=\"pemmix.jar,tolvanjava.zip\">\n\n"
               "\t<param name=HostName value='db&lt;1&gt;&amp;co'> \n"

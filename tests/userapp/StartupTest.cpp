@@ -394,6 +394,35 @@ TEST_F(StartupTest, RecentListsSurviveARestart) {
   Shutdown(app);
 }
 
+// A server's name that ends another's (PROD, PREPROD) names another form:
+// each keeps its own entry, in either list, and the newer is at the top.
+TEST_F(StartupTest, RecentServerFormsMatchTheWholeServerName) {
+  const CString preprod = "x\tPREPROD\tHR\tEMPFORM\t1", prod = "x\tPROD\tHR\tEMPFORM\t1";
+  const CString preprodFse = "x\tPREPROD\tHR\tEMPFSE\t4", prodFse = "x\tPROD\tHR\tEMPFSE\t4";
+  {
+    COrlundApp app;
+    ASSERT_TRUE(StartWith(app, {}));
+    app.AddToRecentFileList(preprod);
+    app.AddToRecentFileList(preprodFse);
+    Shutdown(app);
+  }
+  COrlundApp app;
+  ASSERT_TRUE(StartWith(app, {}));
+  app.AddToRecentFileList(prod);
+  app.AddToRecentFileList(prodFse);
+  CRecentFileList& files = *app.m_pRecentFileList;
+  EXPECT_STREQ(files[0], prod);
+  EXPECT_STREQ(files[1], preprod);
+  EXPECT_STREQ((*app.GetRecentFormList())[0], prodFse);
+  EXPECT_STREQ((*app.GetRecentFormList())[1], preprodFse);
+  // The same form again, under another leading text: the stored one moves
+  // up as it was.
+  app.AddToRecentFileList("y\tPREPROD\tHR\tEMPFORM\t1");
+  EXPECT_STREQ(files[0], preprod);
+  EXPECT_STREQ(files[1], prod);
+  Shutdown(app);
+}
+
 // With nothing recent, each list's sub-menu says so and offers nothing.
 // File > Open: the framework's open title and, last, its filter of all
 // files, by the ids the program loads them with.

@@ -529,11 +529,23 @@ TEST_F(VyrDemoFormsTest, RecentFormsAndTheWorkingFolder) {
   }
   CVyrApp app;
   ASSERT_TRUE(StartWith(app, {}));
+  // A server whose name ends the stored one's is another form's: it is
+  // added as given.
+  CRecentFileList& files = *app.m_pRecentFileList;
+  app.AddToRecentFileList("y\tXDEMO\tHR\tEMPFORM\t1");
+  EXPECT_STREQ(files[0], "y\tXDEMO\tHR\tEMPFORM\t1");
+  app.AddToRecentFileList("y\tEMO\tHR\tEMPFORM\t1");
+  EXPECT_STREQ(files[0], "y\tEMO\tHR\tEMPFORM\t1");
   // The same server form under another leading text: the entry stored at
   // the last exit moves to the top as it was.
   app.AddToRecentFileList("y\tDEMO\tHR\tEMPFORM\t1");
-  CRecentFileList& files = *app.m_pRecentFileList;
   EXPECT_STREQ(files[0], server);
+  EXPECT_STREQ(files[1], "y\tEMO\tHR\tEMPFORM\t1");
+  EXPECT_STREQ(files[2], "y\tXDEMO\tHR\tEMPFORM\t1");
+  EXPECT_STREQ(files[3], missing.c_str());
+  // Back to the two of the last exit for what follows.
+  files.Remove(2);
+  files.Remove(1);
   EXPECT_STREQ(files[1], missing.c_str());
   EXPECT_STREQ(files[2], "");
   // An entry that no longer opens leaves the list.
