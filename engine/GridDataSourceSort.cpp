@@ -26,70 +26,6 @@ namespace {
 
 constexpr DWORD kSortCompareFlags = NORM_IGNORECASE | NORM_IGNOREKANATYPE | NORM_IGNOREWIDTH;
 
-// The number characters of a text as the grid shows it: digits, signs,
-// exponent letters and the decimal separator (written '.'); grouping
-// separators, currency signs and other characters drop out.
-std::string NumericChars(const CString& strText, char chDecimal) {
-  std::string out;
-  const char* p = strText.GetString();
-  for (int i = 0, n = strText.GetLength(); i < n; ++i) {
-    const char c = p[i];
-    if ((c >= '0' && c <= '9') || c == '-' || c == '+' || c == 'E' || c == 'e') out += c;
-    else if (c == chDecimal) out += '.';
-  }
-  return out;
-}
-
-bool HasDigit(const std::string& s) {
-  return std::any_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
-// A decimal number exactly: sign, significant digits without leading or
-// trailing zeros, and the exponent that puts the point before them.
-void ParseDecimal(const std::string& s, CGridSortKey& key) {
-  size_t i = 0;
-  bool bNegative = false;
-  while (i < s.size() && (s[i] == '-' || s[i] == '+')) bNegative = (s[i++] == '-') != bNegative;
-  std::string digits;
-  int64_t nExp = 0;
-  bool bPoint = false;
-  for (; i < s.size(); ++i) {
-    const char c = s[i];
-    if (c >= '0' && c <= '9') {
-      digits += c;
-      if (!bPoint) ++nExp;
-    } else if (c == '.' && !bPoint) {
-      bPoint = true;
-    } else {
-      break;
-    }
-  }
-  if (i < s.size() && (s[i] == 'E' || s[i] == 'e')) nExp += std::strtoll(s.c_str() + i + 1, nullptr, 10);
-  size_t nLead = 0;
-  while (nLead < digits.size() && digits[nLead] == '0') ++nLead;
-  digits.erase(0, nLead);
-  nExp -= int64_t(nLead);
-  while (!digits.empty() && digits.back() == '0') digits.pop_back();
-  key.nKind = CGridSortKey::kDecimal;
-  key.nSign = digits.empty() ? 0 : bNegative ? -1 : 1;
-  key.n = digits.empty() ? 0 : nExp;
-  key.s = std::move(digits);
-}
-
-// A date or time in the local style, else in the ISO style.
-template <class T>
-bool ParseLocalOrIso(T& value, const CString& strText) {
-  return value.Parse(strText, sqlStyleLocal) || value.Parse(strText, sqlStyleIso);
-}
-
-// Three fields, the first the largest, as one number.
-CGridSortKey FieldsKey(int nFirst, int nSecond, int nThird) {
-  CGridSortKey key;
-  key.nKind = CGridSortKey::kInteger;
-  key.n = int64_t(nFirst) * 10000 + nSecond * 100 + nThird;
-  return key;
-}
-
 template <typename T>
 int Sign(T a, T b) {
   return a < b ? -1 : b < a ? 1 : 0;
@@ -105,114 +41,6 @@ int CompareTextsAt(CGridSortItem& a, CGridSortItem& b, int k) {
 
 }  // namespace
 
-char CGridSortKey::LocaleDecimal() {
-  char decimal[8] = {};
-  ::GetLocaleInfoA(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, decimal, sizeof decimal);
-  return decimal[0] ? decimal[0] : '.';
-}
-
-CGridSortKey CGridSortKey::Make(int nType, const CString& strText, char chDecimal) {
-  CGridSortKey key;
-  switch (SqlBaseType(nType)) {
-    case SQLTYPE_DATE: {
-      CSqlDate date;
-      if (ParseLocalOrIso(date, strText)) key = FieldsKey(date.year, date.month, date.day);
-      return key;
-    }
-    case SQLTYPE_TIME: {
-      CSqlTime time;
-      if (ParseLocalOrIso(time, strText)) key = FieldsKey(time.hour, time.minute, time.second);
-      return key;
-    }
-    case SQLTYPE_FLOAT: {
-      const std::string s = NumericChars(strText, chDecimal);
-      if (HasDigit(s)) {
-        key.nKind = kFloat;
-        key.d = std::strtod(s.c_str(), nullptr);
-      }
-      return key;
-    }
-    case SQLTYPE_DECIMAL:
-    case SQLTYPE_NUMERIC: {
-      const std::string s = NumericChars(strText, chDecimal);
-      if (HasDigit(s)) ParseDecimal(s, key);
-      return key;
-    }
-    case SQLTYPE_BIGINT:
-    case SQLTYPE_INTEGER:
-    case SQLTYPE_SMALLINT: {
-      const std::string s = NumericChars(strText, chDecimal);
-      if (HasDigit(s)) {
-        key.nKind = kInteger;
-        key.n = std::strtoll(s.c_str(), nullptr, 10);
-      }
-      return key;
-    }
-    default:
-      key.nKind = kText;
-      AppendTextKey(strText, key.s);
-      return key;
-  }
-}
-
-void CGridSortKey::AppendTextKey(const CString& strText, std::string& out, LCID lcid) {
-  AppendTextKey(std::string_view(strText.str()), out, lcid);
-}
-
-void CGridSortKey::AppendTextKey(std::string_view text, std::string& out, LCID lcid) {
-  const DWORD dwFlags = kSortCompareFlags | LCMAP_SORTKEY;
-  const int nText = int(std::min<size_t>(text.size(), INT_MAX));
-  char buffer[512];
-  int n = LCMapStringA(lcid, dwFlags, text.data(), nText, buffer, sizeof buffer);
-  if (n > 0) {
-    out.append(buffer, size_t(n - 1));
-  } else if ((n = LCMapStringA(lcid, dwFlags, text.data(), nText, nullptr, 0)) > 0) {
-    const size_t nAt = out.size();
-    out.resize(nAt + size_t(n));
-    LCMapStringA(lcid, dwFlags, text.data(), nText, out.data() + nAt, n);
-    out.resize(nAt + size_t(n - 1));
-  }
-}
-
-bool CGridSortKey::IsTextType(int nType) {
-  switch (SqlBaseType(nType)) {
-    case SQLTYPE_DATE:
-    case SQLTYPE_TIME:
-    case SQLTYPE_FLOAT:
-    case SQLTYPE_DECIMAL:
-    case SQLTYPE_NUMERIC:
-    case SQLTYPE_BIGINT:
-    case SQLTYPE_INTEGER:
-    case SQLTYPE_SMALLINT:
-      return false;
-    default:
-      return true;
-  }
-}
-
-int CGridSortKey::Compare(const CGridSortKey& a, const CGridSortKey& b) {
-  if (a.nKind != b.nKind) return Sign(a.nKind, b.nKind);  // no value first
-  switch (a.nKind) {
-    case kInteger:
-      return Sign(a.n, b.n);
-    case kFloat:
-      return Sign(a.d, b.d);
-    case kDecimal: {
-      if (a.nSign != b.nSign) return Sign(a.nSign, b.nSign);
-      if (a.nSign == 0) return 0;
-      int r = a.n != b.n ? Sign(a.n, b.n) : a.s.compare(b.s);
-      r = r < 0 ? -1 : r > 0 ? 1 : 0;
-      return a.nSign < 0 ? -r : r;
-    }
-    case kText: {
-      const int r = a.s.compare(b.s);
-      return r < 0 ? -1 : r > 0 ? 1 : 0;
-    }
-    default:
-      return 0;
-  }
-}
-
 int CompareKeyTexts(CGridSortItem& a, CGridSortItem& b) {
   const int k = a.m_nCurrentKey;
   const int r = CompareTextsAt(a, b, k);
@@ -222,15 +50,15 @@ int CompareKeyTexts(CGridSortItem& a, CGridSortItem& b) {
 
 int CompareSortItems(CGridSortItem& a, CGridSortItem& b) {
   const int nKeys = int(std::min(a.m_keyTexts.GetSize(), b.m_keyTexts.GetSize()));
-  const char chDecimal = CGridSortKey::LocaleDecimal();
+  const char chDecimal = CTypedSortKey::LocaleDecimal();
   int r = 0;
   for (int k = a.m_nCurrentKey; k < nKeys && r == 0; ++k) {
     const int nType = k < a.m_keyTypes.GetSize() ? int(a.m_keyTypes[k]) : int(SQLTYPE_VARCHAR);
-    const CGridSortKey x = CGridSortKey::Make(nType, a.m_keyTexts[k], chDecimal);
-    if (x.nKind == CGridSortKey::kText) {
+    const CTypedSortKey x = CTypedSortKey::Make(nType, a.m_keyTexts[k], chDecimal);
+    if (x.nKind == CTypedSortKey::kText) {
       r = CompareTextsAt(a, b, k);
     } else {
-      r = CGridSortKey::Compare(x, CGridSortKey::Make(nType, b.m_keyTexts[k], chDecimal));
+      r = CTypedSortKey::Compare(x, CTypedSortKey::Make(nType, b.m_keyTexts[k], chDecimal));
     }
     if (!a.m_bAscending) r = -r;
   }
@@ -262,16 +90,16 @@ struct CPackedSortKey {
   int8_t nClass = 0;  // 0 no value, then by value class (negative, zero, positive)
 };
 
-bool PackSortKey(const CGridSortKey& key, CPackedSortKey& packed) {
+bool PackSortKey(const CTypedSortKey& key, CPackedSortKey& packed) {
   switch (key.nKind) {
-    case CGridSortKey::kNone:
+    case CTypedSortKey::kNone:
       packed.nClass = 0;
       return true;
-    case CGridSortKey::kInteger:
+    case CTypedSortKey::kInteger:
       packed.nClass = 1;
       packed.a = key.n;
       return true;
-    case CGridSortKey::kFloat: {
+    case CTypedSortKey::kFloat: {
       // The double's bits, turned so that integers order as the values do.
       int64_t bits = 0;
       if (key.d != 0) std::memcpy(&bits, &key.d, sizeof bits);  // -0 is 0
@@ -279,7 +107,7 @@ bool PackSortKey(const CGridSortKey& key, CPackedSortKey& packed) {
       packed.a = bits < 0 ? int64_t(uint64_t(bits) ^ 0x7FFFFFFFFFFFFFFFULL) : bits;
       return true;
     }
-    case CGridSortKey::kDecimal: {
+    case CTypedSortKey::kDecimal: {
       if (key.s.size() > 18) return false;
       int64_t nMantissa = 0;
       for (size_t i = 0; i < 18; ++i) nMantissa = nMantissa * 10 + (i < key.s.size() ? key.s[i] - '0' : 0);
@@ -297,7 +125,7 @@ bool PackSortKey(const CGridSortKey& key, CPackedSortKey& packed) {
 // The packed key of a numeric cell's stored text where it has the plain
 // form the component fetches: an optional "-", digits and, for a decimal or
 // a float, at most one "." (the locale's separator being "."). It is the
-// key CGridSortKey::Make and PackSortKey give that text, made without
+// key CTypedSortKey::Make and PackSortKey give that text, made without
 // copying it; FALSE for any other text, which goes that way instead.
 bool PackPlainNumber(int nBaseType, std::string_view text, char chDecimal, CPackedSortKey& packed) {
   const bool bNegative = !text.empty() && text[0] == '-';
@@ -328,8 +156,8 @@ bool PackPlainNumber(int nBaseType, std::string_view text, char chDecimal, CPack
       double d = 0;
       const auto r = std::from_chars(body.data(), body.data() + body.size(), d);
       if (r.ec != std::errc() || r.ptr != body.data() + body.size()) return false;
-      CGridSortKey key;
-      key.nKind = CGridSortKey::kFloat;
+      CTypedSortKey key;
+      key.nKind = CTypedSortKey::kFloat;
       key.d = bNegative ? -d : d;
       return PackSortKey(key, packed);
     }
@@ -400,7 +228,7 @@ BOOL CGridDataSource::SortRows(int nFirst, int nLast, int nDirection, BOOL bForc
       if (c == nLast) break;
     }
     const size_t nKeys = keyColumns.size();
-    const char chDecimal = CGridSortKey::LocaleDecimal();
+    const char chDecimal = CTypedSortKey::LocaleDecimal();
     // The rows are read in the order they lie in memory, not in the order
     // they are shown: the display positions by row-array index.
     std::vector<uint32_t> byIndex, rowIndex;  // and the row-array index of each
@@ -442,7 +270,7 @@ BOOL CGridDataSource::SortRows(int nFirst, int nLast, int nDirection, BOOL bForc
     auto cellKey = [&](uint32_t nRow, size_t k) {
       int nMatched = 0;
       GetCellText(keyColumns[k], long(nRow), strText, nMatched, FALSE);
-      return CGridSortKey::Make(keyTypes[k], strText, chDecimal);
+      return CTypedSortKey::Make(keyTypes[k], strText, chDecimal);
     };
 
     // The new order: display positions of the rows before the sort. Equal
@@ -450,7 +278,7 @@ BOOL CGridDataSource::SortRows(int nFirst, int nLast, int nDirection, BOOL bForc
     // order in either direction.
     std::vector<uint32_t> order(static_cast<size_t>(nRows));
     bool bSorted = false;
-    if (nKeys == 1 && nRows > 0 && CGridSortKey::IsTextType(keyTypes[0])) {
+    if (nKeys == 1 && nRows > 0 && CTypedSortKey::IsTextType(keyTypes[0])) {
       // Collation keys, one after the other in one block.
       std::vector<CTextSortKey> text;
       std::string arena;
@@ -466,7 +294,7 @@ BOOL CGridDataSource::SortRows(int nFirst, int nLast, int nDirection, BOOL bForc
           bytes = strText.str();
         }
         const size_t nAt = arena.size();
-        CGridSortKey::AppendTextKey(bytes, arena, lcid);
+        CTypedSortKey::AppendTextKey(bytes, arena, lcid);
         const size_t nLength = arena.size() - nAt;
         // Room for keys like the first one and a quarter more, at once.
         if (nAt == 0) arena.reserve(size_t(nRows) * (nLength + nLength / 4 + 8));
@@ -511,15 +339,15 @@ BOOL CGridDataSource::SortRows(int nFirst, int nLast, int nDirection, BOOL bForc
       }
     }
     if (!bSorted) {
-      std::vector<CGridSortKey> keys(size_t(nRows) * nKeys);
+      std::vector<CTypedSortKey> keys(size_t(nRows) * nKeys);
       for (uint32_t i : byIndex)
         for (size_t k = 0; k < nKeys; ++k) keys[size_t(i) * nKeys + k] = cellKey(i, k);
       for (long i = 0; i < nRows; ++i) order[size_t(i)] = uint32_t(i);
       std::sort(order.begin(), order.end(), [&](uint32_t x, uint32_t y) {
-        const CGridSortKey* a = &keys[size_t(x) * nKeys];
-        const CGridSortKey* b = &keys[size_t(y) * nKeys];
+        const CTypedSortKey* a = &keys[size_t(x) * nKeys];
+        const CTypedSortKey* b = &keys[size_t(y) * nKeys];
         for (size_t k = 0; k < nKeys; ++k)
-          if (int r = CGridSortKey::Compare(a[k], b[k])) return bAscending ? r < 0 : r > 0;
+          if (int r = CTypedSortKey::Compare(a[k], b[k])) return bAscending ? r < 0 : r > 0;
         return x < y;
       });
     }

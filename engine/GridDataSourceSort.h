@@ -13,6 +13,7 @@
 
 #include "afx/Array.h"
 #include "afx/String.h"
+#include "runtime/TypedSortKey.h"
 #include "win32/Win32.h"
 
 class CGridSortItem {
@@ -39,27 +40,3 @@ void SortIndexArray(CUIntArray& values);
 // none (also when nStart is at or past the end).
 int FindPtrInArray(const CPtrArray& array, const void* p, int nStart);
 
-// One key made comparable once, so that a long sort compares numbers and
-// bytes rather than texts.
-struct CGridSortKey {
-  enum Kind : uint8_t { kNone, kInteger, kFloat, kDecimal, kText };
-  Kind nKind = kNone;
-  int8_t nSign = 0;  // kDecimal: -1, 0 or 1
-  int64_t n = 0;     // kInteger: the value; kDecimal: the exponent
-  double d = 0;      // kFloat
-  std::string s;     // kDecimal: significant digits; kText: the collation key
-
-  // The key of a cell text of a column of SQL type nType (nullable bit
-  // cleared or not). chDecimal is the locale's decimal separator.
-  static CGridSortKey Make(int nType, const CString& strText, char chDecimal);
-  // The locale's decimal separator, for Make.
-  static char LocaleDecimal();
-  // Whether a column of the type sorts by collation keys.
-  static bool IsTextType(int nType);
-  // Appends a text's collation key: bytes whose order is the order of the
-  // user locale's comparison (case, kana type and width ignored).
-  static void AppendTextKey(const CString& strText, std::string& out, LCID lcid = LOCALE_USER_DEFAULT);
-  static void AppendTextKey(std::string_view text, std::string& out, LCID lcid = LOCALE_USER_DEFAULT);
-  // Negative, 0 or positive, ascending.
-  static int Compare(const CGridSortKey& a, const CGridSortKey& b);
-};

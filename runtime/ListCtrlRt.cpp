@@ -2,15 +2,14 @@
 #include "runtime/ListCtrlRt.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <vector>
 
 #include "foundations/KoltWrappers.h"
 #include "foundations/RelatedTables.h"
-#include "foundations/SqlDate.h"
 #include "runtime/EditListCtrl.h"
 #include "runtime/GridCtrlRt.h"
 #include "runtime/RunView.h"
+#include "runtime/TypedSortKey.h"
 #include "ui/DC.h"
 #include "ui/GdiObject.h"
 #include "ui/ImageList.h"
@@ -30,20 +29,16 @@ constexpr UINT kListColumnClick = WM_USER + 110;
 // The icon resource of IconEmptyDoc; the other icons follow it.
 constexpr UINT kFirstListIcon = 3005;
 
-// SQL types the comparison knows.
-enum : WORD {
-  kDate = 384, kFloat = 480, kDecimal = 484, kBigint = 492, kInteger = 496, kSmallint = 500, kNumeric = 504,
-  kVarchar = 448
-};
+// The type a column without types sorts as.
+constexpr WORD kVarchar = 448;
 
 struct SortRow {
-  CString text;
+  CTypedSortKey key;
   int nBefore;
 };
 
 struct SortContext {
   const std::vector<SortRow>* pRows;
-  WORD nType;
   BOOL bDescending;
 };
 
@@ -51,13 +46,12 @@ int CALLBACK CompareListRows(LPARAM a, LPARAM b, LPARAM lParamSort) {
   const auto& c = *reinterpret_cast<const SortContext*>(lParamSort);
   const SortRow& ra = (*c.pRows)[size_t(a)];
   const SortRow& rb = (*c.pRows)[size_t(b)];
-  int n = CListCtrlRt::CompareTexts(c.nType, ra.text, rb.text);
-  // Equal texts keep the order they had.
+  const int n = CTypedSortKey::Compare(ra.key, rb.key);
+  // Equal values keep the order they had.
   if (n == 0) return ra.nBefore - rb.nBefore;
   return c.bDescending ? -n : n;
 }
 
-int Sign(double d) { return d < 0 ? -1 : d > 0 ? 1 : 0; }
 }  // namespace
 
 CListCtrlRt::~CListCtrlRt() {
@@ -263,16 +257,26 @@ BOOL CListCtrlRt::SortByColumn(int nColumn) {
   auto* pList = dynamic_cast<CListCtrl*>(GetCtrlWnd());
   if (!pList || nColumn < 0) return m_bSortDescending;
   const int nCount = pList->GetItemCount();
+  if (nColumn != m_nLastSortColumn) m_bSortDescending = FALSE;
+  m_nLastSortColumn = nColumn;
+  const WORD nType = m_pColumnTypes && nColumn < m_pColumnTypes->GetSize() ? WORD((*m_pColumnTypes)[nColumn]) : kVarchar;
+  // A typed column sorts by each row's value as stored where the list keeps
+  // one (a shown number may carry grouping, a currency symbol or
+  // parentheses for its sign), else by the text shown.
+  const std::vector<CRowValueList>* pLists = GetRowValueLists();
+  const CRowValueList* pValues = !CTypedSortKey::IsTextType(nType) && pLists && size_t(nColumn) < pLists->size() &&
+                                         (*pLists)[size_t(nColumn)].GetSize() == nCount
+                                     ? &(*pLists)[size_t(nColumn)]
+                                     : nullptr;
+  const char chDecimal = CTypedSortKey::LocaleDecimal();
   std::vector<SortRow> rows;
   rows.reserve(size_t(nCount));
   for (int i = 0; i < nCount; ++i) {
-    rows.push_back({pList->GetItemText(i, nColumn), i});
+    const CString strText = pValues ? pValues->GetTexts()[i] : pList->GetItemText(i, nColumn);
+    rows.push_back({CTypedSortKey::Make(nType, strText, pValues ? '.' : chDecimal), i});
     pList->SetItemData(i, DWORD_PTR(i));
   }
-  if (nColumn != m_nLastSortColumn) m_bSortDescending = FALSE;
-  m_nLastSortColumn = nColumn;
-  const WORD nType = m_pColumnTypes && nColumn < m_pColumnTypes->GetSize() ? WORD((*m_pColumnTypes)[nColumn]) : WORD(kVarchar);
-  SortContext context{&rows, nType, m_bSortDescending};
+  SortContext context{&rows, m_bSortDescending};
   pList->SortItems(CompareListRows, reinterpret_cast<DWORD_PTR>(&context));
   // The per-row values follow their rows, here and in the view.
   CDWordArray previous;
@@ -296,41 +300,6 @@ BOOL CListCtrlRt::SortByColumn(int nColumn) {
   const BOOL bUsed = m_bSortDescending;
   m_bSortDescending = !m_bSortDescending;
   return bUsed;
-}
-
-int CListCtrlRt::CompareTexts(WORD nType, const CString& a, const CString& b) {
-  switch (nType) {
-    case kDate: {
-      CSqlDate da{}, db{};
-      const BOOL bA = da.Parse(a, 4), bB = db.Parse(b, 4);
-      // Texts that are no dates come after the dates, in text order.
-      if (!bA || !bB) return bA != bB ? (bA ? -1 : 1) : a.Compare(b);
-      if (da.year != db.year) return da.year < db.year ? -1 : 1;
-      if (da.month != db.month) return da.month < db.month ? -1 : 1;
-      return int(da.day) - int(db.day);
-    }
-    case kFloat:
-    case kDecimal:
-    case kNumeric: {
-      CString x = a, y = b;
-      KeepNumericChars(x);
-      KeepNumericChars(y);
-      return Sign(std::atof(x) - std::atof(y));
-    }
-    case kBigint:
-    case kInteger:
-    case kSmallint: {
-      CString x = a, y = b;
-      KeepNumericChars(x);
-      KeepNumericChars(y);
-      const int nx = std::atoi(x), ny = std::atoi(y);
-      return nx < ny ? -1 : nx > ny ? 1 : 0;
-    }
-    default:
-      return ::CompareStringA(LOCALE_USER_DEFAULT, NORM_IGNORECASE | NORM_IGNOREKANATYPE | NORM_IGNOREWIDTH, a, -1, b,
-                              -1) -
-             2;
-  }
 }
 
 }  // namespace orlund

@@ -37,7 +37,7 @@ public:
   BOOL AllowEditTable = FALSE;
   BOOL m_bSortDescending = FALSE;  // direction of the next sort
   CImageList* m_pImageList = nullptr;  // the rows' icon; owned, made again with the window
-  CWordArray* m_pColumnTypes = nullptr;  // per column, the SQL type without the NULL bit; owned
+  CWordArray* m_pColumnTypes = nullptr;  // per column, the SQL type (odd: accepts NULL); owned
   CStringArray* m_pColumnNames = nullptr;  // owned
   CListGridPlacement m_placement;
   int m_nLastSortColumn = -1;
@@ -82,9 +82,6 @@ public:
   // Sorts the rows by the column: ascending for a new column, the other
   // way for the column sorted last. TRUE when the sort was descending.
   BOOL SortByColumn(int nColumn);
-  // The comparison of two texts of a column of SQL type nType (NULL bit
-  // cleared): negative, 0 or positive.
-  static int CompareTexts(WORD nType, const CString& a, const CString& b);
 
 protected:
   // The single-row edit dialog for the first selected row; the form's list

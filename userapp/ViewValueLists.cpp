@@ -26,6 +26,7 @@
 #include "foundations/SqlTypes.h"
 #include "foundations/VyrColumn.h"
 #include "kolt/KoltDispatchIds.h"
+#include "runtime/ListCtrlRt.h"
 #include "runtime/VwOtherObs.h"
 #include "ui/ListCtrl.h"
 #include "ui/Wnd.h"
@@ -286,6 +287,11 @@ void COrlundView::LoadValueList(CString& strText, CVyrColumn* pColumn, CCorvelOb
       if (pRows) {
         pRows->columnNames.Copy(names);
         pRows->columnTypes.Copy(types);
+        // The list sorts each column by its type.
+        if (auto* pListOb = dynamic_cast<orlund::CListCtrlRt*>(pOb)) {
+          if (!pListOb->m_pColumnTypes) pListOb->m_pColumnTypes = new CWordArray;
+          pListOb->m_pColumnTypes->Copy(types);
+        }
         pRows->lobKinds.Copy(lobKinds);
         pRows->typeTexts.Copy(typeTexts);
       }

@@ -17,6 +17,7 @@
 #include "formmodel/VyrDoc.h"
 #include "foundations/ReferBackCtrl.h"
 #include "foundations/VyrColumn.h"
+#include "runtime/ListCtrlRt.h"
 #include "runtime/VwEditObs.h"
 #include "ui/ListCtrl.h"
 #include "userapp/OrlundView.h"
@@ -160,6 +161,50 @@ TEST_P(ValueListFormTest, AListViewShowsItsColumnsAndReadsOneRowAgain) {
   EXPECT_STREQ(pList->GetItemText(0, 1), "Smith");
   EXPECT_EQ(ValueList(*view, "StaffList", 1), (Strings{"Smith", "Jonas", "Adams", "Brown"}));
   EXPECT_EQ(pList->GetItemCount(), 4);
+}
+
+// Each column of a list view sorts by its type, whatever it shows: numbers
+// as numbers (a negative one shown in parentheses, an integer beyond 32
+// bits), dates by their fields; the same column again the other way.
+TEST_P(ValueListFormTest, AListViewSortsEachColumnByItsType) {
+  Exec("CREATE TABLE " + T("NUMS") + " (ID INTEGER NOT NULL PRIMARY KEY, BIG BIGINT, AMT DECIMAL(9,2), DAY DATE)");
+  for (const char* row : {"1, 3000000000, -50, '2020-01-09'", "2, 1, 100, '2019-12-31'", "9, -5, 9.5, '2020-10-01'",
+                          "10, 20, -1234.5, '2020-01-10'"})
+    Exec("INSERT INTO " + T("NUMS") + " VALUES (" + row + ")");
+  COrlundView* view = OpenForm(
+      "table OWNER.NUMS primary ID:INTEGER BIG:BIGINT? AMT:DECIMAL(9,2)? DAY:DATE?\n"
+      "list 10 10 300 100 ID BIG AMT DAY\n"
+      "name NumList\n"
+      "select \"SELECT ID, BIG, AMT, DAY FROM OWNER.NUMS ORDER BY DAY\"\n");
+  ASSERT_NE(view, nullptr);
+  auto* pOb = dynamic_cast<orlund::CListCtrlRt*>(Ob(*view, "NumList"));
+  ASSERT_NE(pOb, nullptr);
+  auto* pList = static_cast<CListCtrl*>(pOb->GetCtrlWnd());
+  ASSERT_EQ(pList->GetItemCount(), 4);
+  auto ids = [&] {
+    Strings out;
+    for (int i = 0; i < pList->GetItemCount(); ++i) out.push_back(pList->GetItemText(i, 0).GetString());
+    return out;
+  };
+  const struct {
+    int column;
+    Strings ascending;
+  } cases[] = {
+      {0, {"1", "2", "9", "10"}},
+      {1, {"9", "2", "10", "1"}},  // -5, 1, 20, 3000000000
+      {2, {"10", "1", "9", "2"}},  // -1234.50 and -50.00 shown in parentheses, 9.50, 100.00
+      {3, {"2", "1", "10", "9"}},  // 2019-12-31, 2020-01-09, 2020-01-10, 2020-10-01
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.column);
+    EXPECT_FALSE(pOb->SortByColumn(c.column));
+    EXPECT_EQ(ids(), c.ascending);
+    EXPECT_TRUE(pOb->SortByColumn(c.column));
+    EXPECT_EQ(ids(), Strings(c.ascending.rbegin(), c.ascending.rend()));
+  }
+  // The rows' values went with them: the value list of the first column
+  // reads in the order shown.
+  EXPECT_EQ(ValueList(*view, "NumList", 0), (Strings{"9", "10", "1", "2"}));
 }
 
 // A form file may hold a value column below 1: it counts as the first, for
