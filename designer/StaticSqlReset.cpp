@@ -26,20 +26,20 @@ void ResetStaticRuleSections(CRuleGroup& group) {
 
 }  // namespace
 
+void ResetStaticSqlSection(CCorvelOb* pOb) {
+  if (!dynamic_cast<CVwListBox*>(pOb) && !dynamic_cast<CVwListExtCtrlOb*>(pOb) && !dynamic_cast<CVwCombo*>(pOb)) return;
+  CFormCtrl* pCtrl = GetObjectCtrl(pOb);
+  if (auto* pRecord = pCtrl ? dynamic_cast<CTextBoxAttributes*>(pCtrl->GetAttributes()) : nullptr) {
+    pRecord->m_nOptionalValue = -1;
+    pRecord->m_bOptionalValuePresent = 0;
+  }
+  if (auto* pList = dynamic_cast<CVwListExtCtrlOb*>(pOb)) pList->m_settings.placement = CListGridPlacement();
+}
+
 void ResetStaticSqlSections(CVyrDoc& doc, CCorvelView* pView) {
   ResetStaticRuleSections(doc.GetRuleGroup());
   if (!pView) return;
-  for (INT_PTR i = 0; i < pView->GetObCount(); ++i) {
-    CCorvelOb* pOb = pView->GetOb(i);
-    if (!dynamic_cast<CVwListBox*>(pOb) && !dynamic_cast<CVwListExtCtrlOb*>(pOb) && !dynamic_cast<CVwCombo*>(pOb))
-      continue;
-    CFormCtrl* pCtrl = GetObjectCtrl(pOb);
-    if (auto* pRecord = pCtrl ? dynamic_cast<CTextBoxAttributes*>(pCtrl->GetAttributes()) : nullptr) {
-      pRecord->m_nOptionalValue = -1;
-      pRecord->m_bOptionalValuePresent = 0;
-    }
-    if (auto* pList = dynamic_cast<CVwListExtCtrlOb*>(pOb)) pList->m_settings.placement = CListGridPlacement();
-  }
+  for (INT_PTR i = 0; i < pView->GetObCount(); ++i) ResetStaticSqlSection(pView->GetOb(i));
 }
 
 }  // namespace vyr

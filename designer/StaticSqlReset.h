@@ -2,6 +2,7 @@
 // (revert, failed bind, migration) must run dynamic SQL again.
 #pragma once
 
+class CCorvelOb;
 class CCorvelView;
 class CVyrDoc;
 
@@ -12,5 +13,8 @@ namespace vyr {
 // The panel's package flag and names are the caller's to clear. pView may
 // be null (a form open without a view): only the rules are cleared then.
 void ResetStaticSqlSections(CVyrDoc& doc, CCorvelView* pView);
+// The package-bound state of one list, combo or list-control object (a
+// pasted copy's came from the package of the form it was copied from).
+void ResetStaticSqlSection(CCorvelOb* pOb);
 
 }  // namespace vyr

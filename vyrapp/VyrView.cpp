@@ -15,6 +15,7 @@
 #include "afx/WinApp.h"
 #include "designer/DesignGridWnd.h"
 #include "designer/StaticSqlReset.h"
+#include "designer/VyrFormUndo.h"
 #include "designer/VwLOBImageOb.h"
 #include "designer/VwListGridObs.h"
 #include "formmodel/ActionBtnCtrl.h"
@@ -491,9 +492,18 @@ BOOL CVyrView::DoEditCopy() {
 }
 
 BOOL CVyrView::DoEditPaste() {
-  // One undo step holds the pasted objects with the records they receive.
+  // One undo step holds the pasted objects with the records they receive;
+  // in a form bound to its package, the revert to dynamic SQL too.
+  CVyrDoc* pDoc = GetDocument();
+  const BOOL bBound = pDoc && pDoc->GetPanelRecord().m_bStaticPackage;
   std::unique_ptr<CCorvelUndo> pStep;
-  if (IsEditMode() && !GetOpenUndo()) pStep = std::make_unique<CCorvelUndo>(this, CCorvelUndo::kindPaste);
+  if (IsEditMode() && !GetOpenUndo())
+    pStep = bBound ? std::make_unique<CVyrFormUndo>(this, CCorvelUndo::kindPaste,
+                                                    CVyrFormUndo::kPanel | CVyrFormUndo::kRules)
+                   : std::make_unique<CCorvelUndo>(this, CCorvelUndo::kindPaste);
+  // What is pasted changes what the bound statements read and write, as a
+  // deletion does: the form goes dynamic first, or nothing is pasted.
+  if (bBound && !ConfirmStaticRevert()) return FALSE;
   // Every pasted control takes the record its bytes carry (another
   // designer's block, and the grids this one does not keep); this
   // designer's own copy then gives the kinds it keeps their records as
@@ -510,6 +520,12 @@ BOOL CVyrView::DoEditPaste() {
       if (!pItem || i >= pApp->m_arrClipKinds.GetSize() || pApp->m_arrClipKinds[i] != ClipKindOf(pOb)) continue;
       CopyRecord(GetObjectCtrl(pOb)->GetAttributes(), pItem);
     }
+  }
+  // A copy's sections were bound in the package of the form it came from.
+  if (bPasted) {
+    CPtrArray pasted;
+    GetSelectedObjects(pasted);
+    for (INT_PTR i = 0; i < pasted.GetSize(); ++i) vyr::ResetStaticSqlSection(static_cast<CCorvelOb*>(pasted[i]));
   }
   if (pStep) UndoStack().Push(pStep.release());
   return bPasted;

@@ -406,6 +406,8 @@ BOOL CVyrView::CanChangeControlKind(UINT nID) {
 
 void CVyrView::ChangeControlKind(UINT nID) {
   if (!CanChangeControlKind(nID)) return;
+  // Another kind reads and writes the column otherwise in a bound form.
+  if (!ConfirmStaticRevert()) return;
   CCorvelOb* pOld = GetSelOb(0);
   const INT_PTR nIdx = ObToIdx(pOld);
   CFormCtrl* pOldCtrl = GetObjectCtrl(pOld);

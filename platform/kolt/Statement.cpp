@@ -93,10 +93,12 @@ Status Statement::translate(Translation& t, bool rowIdentity) {
   reused_ = false;
   fromCache_ = false;
   if (detached_ || !connection_.isConnected()) return Status::sqlError(-900, "08003", "連線尚未連接伺服器。");
+  formSection_ = false;
   if (isStatic()) {
     PackageSection s;
     Status st = connection_.packages().find(collection_, package_, token_, section_, s);
     if (!st.ok()) return connection_.afterFailure(st);
+    formSection_ = !s.native && !s.tableShapes.empty();
     if (s.native) {
       // Catalog questions name owners in host variables: an owner that
       // appeared after this connection began is reached when it exists.
@@ -278,6 +280,14 @@ Status Statement::checkVariables(const EngineStatement& es, std::vector<HostVari
     return Status::sqlError(-313, "07001",
                             "陳述式需要 " + std::to_string(needed) + " 個主變數，但只提供了 " +
                                 std::to_string(vars_.size()) + " 個。");
+  // More values than a form's section was bound for: the form no longer
+  // matches its package, and its values would fill other columns' markers.
+  if (formSection_ && static_cast<int>(vars_.size()) > needed)
+    return Status::sqlError(-313, "07001",
+                            "資料包 " + collection_ + "." + package_ + " 的區段 " + std::to_string(section_) +
+                                " 連結時有 " + std::to_string(needed) + " 個主變數，但執行時提供了 " +
+                                std::to_string(vars_.size()) +
+                                " 個：表單在連結之後已經變更。請重新連結資料包，或回復為動態 SQL。");
   for (const auto& v : vars_) {
     if (v.isLocator()) {
       useResolved = true;

@@ -105,6 +105,10 @@ class Statement {
   std::string activity_;  // the system's text last translated, for the waits it meets
   std::string collection_, package_, token_;
   int section_ = -1;
+  // The section last translated is a form's own (bound by the designer
+  // against its tables): it takes exactly the host variables it was bound
+  // with.
+  bool formSection_ = false;
   bool readOnly_ = false, withHold_ = false, scrollable_ = false;
   bool singleRowChange_ = false;
   std::vector<HostVariable> vars_;

@@ -656,6 +656,71 @@ TEST_F(ViewCommandsTest, ABoundFormsDeletionWithItsRevertIsOneUndoStep) {
   EXPECT_EQ(panel.m_bStaticPackage, 0);
 }
 
+// A paste or a change of kind in a form bound to its package changes what
+// its statements read and write, as a deletion does: each asks for the
+// revert first, and a paste with its revert is one undo step. A pasted list
+// never keeps the sections of the package it was copied from.
+TEST_F(ViewCommandsTest, ABoundFormsPasteAndChangeOfKindAskForTheRevert) {
+  CVyrView* view = Open();
+  ASSERT_NE(view, nullptr);
+  CVyrDoc* doc = view->GetDocument();
+  CCorvelOb* list = Place(*view, MakeOb(kCombo), CRect(600, 120, 700, 144), "Bound");
+  CCorvelOb* edit = Place(*view, MakeOb(kEdit), CRect(600, 160, 700, 184), "Plain");
+  for (CCorvelOb* pOb : {list, edit}) GetObjectCtrl(pOb)->SetControlID(view->TakeNextCtrlId());
+  auto* record = dynamic_cast<CTextBoxAttributes*>(GetObjectCtrl(list)->GetAttributes());
+  ASSERT_NE(record, nullptr);
+  record->m_nOptionalValue = 100;
+  record->m_bOptionalValuePresent = 1;
+  CPanelAttributes& panel = doc->GetPanelRecord();
+  panel.m_bStaticPackage = CPanelAttributes::kSectionsAsUsed;
+  panel.m_strPackageCollection = "FORMS";
+  panel.m_strPackageName = "EMPFORM";
+  view->Select(list);
+  ASSERT_TRUE(view->DoEditCopy());
+  const INT_PTR nObjects = view->GetObCount(), nDone = view->UndoStack().GetDoneCount();
+
+  // Cancel: nothing is pasted and the form stays bound.
+  ExpectMessageBox(IDCANCEL, "您必須回復資料包以供動態使用");
+  EXPECT_FALSE(view->DoEditPaste());
+  EXPECT_EQ(view->GetObCount(), nObjects);
+  EXPECT_EQ(panel.m_bStaticPackage, CPanelAttributes::kSectionsAsUsed);
+  // The change of kind asks too.
+  view->Select(edit);
+  ExpectMessageBox(IDCANCEL, "您必須回復資料包以供動態使用");
+  Send(*view, ID_VYR_TO_COMBOBOX);
+  EXPECT_EQ(view->GetOb(view->ObToIdx(edit)), edit) << "the kind stays";
+  EXPECT_EQ(PendingMessageBoxes(), 0u);
+  EXPECT_EQ(view->UndoStack().GetDoneCount(), nDone);
+
+  // Yes: the form goes dynamic and the copy comes in, in one step; the copy
+  // has no section of its own.
+  ExpectMessageBox(IDYES, "您必須回復資料包以供動態使用");
+  EXPECT_TRUE(view->DoEditPaste());
+  EXPECT_EQ(PendingMessageBoxes(), 0u);
+  EXPECT_EQ(view->GetObCount(), nObjects + 1);
+  EXPECT_EQ(panel.m_bStaticPackage, 0);
+  EXPECT_EQ(view->UndoStack().GetDoneCount(), nDone + 1);
+  auto* pasted = dynamic_cast<CTextBoxAttributes*>(GetObjectCtrl(view->GetOb(nObjects))->GetAttributes());
+  ASSERT_NE(pasted, nullptr);
+  EXPECT_EQ(pasted->m_nOptionalValue, -1);
+  EXPECT_EQ(pasted->m_bOptionalValuePresent, 0);
+  ExpectConsistent(*view, "pasted");
+  ASSERT_TRUE(view->DoEditUndo());
+  EXPECT_EQ(view->GetObCount(), nObjects);
+  EXPECT_EQ(panel.m_bStaticPackage, CPanelAttributes::kSectionsAsUsed);
+  EXPECT_STREQ(panel.m_strPackageName, "EMPFORM");
+  ExpectConsistent(*view, "undone");
+
+  // Into a dynamic form a copy comes without a question, and without the
+  // section of the package it came from.
+  panel.m_bStaticPackage = 0;
+  EXPECT_TRUE(view->DoEditPaste());
+  EXPECT_EQ(PendingMessageBoxes(), 0u);
+  pasted = dynamic_cast<CTextBoxAttributes*>(GetObjectCtrl(view->GetOb(nObjects))->GetAttributes());
+  ASSERT_NE(pasted, nullptr);
+  EXPECT_EQ(pasted->m_nOptionalValue, -1);
+}
+
 // Save on server says where the form lives, which no undo takes back: an
 // edit made before the save and undone after it leaves the owner and name
 // the form was stored under last, so the next Save on server offers them

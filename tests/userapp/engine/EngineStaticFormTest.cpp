@@ -116,6 +116,46 @@ TEST_P(StaticFormTest, TwinRowsAreNeitherUpdatedNorDeleted) {
   EXPECT_EQ(view->GetPendingChangeCount(), 0);
 }
 
+// A box added after the bind (pasted onto a column the package does not
+// know) would give the sections more values than their markers, the rest
+// filling other columns' markers: the component refuses the section with a
+// message that says the form changed, and nothing is written.
+TEST_P(StaticFormTest, AFormThatNoLongerMatchesItsPackageIsRefused) {
+  Exec("CREATE TABLE " + T("NOTED") + " (ID INTEGER, NAME VARCHAR(40), DEPT CHAR(3), NOTE VARCHAR(40))");
+  Exec("INSERT INTO " + T("NOTED") + " VALUES (1, 'Smith', 'A01', 'old')");
+  std::string where;
+  for (const char* n : {"ID", "NAME", "DEPT"})
+    where += std::string(where.empty() ? "" : " AND ") + "(" + n + "=:H:IND OR (:H:IND=1 AND " + n + " IS NULL))";
+  FormFixture::BindPackage("NOTEDPKG", {{2, "DELETE FROM " + T("NOTED") + " WHERE " + where},
+                                        {3, "UPDATE " + T("NOTED") + " SET ID=:H:IND,NAME=:H:IND,DEPT=:H:IND WHERE " +
+                                                where}});
+  COrlundView* view = OpenForm(
+      "table OWNER.NOTED primary ID:INTEGER? NAME:VARCHAR(40)? DEPT:CHAR(3)? NOTE:VARCHAR(40)?\n"
+      "edit 10 10 100 20 NOTED.ID\n"
+      "edit 10 40 100 20 NOTED.NAME\n"
+      "edit 10 70 100 20 NOTED.DEPT\n"
+      "edit 10 100 100 20 NOTED.NOTE\n",
+      [this](CVyrDoc& doc) {
+        CPanelAttributes& panel = doc.GetPanelRecord();
+        panel.m_bStaticPackage = 1;
+        panel.m_strPackageCollection = m_owner.c_str();
+        panel.m_strPackageName = "NOTEDPKG";
+      });
+  ASSERT_NE(view, nullptr);
+  Type(*view, "Edit1", "1");
+  view->Search(-1, FALSE);
+  ASSERT_STREQ(Shown(*view, "Edit4"), "old");
+  ExpectMessageBox(IDOK, "表單在連結之後已經變更");
+  view->DeleteRow();
+  EXPECT_EQ(PendingMessageBoxes(), 0u);
+  Type(*view, "Edit2", "Smyth");
+  Type(*view, "Edit4", "new");
+  ExpectMessageBox(IDOK, "表單在連結之後已經變更");
+  view->UpdateRow();
+  EXPECT_EQ(PendingMessageBoxes(), 0u);
+  EXPECT_EQ(Rows("SELECT ID, NAME, DEPT, NOTE FROM " + T("NOTED")), (Table{{"1", "Smith", "A01", "old"}}));
+}
+
 // Controls placed in another order than the table's columns: the sections
 // still take their values in the columns' order.
 TEST_P(StaticFormTest, ControlsInAnotherOrderThanTheColumns) {
