@@ -202,10 +202,17 @@ void CVyrColumn::SetValue(const VARIANT& value, BOOL bNormalize) {
 }
 
 void CVyrColumn::DeriveValueTexts(BOOL bNormalize) {
+  CByteArray bytes;
   if (IsNullValue()) {
     // The bare EnterNullAs text is the NULL mark the SQL engine looks for.
     m_strOldLiteral = EnterNullAs();
     m_tmLobFile = CTime();
+  } else if (m_value.vt == (VT_ARRAY | VT_UI1) && !IsLobLike() && AfxGetBytesFromVariant(m_value, bytes)) {
+    // Bytes (bit data read as stored) are their hexadecimal digits, as
+    // shown, and compare as a literal of bytes: a text literal of the
+    // digits never names the row.
+    HexEncode(m_strValueText, bytes.GetData(), int(bytes.GetSize()) * 2);
+    m_strOldLiteral = "X'" + m_strValueText + "'";
   } else if (m_bQuoted) {
     CString canonical(m_strValueText);
     if (bNormalize) {

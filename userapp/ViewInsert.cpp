@@ -364,6 +364,9 @@ void COrlundView::DeleteRow() {
             pColumn->SetEditText(VariantToText(strConverted, value));
             strLiteral = pColumn->GetEditLiteral();
           }
+          // Bytes shown as read name the row by those bytes.
+          if (!bRegister && strText == pColumn->GetValueText() && IsBytesLiteral(pColumn->GetOriginalLiteral()))
+            strLiteral = pColumn->GetOriginalLiteral();
         }
         if (!strWhere.IsEmpty()) strWhere += " AND ";
         const BOOL bNull = strText == strEnterNull || strText == strDisplayNull;

@@ -68,6 +68,13 @@ BOOL COrlundView::SetParameterValue(LPDISPATCH lpHostVariable, CVyrColumn* pColu
   IAHostVariable variable(lpHostVariable, FALSE);
   const char chQuote = GetLiteralQuote();
   const char chDecimal = LocaleDecimalSeparator();
+  // The literal of a bit-data column's fetched bytes is bound as those bytes.
+  const int nLength = strValue.GetLength();
+  if (!bNull && !bBinary && pColumn->IsBinary() && nLength >= 3 && strValue.Left(2) == "X'" &&
+      strValue[nLength - 1] == '\'') {
+    CString strDigits = strValue.Mid(2, nLength - 3);
+    return SetParameterValue(lpHostVariable, pColumn, strDigits, FALSE, TRUE);
+  }
   CString v;
   CVyrColumn::UnquoteLiteral(v, strValue, chQuote);
   const short nType = pColumn->GetSqlType();

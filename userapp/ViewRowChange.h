@@ -32,6 +32,9 @@ struct CWhereValue {
   BOOL bBinary = FALSE;  // hexadecimal text of bytes
 };
 
+// TRUE for the literal of a column's fetched bytes (X'...').
+inline BOOL IsBytesLiteral(const CString& strLiteral) { return strLiteral.Left(2) == "X'"; }
+
 // The predicate a form's static section writes for one column of the row
 // it changes: the value compared, or NULL by its indicator, "(N=? OR (?=1
 // AND N IS NULL))"; two markers, bound as a value and its indicator.

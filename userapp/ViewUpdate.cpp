@@ -191,6 +191,9 @@ void COrlundView::UpdateRow() {
       newTexts.Add(pColumn->GetEditText());
       oldTexts.Add(pColumn->GetValueText());
       types.Add(WORD(SqlBaseType(pColumn->GetSqlType())));
+      // A section sets every column: an unchanged one of bytes is set to
+      // the bytes it was read with, not to the digits its box shows.
+      BOOL bKeepBytes = FALSE;
       if (m_bSearchRun) {
         BOOL bUnchanged;
         if (bLob && strControlValue != strEnterNull) {
@@ -204,6 +207,7 @@ void COrlundView::UpdateRow() {
         if (bUnchanged) {
           newTexts[newTexts.GetSize() - 1] = oldTexts[oldTexts.GetSize() - 1];
           if (!bPackage) continue;
+          bKeepBytes = IsBytesLiteral(pColumn->GetOriginalLiteral());
         }
       }
       // A large object written over the bytes the form read, which it
@@ -260,6 +264,7 @@ void COrlundView::UpdateRow() {
           strLiteral = pColumn->GetEditLiteral();
         }
       }
+      if (bKeepBytes) strLiteral = pColumn->GetOriginalLiteral();
       if (strLiteral.IsEmpty()) {
         if (!bPackage || m_bCursorForUpdate) continue;
         strLiteral = "NULL";

@@ -167,6 +167,48 @@ TEST_P(DecryptionPasswordTest, OnlyBitDataColumnsAreEncrypted) {
   }
 }
 
+// Without the password an encrypted column shows its bytes: a change of
+// another field finds the row by those bytes and writes the field alone,
+// with literals and with host variables, and Delete finds it the same way.
+TEST_P(DecryptionPasswordTest, WithoutThePasswordTheEncryptedBytesFindTheRow) {
+  Exec("CREATE TABLE " + T("HOLDERS") + " (ID INTEGER, NAME VARCHAR(40), CARDNO VARCHAR(120) FOR BIT DATA)");
+  ASSERT_TRUE(Run("SET ENCRYPTION PASSWORD = 'pass''wörd'"));
+  ASSERT_TRUE(Run("INSERT INTO " + T("HOLDERS") + " VALUES (1, 'Smith', ENCRYPT('" + kCard + "'))"));
+  IAError(Other().Commit());
+  const auto before = Rows("SELECT CARDNO FROM " + T("HOLDERS"));
+  for (int hv = 0; hv <= 1; ++hv) {
+    SCOPED_TRACE(hv ? "host variables" : "literals");
+    SetProfile("UseHostVariables", hv);
+    COrlundView* view = OpenDescribedForm(
+        "table OWNER.HOLDERS primary ID:INTEGER? NAME:VARCHAR(40)? CARDNO:VARCHAR(120)?\n"
+        "edit 80 10 100 20 HOLDERS.ID\n"
+        "edit 80 40 200 20 HOLDERS.NAME\n"
+        "edit 80 70 200 20 HOLDERS.CARDNO\n");
+    ASSERT_NE(view, nullptr);
+    view->GetPanelAttributes()->SetCommitScope(0);
+    view->ClearControls(1);
+    Type(*view, "Edit1", "1");
+    view->Search(-1, FALSE);
+    ASSERT_STREQ(Shown(*view, "Edit2"), hv ? "Smyth" : "Smith");
+    Type(*view, "Edit2", hv ? "Smith" : "Smyth");
+    view->UpdateRow();
+    EXPECT_EQ(PendingMessageBoxes(), 0u);
+    view->Commit();
+    EXPECT_EQ(Rows("SELECT NAME FROM " + T("HOLDERS")), (std::vector<std::vector<std::string>>{{hv ? "Smith" : "Smyth"}}));
+    EXPECT_EQ(Rows("SELECT CARDNO FROM " + T("HOLDERS")), before) << "the bytes stay as stored";
+    if (hv) {
+      // Delete names the row by the bytes shown too; no row is left to show.
+      ExpectMessageBox(IDOK, "沒有符合搜尋準則的其餘列");
+      view->DeleteRow();
+      EXPECT_EQ(PendingMessageBoxes(), 0u);
+      view->Commit();
+      EXPECT_TRUE(Rows("SELECT ID FROM " + T("HOLDERS")).empty());
+    }
+    view->GetParentFrame()->SendMessage(WM_CLOSE);
+    AfxPumpMessages();
+  }
+}
+
 // A row found by values that include an encrypted one cannot be counted
 // first: an update that then reaches two equal rows is undone alone, the
 // user is told how many rows it reached, and the unit of work keeps the
