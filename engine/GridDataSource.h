@@ -13,6 +13,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "afx/Array.h"
@@ -100,7 +101,7 @@ public:
   // pending again, with the values the user typed, for Update All (in
   // either save mode) to write.
   void UnitCommitted() override;
-  void UnitLost(CStringArray& undone) override;
+  void UnitLost(CUnitLoss& loss) override;
   void UnitDetached() override { m_pUnit = nullptr; }
   // Rows with a change not written: in save mode 0 every pending change;
   // in save mode 2 the rows a lost unit of work gave back.
@@ -248,8 +249,23 @@ private:
   // unit end without it). Nothing is kept once the unit has committed.
   // Without a row, a write the unit holds until the commit right after it:
   // only named should that commit be lost.
-  void RecordUnitWrite(BYTE nState, CGridRow* pRow);
+  // pFor: the row a write without a row (recorded until its commit) is of,
+  // when it has one: a row the unit holds already is not named twice.
+  void RecordUnitWrite(BYTE nState, CGridRow* pRow, const CGridRow* pFor = nullptr);
   void DropRowlessWrites();
+  // A row's entry written again: FALSE when nothing is left to give back
+  // (a row inserted in the unit and deleted).
+  struct CUnitWrite;
+  static BOOL MergeUnitWrite(CUnitWrite& write, BYTE nState);
+  // The display columns that name a row (its key where the grid shows all
+  // of it, else every column but the large objects), and a row's text of
+  // them.
+  std::vector<int> IdentifyingColumns() const;
+  static std::string RowIdentity(const CGridRow& row, const std::vector<int>& identifying);
+  // A held write of this grid's table and columns; the held write of the
+  // row the table holds as row (written before the grid let it go).
+  BOOL HeldWriteFits(const CUnitWrite& write) const;
+  CUnitWrite* FindHeldWrite(const CGridRow& row);
   // Shows the rows of a lost unit of work as pending again.
   void RestoreUnitWrites();
   // The part of it for the rows still shown.

@@ -44,11 +44,33 @@ BOOL CGridDataSource::HasPendingRows() const {
   return FALSE;
 }
 
-void CGridDataSource::RecordUnitWrite(BYTE nState, CGridRow* pRow) {
+void CGridDataSource::RecordUnitWrite(BYTE nState, CGridRow* pRow, const CGridRow* pFor) {
   // A write the unit has committed already (each row of a grid that
   // commits as it writes), or one the server committed by itself, is
   // stored: nothing to keep.
   if (!m_pUnit || m_pUnit->GetPendingCount() == 0) return;
+  // One entry a row: a row the unit holds already keeps the values the
+  // unit first found it with, whatever it was written with since.
+  if (const CGridRow* pRowOf = pRow ? pRow : pFor) {
+    for (auto it = m_unitWrites.begin(); it != m_unitWrites.end(); ++it) {
+      if (it->pRow != pRowOf) continue;
+      if (!pRow) return;
+      if (!MergeUnitWrite(*it, nState)) m_unitWrites.erase(it);
+      return;
+    }
+    // A row the grid let go (read again, closed) while the unit held its
+    // write, written again from the row read since: the held entry is the
+    // row's, found by what the table holds of it under the unit.
+    if (CUnitWrite* pHeld = FindHeldWrite(*pRowOf)) {
+      if (!pRow) return;
+      CUnitWrite write = std::move(*pHeld);
+      m_heldWrites.erase(m_heldWrites.begin() + (pHeld - m_heldWrites.data()));
+      write.pRow = pRow;
+      write.pAfter.reset();
+      if (MergeUnitWrite(write, nState)) m_unitWrites.push_back(std::move(write));
+      return;
+    }
+  }
   CUnitWrite write;
   write.nState = nState;
   write.pRow = pRow;
@@ -58,6 +80,60 @@ void CGridDataSource::RecordUnitWrite(BYTE nState, CGridRow* pRow) {
     write.pBefore->FreeFormulas();
   }
   m_unitWrites.push_back(std::move(write));
+}
+
+BOOL CGridDataSource::MergeUnitWrite(CUnitWrite& write, BYTE nState) {
+  // A row inserted in the unit stays an insert however it is changed, and
+  // one deleted after it leaves the unit nothing to give back; an updated
+  // row deleted goes back to the values it had before the update.
+  if (write.nState == CGridRow::kInserted) return nState != CGridRow::kDeleted;
+  if (nState == CGridRow::kDeleted) write.nState = CGridRow::kDeleted;
+  return TRUE;
+}
+
+std::vector<int> CGridDataSource::IdentifyingColumns() const {
+  // A row is known by its key where the grid shows all of it, else by all
+  // its values but its large objects.
+  std::vector<int> identifying = ShownKeyColumns();
+  if (identifying.empty())
+    for (int c = 0; c < int(m_columnOrder.GetSize()); ++c)
+      if (!IsLobColumn(c) && !HasLayoutLobKind(c)) identifying.push_back(c);
+  return identifying;
+}
+
+std::string CGridDataSource::RowIdentity(const CGridRow& row, const std::vector<int>& identifying) {
+  std::string key;
+  for (int c : identifying) {
+    if (row.IsNull(c)) {
+      key += '\x01';
+    } else {
+      CString strText;
+      row.GetValueText(c, strText, TRUE);
+      key += strText.str();
+    }
+    key += '\0';
+  }
+  return key;
+}
+
+BOOL CGridDataSource::HeldWriteFits(const CUnitWrite& write) const {
+  if (write.columns.GetSize() != m_columns.GetSize() || m_tables.IsEmpty() ||
+      write.strTable.CompareNoCase(m_tables[0]) != 0)
+    return FALSE;
+  for (INT_PTR d = 0; d < m_columns.GetSize(); ++d)
+    if (write.columns[d].CompareNoCase(m_columns[d].GetColumnName()) != 0) return FALSE;
+  return TRUE;
+}
+
+CGridDataSource::CUnitWrite* CGridDataSource::FindHeldWrite(const CGridRow& row) {
+  if (m_heldWrites.empty()) return nullptr;
+  const std::vector<int> identifying = IdentifyingColumns();
+  const std::string key = RowIdentity(row, identifying);
+  for (CUnitWrite& write : m_heldWrites)
+    if (write.nState != CGridRow::kDeleted && write.pAfter && HeldWriteFits(write) &&
+        RowIdentity(*write.pAfter, identifying) == key)
+      return &write;
+  return nullptr;
 }
 
 void CGridDataSource::DropRowlessWrites() {
@@ -88,8 +164,13 @@ void CGridDataSource::HoldUnitWrites() {
       pCopy->ClearRemoved();
       return pCopy;
     };
-    if (write.nState == CGridRow::kDeleted) write.pBefore = copy();
-    else write.pAfter = copy();
+    // A deleted row updated first in the unit keeps the values it had
+    // before the update.
+    if (write.nState == CGridRow::kDeleted) {
+      if (!write.pBefore) write.pBefore = copy();
+    } else {
+      write.pAfter = copy();
+    }
     write.columns.Copy(columns);
     write.strTable = strTable;
     m_heldWrites.push_back(std::move(write));
@@ -105,13 +186,13 @@ void CGridDataSource::UnitCommitted() {
   m_nUncommitted = 0;
 }
 
-void CGridDataSource::UnitLost(CStringArray& undone) {
+void CGridDataSource::UnitLost(CUnitLoss& loss) {
   m_nUncommitted = 0;
   if (const size_t nWrites = m_unitWrites.size() + m_heldWrites.size()) {
     CString strText = EngineString(IDS_ENG_UNIT_LOST_GRID), strCount;
     strText.Replace("%1", m_pGridOb ? m_pGridOb->GetCode() : CString());
     strText.Replace("%2", FormatRowCount(strCount, long(nWrites)));
-    undone.Add(strText);
+    loss.pending.Add(strText);
   }
   // A row written at once whose commit this is stays with its writer.
   DropRowlessWrites();
@@ -144,8 +225,7 @@ void CGridDataSource::RestoreUnitWrites() {
 void CGridDataSource::RestoreShownWrites() {
   std::vector<CUnitWrite> writes;
   writes.swap(m_unitWrites);
-  // The latest write first: a row written twice ends as it was before the
-  // first, with the values of the last.
+  // One entry a row: each goes back to what the unit first found it with.
   for (auto it = writes.rbegin(); it != writes.rend(); ++it) {
     CGridRow* pRow = it->pRow;
     long nIndex = -1;
@@ -190,6 +270,12 @@ void CGridDataSource::RestoreShownWrites() {
             break;
           }
         pRow->ClearRemoved();
+        // Updated in the unit before it was deleted: the table holds what
+        // the row had before the update.
+        if (it->pBefore) {
+          pRow->CopyFrom(*it->pBefore);
+          pRow->SetRowNumber(int(nIndex));
+        }
         m_displayMap.InsertAt(nAt, DWORD(nIndex));
         ++m_nRowsFetched;
         ++m_nRowsDisplayed;
@@ -212,27 +298,8 @@ void CGridDataSource::PlaceLostWrites() {
   std::vector<CUnitWrite> writes;
   writes.swap(m_lostWrites);
 
-  // A row is known by its key where the grid shows all of it, else by all
-  // its values but its large objects.
-  const int nColumns = int(m_columnOrder.GetSize());
-  std::vector<int> identifying = ShownKeyColumns();
-  if (identifying.empty())
-    for (int c = 0; c < nColumns; ++c)
-      if (!IsLobColumn(c) && !HasLayoutLobKind(c)) identifying.push_back(c);
-  auto identity = [&](const CGridRow& row) {
-    std::string key;
-    for (int c : identifying) {
-      if (row.IsNull(c)) {
-        key += '\x01';
-      } else {
-        CString strText;
-        row.GetValueText(c, strText, TRUE);
-        key += strText.str();
-      }
-      key += '\0';
-    }
-    return key;
-  };
+  const std::vector<int> identifying = IdentifyingColumns();
+  auto identity = [&](const CGridRow& row) { return RowIdentity(row, identifying); };
   // The rows shown that hold no change of their own, by identity.
   std::multimap<std::string, long> shown;
   for (INT_PTR d = 0; d < m_displayMap.GetSize(); ++d) {
@@ -262,21 +329,9 @@ void CGridDataSource::PlaceLostWrites() {
     AdjustFormulas(nAt, TRUE);
     return nIndex;
   };
-  CStringArray columns;
-  for (INT_PTR d = 0; d < m_columns.GetSize(); ++d) columns.Add(m_columns[d].GetColumnName());
-  auto sameColumns = [&](const CUnitWrite& write) {
-    if (write.columns.GetSize() != columns.GetSize() || m_tables.IsEmpty() ||
-        write.strTable.CompareNoCase(m_tables[0]) != 0)
-      return FALSE;
-    for (INT_PTR d = 0; d < columns.GetSize(); ++d)
-      if (write.columns[d].CompareNoCase(columns[d]) != 0) return FALSE;
-    return TRUE;
-  };
-
-  // The latest write first, as for the rows still shown.
   for (auto it = writes.rbegin(); it != writes.rend(); ++it) {
     CUnitWrite& write = *it;
-    if (!sameColumns(write)) continue;
+    if (!HeldWriteFits(write)) continue;
     switch (write.nState) {
       case CGridRow::kUpdated: {
         if (!write.pBefore || !write.pAfter) break;

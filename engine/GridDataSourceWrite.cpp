@@ -204,7 +204,7 @@ int CGridDataSource::ApplyRowChange(int nChangeCode, CGridRow* pRow, CStringArra
   // named with the rest of what was undone; the row itself keeps what was
   // typed with the caller.
   if (nSaveMode == 2 && !m_bWritingAll) {
-    RecordUnitWrite(bInsert ? CGridRow::kInserted : bDelete ? CGridRow::kDeleted : CGridRow::kUpdated, nullptr);
+    RecordUnitWrite(bInsert ? CGridRow::kInserted : bDelete ? CGridRow::kDeleted : CGridRow::kUpdated, nullptr, pRow);
     if (!EndWork(FALSE)) return 7;
     // Stored, or left in the unit by a commit scope not reached yet: then
     // the caller records it with its row, once.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 #include "afx/MsgBox.h"
 #include "engine/GridSourceView.h"
@@ -112,21 +113,30 @@ void CUnitOfWork::Lose(const CString& strReason, BOOL bTell) {
   m_nPending = 0;
   m_steps.clear();
   Mark();
-  CStringArray undone;
+  CUnitLoss loss;
   // A participant may leave while it is told (a grid read again).
   const std::vector<IUnitParticipant*> participants = m_participants;
   for (IUnitParticipant* p : participants)
-    if (std::find(m_participants.begin(), m_participants.end(), p) != m_participants.end()) p->UnitLost(undone);
+    if (std::find(m_participants.begin(), m_participants.end(), p) != m_participants.end()) p->UnitLost(loss);
   Mark();
   m_bEnding = FALSE;
+  // What shows as pending again, and what was undone alone, each under
+  // its own words.
   CString strText = strReason;
-  if (undone.GetSize()) {
-    CString strList;
-    for (INT_PTR i = 0; i < undone.GetSize(); ++i) strList += "\n" + undone[i];
-    CString strUndone = EngineString(IDS_ENG_UNIT_LOST);
-    strUndone.Replace("%1", strList);
+  if (loss.pending.GetSize() || loss.undone.GetSize()) {
     if (!strText.IsEmpty()) strText += "\n\n";
-    strText += strUndone;
+    strText += EngineString(IDS_ENG_UNIT_LOST);
+    CString strGap;
+    for (const auto& [nId, pLines] : {std::pair{IDS_ENG_UNIT_LOST_PENDING, &loss.pending},
+                                      std::pair{IDS_ENG_UNIT_LOST_UNDONE, &loss.undone}}) {
+      if (!pLines->GetSize()) continue;
+      CString strList;
+      for (INT_PTR i = 0; i < pLines->GetSize(); ++i) strList += "\n" + (*pLines)[i];
+      CString strPart = EngineString(nId);
+      strPart.Replace("%1", strList);
+      strText += strGap + strPart;
+      strGap = "\n\n";
+    }
   }
   if (!strText.IsEmpty() && bTell) AfxMessageBox(strText, MB_OK | MB_ICONEXCLAMATION);
 }

@@ -26,6 +26,16 @@
 class IAConnection;
 class IGridSourceView;
 
+// What a lost unit took back, as its participants tell it, a line for each
+// kind of change and holder: changes that show again as not written, with
+// the values typed (pending), and changes undone that keep nothing typed
+// (a form's delete, a statement of the SQL action). A row written more
+// than once in the unit counts once.
+struct CUnitLoss {
+  CStringArray pending;
+  CStringArray undone;
+};
+
 // One holder of changes in the unit.
 class IUnitParticipant {
 public:
@@ -33,9 +43,9 @@ public:
   // The unit's changes are stored: what the participant wrote is written.
   virtual void UnitCommitted() = 0;
   // The unit ended without its changes: what the participant wrote in it
-  // shows as not written again (its typed values pending); a line for
-  // each kind of change that was undone goes to undone.
-  virtual void UnitLost(CStringArray& undone) = 0;
+  // shows as not written again (its typed values pending), one entry a
+  // row, its next write checked against the row as the unit first found it.
+  virtual void UnitLost(CUnitLoss& loss) = 0;
   // The unit's owner goes before the participant: it must not be asked
   // again.
   virtual void UnitDetached() {}

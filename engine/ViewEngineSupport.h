@@ -52,9 +52,12 @@ enum : UINT {
   IDS_ENG_LOB_FILE_NOT_SAVED = 33965,   // "%1"
   IDS_ENG_WRITTEN_ROW_GONE = 33966,
   IDS_ENG_CHANGE_UNDONE = 33986,        // "%1"
-  // The unit of work ended without its changes: what was undone (%1: the
-  // lines below, each on a line of its own).
+  // The unit of work ended without its changes; then what shows as pending
+  // again, and what was undone alone (%1: the lines below, each on a line
+  // of its own).
   IDS_ENG_UNIT_LOST = 33970,
+  IDS_ENG_UNIT_LOST_PENDING = 33977,
+  IDS_ENG_UNIT_LOST_UNDONE = 33979,
   IDS_ENG_UNIT_LOST_FORM_UPDATE = 33971,  // "%1" rows
   IDS_ENG_UNIT_LOST_FORM_INSERT = 33972,  // "%1" rows
   IDS_ENG_UNIT_LOST_FORM_DELETE = 33973,  // "%1" rows

@@ -267,6 +267,14 @@ void CVyrColumn::CopyValueFrom(const CVyrColumn& other) {
   m_bBinary = other.m_bBinary;
 }
 
+void CVyrColumn::CopyEditFrom(const CVyrColumn& other) {
+  if (&other == this)
+    return;
+  m_strEditText = other.m_strEditText;
+  m_strEditLiteral = other.m_strEditLiteral;
+  m_bSpecialRegister = other.m_bSpecialRegister;
+}
+
 void CVyrColumn::SetEditText(const CString& text) {
   const CString copy(text);
   m_strEditText = copy;

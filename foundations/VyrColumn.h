@@ -148,6 +148,8 @@ public:
   // Copies identity, value and texts of other (not links, formula or LOB
   // launch state).
   void CopyValueFrom(const CVyrColumn& other);
+  // The texts typed of other; the value stays.
+  void CopyEditFrom(const CVyrColumn& other);
   // The text the user typed, and its literal.
   void SetEditText(LPCTSTR text) { SetEditText(CString(text)); }
   // Whole, NULs included: bit data decoded from hexadecimal digits.

@@ -43,7 +43,7 @@ public:
 
   // The request's change was written: a pending change of the same row
   // goes (written again), and the unit keeps the change while it holds
-  // changes (under auto-commit it is stored already).
+  // changes (under auto-commit it is stored already), one entry a row.
   void Written(const CRowChangeRequest& request, CUnitOfWork& unit, const std::vector<int>& keyAt = {});
   // The request's change went with a unit the engine or the server ended
   // under it: it is pending, as the unit's other changes are.
@@ -53,12 +53,15 @@ public:
   const std::vector<CListRowWrite>& Pending() const { return m_pending; }
 
   void UnitCommitted() override { m_held.clear(); }
-  void UnitLost(CStringArray& undone) override;
+  void UnitLost(CUnitLoss& loss) override;
   void UnitDetached() override { m_pUnit = nullptr; }
 
 private:
   // A pending change of the request's row goes.
   void DropSameRow(const CRowChangeRequest& request);
+  // The change joins the entry of its row among writes, one entry a row:
+  // FALSE when none holds its row.
+  static BOOL MergeSameRow(std::vector<CListRowWrite>& writes, const CListRowWrite& write);
   static CListRowWrite WriteOf(const CRowChangeRequest& request, const std::vector<int>& keyAt);
 
   COrlundView& m_view;

@@ -362,26 +362,29 @@ public:
   // IUnitParticipant: the form's own changes (fields, SQL action, list
   // views) stored, or shown as not written again.
   void UnitCommitted() override;
-  void UnitLost(CStringArray& undone) override;
+  void UnitLost(CUnitLoss& loss) override;
   // What the form's own actions keep in the unit of work: the fields'
   // values before an Update or Insert of the row shown (taken before the
-  // change shows as written), a Delete, an SQL statement. A list view's
-  // row changes are its own participant's (CListRowChanges).
+  // change shows as written), a Delete, an SQL statement. The unit keeps
+  // one entry a row, whatever writes it; a list view's row changes are its
+  // own participant's (CListRowChanges).
   enum class FormChange { update, insert, remove, sql };
   struct CFormUnitChange {
     FormChange kind = FormChange::update;
     long nShownRow = 0;
-    int nCount = 1;
     BOOL bRowUpdated = FALSE;
     BOOL bRowInserted = FALSE;
     std::vector<std::shared_ptr<CVyrColumn>> before;
-    // The found row changed (of walk nWalk) and its identity before the
-    // change.
+    // The row's identity before the change, and as the change wrote it
+    // (set by the writer; none for a delete).
+    std::vector<std::string> identity, identityAfter;
+    // The found row changed (of walk nWalk), or -1.
     long nWalk = 0;
     long nPos = -1;
-    std::vector<std::string> identity;
   };
   CFormUnitChange SnapshotFields(FormChange kind);
+  // The change joins the unit's entry of its row (its identity before the
+  // change is the identity the entry's writes left it with).
   void RecordFormChange(CFormUnitChange change);
   // The fields hold values typed for a row the table does not hold: an
   // Insert cancelled, refused or undone with its unit of work. Closing
@@ -507,6 +510,8 @@ public:
   void ScrollCtrlIntoView(CCorvelCtrl* pCtrl) override;
   void FocusControl(int nObjectId) override;
   long GetCurrentRow() const override { return m_nCurrentRow + 1; }
+  // The rows the search found that the walk has reached or read.
+  long GetFoundRowCount() const { return m_foundRows.GetCount(); }
   BOOL IsFormulaError() const override { return m_bFormulaError; }
   void SetFormulaError(BOOL bError) override { m_bFormulaError = bError; }
   BOOL EvaluateFormula(CVyrColumn* pColumn) override;
@@ -692,11 +697,25 @@ private:
   // The identity of the row the bound columns hold.
   void GetRowIdentity(std::vector<std::string>& values) const;
   // Shows found row nPos, read by its identity: 1 shown, 0 gone (deleted
-  // since the search), -1 failed (the user has been told).
+  // since the search: told, unless the form deleted it), -1 failed (the
+  // user has been told).
   int ShowFoundRow(long nPos);
-  // Shows the search cursor's next row as found row nPos (the end of the
-  // list): 1 shown, 0 the end of the rows, -1 failed.
-  int ShowNextCursorRow(long nPos);
+  // A connection the server ended (with a unit it held) logs on again, as
+  // the form's next statement would: the walk's reads go on in the new
+  // session. FALSE when it could not (told).
+  BOOL ConnectAgainIfEnded();
+  // Reads the row of an identity into the fields: 1 shown, 0 none, -1
+  // failed (told).
+  int ReadRowByIdentity(const std::vector<std::string>& identity);
+  // The search cursor's next row joins the walk as found row nPos (the end
+  // of the list), shown only where the form's values name no row (then
+  // 2): the walk reads it by its identity, so that a row another user
+  // changed or deleted since the search shows as the table holds it. 1
+  // read, 0 the end of the rows, -1 failed.
+  int ReadNextCursorRow(long nPos);
+  // One step of the walk, forward or back: 1 a row shown, 0 past the end
+  // (nothing said), -1 failed (told).
+  int StepWalk(BOOL bNext);
   // The search cursor's row nRow, read again at its place (the cursor
   // stands on it): FALSE when it has none.
   BOOL ShowCursorRowAt(long nRow);
@@ -718,13 +737,26 @@ private:
   // After the form's insert: the new row joins the walk after the row it
   // was inserted from.
   void FoundRowInserted();
-  // The form's unit of work gave a change back: the row it changed shows
-  // the values typed when the walk reaches it.
+  // A change a lost unit of work gave back for a row the form had left,
+  // known by the row's identity as the table holds it again (a row the
+  // unit inserted: by its values typed): the walk shows the values typed
+  // when it reaches that row; closing, a new search and Clear ask about it.
   struct CPendingRow {
-    long nPos = -1;
     FormChange kind = FormChange::update;
-    std::vector<std::shared_ptr<CVyrColumn>> before, typed;
+    std::vector<std::string> identity;
+    std::vector<std::shared_ptr<CVyrColumn>> before;
   };
+  // The pending row of an identity, or none.
+  std::vector<CPendingRow>::iterator FindPendingRow(const std::vector<std::string>& identity);
+  // The places of identities in the walk, each looked for at its place in
+  // at first, then all that were not there in one pass over the walk; -1
+  // where the walk does not hold one. An empty identity names no row.
+  void FindFoundRows(const std::vector<const std::vector<std::string>*>& identities, std::vector<long>& at) const;
+  long FindFoundRow(const std::vector<std::string>& identity) const;
+  // A pending row the walk does not hold, shown alone: read by its
+  // identity (an insert's typed values over the fields). 1 shown, 0 gone,
+  // -1 failed.
+  int ShowPendingRowOutsideWalk(const CPendingRow& pending);
   // The typed values of a pending row into the fields of the row shown.
   void ShowPendingValues(const CPendingRow& pending);
 
@@ -819,7 +851,40 @@ private:
   BOOL m_bClearing = FALSE;
   BOOL m_bDecryptionPassword = FALSE;
   std::unique_ptr<CUnitOfWork> m_pUnit;
-  std::vector<CFormUnitChange> m_formChanges;
+  // One row the form wrote in the unit of work: its values as the unit
+  // first found it (what the table holds again should the unit be lost)
+  // with the texts last typed for it; its identity then (none for a row the
+  // unit inserted) and as the unit's writes left it; the shown-row count
+  // and row state at its first write, the count at its last; where the
+  // walk had it at its last write (a hint, checked against its identity),
+  // and when that write was.
+  struct CFormUnitRow {
+    FormChange kind = FormChange::update;
+    std::vector<std::shared_ptr<CVyrColumn>> before;
+    std::vector<std::string> identityBefore, identity;
+    long nShownRow = 0;
+    BOOL bRowUpdated = FALSE;
+    BOOL bRowInserted = FALSE;
+    long nWalk = 0;
+    long nPos = -1;
+    // The form's count of writes at its last write.
+    long nLastWrite = 0;
+  };
+  std::vector<CFormUnitRow> m_unitRows;
+  long m_nFormWrites = 0;
+  // The SQL action's statements the unit holds.
+  int m_nUnitStatements = 0;
+  // The fields show a row the walk does not hold (a pending row written
+  // again alone): the walk's place stays unset, and no write moves it.
+  BOOL m_bRowOutsideWalk = FALSE;
+  // The place in the walk of an insert a lost unit gave back, shown in the
+  // fields: inserted again, it takes that place (-1: none shown).
+  long m_nInsertGivenBackAt = -1;
+  // The primary table's part of the identities of the rows the form
+  // deleted in this walk: another found row of the same primary row (a
+  // join's) is passed without a word of another user.
+  std::vector<std::vector<std::string>> m_deletedInWalk;
+  void PrimaryPartOf(const std::vector<std::string>& identity, std::vector<std::string>& part);
   // Counts the rows the form has shown: a change recorded for the row
   // shown then is the row shown now only while the count stays.
   long m_nShownRow = 0;

@@ -196,6 +196,11 @@ int COrlundView::ApplyRowChange(CRowChangeRequest* pRequest, CRelatedTables* pGr
       oldValues.Add(req.pOldValues && i < req.pOldValues->GetSize() ? (*req.pOldValues)[i] : CString());
     }
 
+    // The change's statement first: a connection the server ended (a unit
+    // it ended under an earlier action) logs on again, as for any action,
+    // before the key's lookup asks the catalog on it.
+    std::unique_ptr<IAStatement> pStatement(CreateStatement());
+    if (!pStatement) return finish(7);
     // The row's table and its key.
     CRowIdentifier* pKey = pIdentifier;
     if (nCode != CRowChangeRequest::kInsert && !pKey) {
@@ -224,8 +229,6 @@ int COrlundView::ApplyRowChange(CRowChangeRequest* pRequest, CRelatedTables* pGr
     const BOOL bHostVariables = pOptions ? pOptions->GetUseHostVariables(TRUE)
                                          : !pApp || pApp->GetProfileInt("Options", "UseHostVariables", 1) != 0;
     const char chQuote = GetLiteralQuote();
-    std::unique_ptr<IAStatement> pStatement(CreateStatement());
-    if (!pStatement) return finish(7);
     // The statement's host variables, taken when the first is added (large
     // objects are host variables whatever the option says).
     std::unique_ptr<IAHostVariables> pVariables;

@@ -243,9 +243,13 @@ BOOL COrlundView::WritePendingRows() {
   // Update or Insert (old values checked as always); a write refused or
   // cancelled stops with that row shown, the rest still pending.
   while (!m_pendingRows.empty()) {
-    const long nPos = m_pendingRows.front().nPos;
-    if (ShowFoundRow(nPos) != 1) {
-      m_pendingRows.erase(m_pendingRows.begin());
+    // Shown where the walk holds it, else alone.
+    const std::vector<std::string> identity = m_pendingRows.front().identity;
+    const long nPos = FindFoundRow(identity);
+    const int nShown = nPos >= 0 ? ShowFoundRow(nPos) : ShowPendingRowOutsideWalk(m_pendingRows.front());
+    if (nShown != 1) {
+      if (!m_pendingRows.empty() && m_pendingRows.front().identity == identity)
+        m_pendingRows.erase(m_pendingRows.begin());
       continue;
     }
     if (m_bPendingInsert) {

@@ -81,30 +81,34 @@ BOOL COrlundView::FetchCursorRow(BOOL bNext, int nClearAtEnd) {
   // form moves, and a row they refuse keeps the form where it is.
   if (!WriteFormGridChanges(*this)) return FALSE;
   m_bRowUpdated = FALSE;
-  // The walk goes through the rows found, in the search's order: a row
-  // reached again is read by its identity, the search cursor gives those
-  // not reached yet. The counter moves only onto a row shown.
+  const int nStep = StepWalk(bNext);
+  if (nStep == 0) {
+    if (bNext) ReportEndOfRows(nClearAtEnd);
+    else EngineMessageBox(IDS_ENG_NO_MORE_ROWS, MB_OK | MB_ICONINFORMATION);
+  }
+  return nStep > 0;
+}
+
+int COrlundView::StepWalk(BOOL bNext) {
+  // The walk goes through the rows found, in the search's order: each row
+  // is read by its identity, the search cursor giving those not reached
+  // yet. The counter moves only onto a row shown.
   long nPos = m_nCurrentRow + (bNext ? 1 : -1);
   for (;;) {
-    if (nPos < 0) {
-      EngineMessageBox(IDS_ENG_NO_MORE_ROWS, MB_OK | MB_ICONINFORMATION);
-      return FALSE;
-    }
+    if (nPos < 0) return 0;
     if (nPos >= m_foundRows.GetCount() && !m_foundRows.IsComplete()) {
       if (m_bCursorOpen) {
-        const int nRead = ShowNextCursorRow(nPos);
-        if (nRead != 0) return nRead > 0;
+        const int nRead = ReadNextCursorRow(nPos);
+        if (nRead < 0) return -1;
+        if (nRead == 2) return 1;
       } else if (!ReadRestOfSearch()) {
-        return FALSE;
+        return -1;
       }
       continue;
     }
-    if (nPos >= m_foundRows.GetCount()) {
-      ReportEndOfRows(nClearAtEnd);
-      return FALSE;
-    }
+    if (nPos >= m_foundRows.GetCount()) return 0;
     const int nShown = ShowFoundRow(nPos);
-    if (nShown != 0) return nShown > 0;
+    if (nShown != 0) return nShown;
     // Deleted since the search: the walk goes on.
     nPos += bNext ? 1 : -1;
   }
@@ -440,6 +444,8 @@ void COrlundView::ClearControls(int nAll) {
   m_nCursorRow = -1;
   m_bRowInserted = FALSE;
   m_bPendingInsert = FALSE;
+  m_bRowOutsideWalk = FALSE;
+  m_nInsertGivenBackAt = -1;
   ++m_nShownRow;
   m_bClearing = FALSE;
   ClearAllFormulas();

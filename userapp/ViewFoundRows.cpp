@@ -7,8 +7,9 @@
 // (PostgreSQL, in an unordered search) neither reorders nor ends the walk;
 // a row deleted since the search is told and passed; a row the form
 // inserts joins the walk after the row it was inserted from.
+#include <algorithm>
 #include <memory>
-#include <unordered_set>
+#include <unordered_map>
 
 #include "afx/MsgBox.h"
 #include "engine/EngineText.h"
@@ -90,6 +91,9 @@ void COrlundView::BeginFoundRows(const std::vector<CString>& selectNames, const 
   m_identityNames.clear();
   m_nCursorRow = -1;
   m_pendingRows.clear();
+  m_bRowOutsideWalk = FALSE;
+  m_nInsertGivenBackAt = -1;
+  m_deletedInWalk.clear();
   ++m_nWalkId;
   std::vector<CVyrColumn*> columns;
   for (INT_PTR i = 0; i < m_boundColumns.GetSize(); ++i) {
@@ -194,12 +198,14 @@ void COrlundView::ShowStatementRow(IAStatement& statement) {
   for (UINT nId : {kWalkActUpdate, kWalkActDelete, kWalkActNextRow, kWalkActPrevRow}) EnableActionButton(TRUE, nId);
   m_bRowInserted = FALSE;
   m_bPendingInsert = FALSE;
+  m_bRowOutsideWalk = FALSE;
+  m_nInsertGivenBackAt = -1;
   ++m_nShownRow;
   ClearAllFormulas();
   EndWaitCursor();
 }
 
-int COrlundView::ShowNextCursorRow(long nPos) {
+int COrlundView::ReadNextCursorRow(long nPos) {
   CBusyIndicator busy(m_pConnection, EngineString(IDS_ENG_FETCHING_ROW));
   CKoltResult fetched(m_pStatement->Fetch(COleVariant(LONG(-1))));
   if (fetched.IsError()) {
@@ -219,25 +225,56 @@ int COrlundView::ShowNextCursorRow(long nPos) {
     if (m_pConnection) UnitOfWork().EndReading();
     return -1;
   }
-  ShowStatementRow(*m_pStatement);
-  std::vector<std::string> identity;
-  GetRowIdentity(identity);
-  m_foundRows.Insert(nPos, identity);
   m_nCursorRow = nPos;
-  m_nCurrentRow = nPos;
-  busy.End();
-  return 1;
-}
-
-int COrlundView::ShowFoundRow(long nPos) {
-  std::vector<std::string> identity;
-  unsigned nMarks = 0;
-  if (!m_foundRows.Get(nPos, identity, &nMarks) || identity.empty()) return 0;
+  // A form whose values name no row shows the cursor's copy of it.
+  if (m_identityAt.empty()) {
+    ShowStatementRow(*m_pStatement);
+    m_foundRows.Insert(nPos, {});
+    m_nCurrentRow = nPos;
+    return 2;
+  }
+  // The row's identity from the cursor's values, nothing shown: the walk
+  // reads the row by it, as the table holds it now.
+  std::vector<COleVariant> rowValues;
+  m_pStatement->GetRowValues(rowValues);
   std::vector<CVyrColumn*> columns;
   for (INT_PTR i = 0; i < m_boundColumns.GetSize(); ++i) {
     auto* pColumn = static_cast<CVyrColumn*>(m_boundColumns[i]);
     if (pColumn->IsBound()) columns.push_back(pColumn);
   }
+  std::vector<std::string> identity;
+  CVyrColumn scratch(GetColumnHost());
+  for (LONG nAt : m_identityAt) {
+    if (size_t(nAt) >= columns.size()) {
+      identity.push_back(kIdentityNull);
+      continue;
+    }
+    scratch.CopyValueFrom(*columns[size_t(nAt)]);
+    if (size_t(nAt) < rowValues.size()) scratch.SetValue(rowValues[size_t(nAt)], TRUE);
+    else scratch.SetValue(m_pStatement->GetValue(COleVariant(nAt)), TRUE);
+    identity.push_back(IdentityTextOf(scratch));
+  }
+  m_foundRows.Insert(nPos, identity);
+  return 1;
+}
+
+BOOL COrlundView::ConnectAgainIfEnded() {
+  if (!m_pConnection || m_pConnection->GetIsConnected()) return TRUE;
+  // A new statement logs on again (a unit the session held is lost, and
+  // said so); the form's statements go on in the new session.
+  std::unique_ptr<IAStatement> pStatement(CreateStatement());
+  if (!pStatement) return FALSE;
+  pStatement->ReleaseDispatch();
+  return TRUE;
+}
+
+int COrlundView::ReadRowByIdentity(const std::vector<std::string>& identity) {
+  std::vector<CVyrColumn*> columns;
+  for (INT_PTR i = 0; i < m_boundColumns.GetSize(); ++i) {
+    auto* pColumn = static_cast<CVyrColumn*>(m_boundColumns[i]);
+    if (pColumn->IsBound()) columns.push_back(pColumn);
+  }
+  if (identity.empty()) return 0;
   // The row's condition: each identity value as a literal of its column's
   // type, NULL as IS NULL.
   CString strWhere;
@@ -258,6 +295,7 @@ int COrlundView::ShowFoundRow(long nPos) {
     strWhere += scratch.GetOriginalLiteral();
   }
   if (!m_strRowJoin.IsEmpty()) strWhere = "(" + m_strRowJoin + ") AND " + strWhere;
+  if (!ConnectAgainIfEnded()) return -1;
   if (!m_pRowStatement && !(m_pRowStatement = CreateStatement())) return -1;
   m_pRowStatement->SetSqlText("SELECT " + m_strRowSelect + " FROM " + m_strRowFrom + " WHERE " + strWhere);
   m_pRowStatement->SetReadOnly(TRUE);
@@ -279,9 +317,7 @@ int COrlundView::ShowFoundRow(long nPos) {
   const LONG nCode = fetched.GetCode();
   if (nCode == 0 || nCode == 1) {
     ShowStatementRow(*m_pRowStatement);
-    m_nCurrentRow = nPos;
     nShown = 1;
-    if (nMarks & CFoundRows::kDeletedByForm) m_foundRows.SetMarks(nPos, 0);
   } else if (nCode != 100) {
     busy.End();
     CKoltResult(m_pRowStatement->Close());
@@ -289,28 +325,114 @@ int COrlundView::ShowFoundRow(long nPos) {
     return -1;
   }
   CKoltResult(m_pRowStatement->Close());
-  busy.End();
-  // The read ends a unit of work that holds no change, as a search's does.
-  const SHORT nServerType = m_pServer ? m_pServer->GetServerType() : 0;
-  if (nServerType != 3 && nServerType != 4 && nServerType != 15 && m_pConnection) UnitOfWork().EndReading();
-  // The changes the form made to this row and a lost unit gave back.
-  for (auto it = m_pendingRows.begin(); it != m_pendingRows.end(); ++it) {
-    if (it->nPos != nPos) continue;
-    if (nShown || it->kind == FormChange::insert) {
-      const CPendingRow pending = std::move(*it);
-      m_pendingRows.erase(it);
-      m_nCurrentRow = nPos;
-      ShowPendingValues(pending);
-      return 1;
-    }
-    break;
+  return nShown;
+}
+
+int COrlundView::ShowFoundRow(long nPos) {
+  std::vector<std::string> identity;
+  unsigned nMarks = 0;
+  if (!m_foundRows.Get(nPos, identity, &nMarks) || identity.empty()) return 0;
+  const int nShown = ReadRowByIdentity(identity);
+  if (nShown < 0) return -1;
+  if (nShown) {
+    m_nCurrentRow = nPos;
+    if (nMarks & CFoundRows::kDeletedByForm) m_foundRows.SetMarks(nPos, 0);
   }
-  if (!nShown && !(nMarks & CFoundRows::kDeletedByForm)) {
+  // The read ends a unit of work that holds no change, as a search's does
+  // (the search cursor's row first reached: as its fetch did not).
+  const SHORT nServerType = m_pServer ? m_pServer->GetServerType() : 0;
+  if (nServerType != 3 && nServerType != 4 && nServerType != 15 && m_pConnection && nPos != m_nCursorRow)
+    UnitOfWork().EndReading();
+  // The change the form made to this row and a lost unit gave back.
+  if (auto it = FindPendingRow(identity); it != m_pendingRows.end() && (nShown || it->kind == FormChange::insert)) {
+    const CPendingRow pending = std::move(*it);
+    m_pendingRows.erase(it);
+    m_nCurrentRow = nPos;
+    ShowPendingValues(pending);
+    return 1;
+  }
+  BOOL bDeletedByForm = (nMarks & CFoundRows::kDeletedByForm) != 0;
+  if (!nShown && !bDeletedByForm && !m_deletedInWalk.empty()) {
+    std::vector<std::string> part;
+    PrimaryPartOf(identity, part);
+    bDeletedByForm = std::find(m_deletedInWalk.begin(), m_deletedInWalk.end(), part) != m_deletedInWalk.end();
+  }
+  if (!nShown && !bDeletedByForm) {
     CString strRow;
     strRow.Format("%ld", nPos + 1);
     EngineMessageBox(IDS_FOUND_ROW_DELETED, MB_OK | MB_ICONINFORMATION, strRow);
   }
   return nShown;
+}
+
+void COrlundView::PrimaryPartOf(const std::vector<std::string>& identity, std::vector<std::string>& part) {
+  part.clear();
+  std::vector<CVyrColumn*> columns;
+  for (INT_PTR i = 0; i < m_boundColumns.GetSize(); ++i) {
+    auto* pColumn = static_cast<CVyrColumn*>(m_boundColumns[i]);
+    if (pColumn->IsBound()) columns.push_back(pColumn);
+  }
+  for (size_t i = 0; i < identity.size() && i < m_identityAt.size(); ++i)
+    if (size_t(m_identityAt[i]) < columns.size() && IsPrimaryTableColumn(columns[size_t(m_identityAt[i])]))
+      part.push_back(identity[i]);
+}
+
+std::vector<COrlundView::CPendingRow>::iterator COrlundView::FindPendingRow(const std::vector<std::string>& identity) {
+  if (identity.empty()) return m_pendingRows.end();
+  return std::find_if(m_pendingRows.begin(), m_pendingRows.end(),
+                      [&](const CPendingRow& pending) { return pending.identity == identity; });
+}
+
+void COrlundView::FindFoundRows(const std::vector<const std::vector<std::string>*>& identities,
+                                std::vector<long>& at) const {
+  at.resize(identities.size(), -1);
+  std::unordered_map<std::string, size_t> sought;
+  std::vector<std::string> values;
+  for (size_t k = 0; k < identities.size(); ++k) {
+    if (!m_bWalk || identities[k]->empty()) {
+      at[k] = -1;
+      continue;
+    }
+    if (at[k] >= 0 && m_foundRows.Get(at[k], values) && values == *identities[k]) continue;
+    at[k] = -1;
+    sought.emplace(IdentityKey(*identities[k]), k);
+  }
+  for (long i = 0; !sought.empty() && i < m_foundRows.GetCount(); ++i) {
+    if (!m_foundRows.Get(i, values)) continue;
+    auto found = sought.find(IdentityKey(values));
+    if (found == sought.end()) continue;
+    at[found->second] = i;
+    sought.erase(found);
+  }
+}
+
+long COrlundView::FindFoundRow(const std::vector<std::string>& identity) const {
+  std::vector<long> at(1, -1);
+  FindFoundRows({&identity}, at);
+  return at[0];
+}
+
+int COrlundView::ShowPendingRowOutsideWalk(const CPendingRow& given) {
+  const CPendingRow pending = given;
+  // Taken from the pending rows: shown, it is the fields' to write.
+  for (auto it = m_pendingRows.begin(); it != m_pendingRows.end(); ++it)
+    if (&*it == &given) {
+      m_pendingRows.erase(it);
+      break;
+    }
+  if (pending.kind == FormChange::update) {
+    const int nShown = ReadRowByIdentity(pending.identity);
+    if (nShown == 0) EngineMessageBox(IDS_ENG_ROW_CHANGED, MB_OK | MB_ICONINFORMATION);
+    if (nShown != 1) return nShown;
+  } else {
+    // A row to insert: the fields show its typed values alone.
+    ++m_nShownRow;
+    ClearAllFormulas();
+  }
+  m_nCurrentRow = -1;
+  ShowPendingValues(pending);
+  m_bRowOutsideWalk = TRUE;
+  return 1;
 }
 
 void COrlundView::ShowPendingValues(const CPendingRow& pending) {
@@ -331,18 +453,21 @@ void COrlundView::ShowPendingValues(const CPendingRow& pending) {
   }
   if (pending.kind == FormChange::insert) {
     m_bPendingInsert = TRUE;
+    m_nInsertGivenBackAt = m_nCurrentRow;
     for (UINT nId : {kWalkActNextRow, kWalkActPrevRow}) EnableActionButton(TRUE, nId);
   }
 }
 
 BOOL COrlundView::ReadRestOfSearch() {
   if (m_foundRows.IsComplete() || m_strSavedSelect.IsEmpty()) return TRUE;
-  // The rows already in the list, by identity; the cursor that read them
-  // went with a unit of work, and the search run again returns the rest.
-  std::unordered_set<std::string> known;
+  // The rows already in the list, by identity (each as often as the list
+  // holds it); the cursor that read them went with a unit of work, and the
+  // search run again returns the rest. Only those are kept aside: a search
+  // of a million rows adds its keys to the list alone.
+  std::unordered_map<std::string, long> known;
   std::vector<std::string> values;
   for (long i = 0; i < m_foundRows.GetCount(); ++i)
-    if (m_foundRows.Get(i, values)) known.insert(IdentityKey(values));
+    if (m_foundRows.Get(i, values)) ++known[IdentityKey(values)];
   std::vector<CVyrColumn*> columns;
   for (INT_PTR i = 0; i < m_boundColumns.GetSize(); ++i) {
     auto* pColumn = static_cast<CVyrColumn*>(m_boundColumns[i]);
@@ -350,7 +475,7 @@ BOOL COrlundView::ReadRestOfSearch() {
   }
   // The search's statement keeps its text and host variables: it opens
   // again (a cursor FOR UPDATE stays one).
-  if (!m_pStatement) return FALSE;
+  if (!m_pStatement || !ConnectAgainIfEnded()) return FALSE;
   CBusyIndicator busy(m_pConnection, EngineString(IDS_ENG_FETCHING_ROW));
   // A cursor held over commits can outlive the rollback that lost a unit
   // (a commit the server refused): it is read again from its start.
@@ -378,7 +503,14 @@ BOOL COrlundView::ReadRestOfSearch() {
         scratch.CopyValueFrom(*columns[size_t(nAt)]);
         values.push_back(IdentityTextOf(pCells[nAt], scratch));
       }
-      if (known.insert(IdentityKey(values)).second) m_foundRows.Append(values);
+      if (!known.empty()) {
+        auto found = known.find(IdentityKey(values));
+        if (found != known.end()) {
+          if (--found->second == 0) known.erase(found);
+          continue;
+        }
+      }
+      m_foundRows.Append(values);
     }
     if (reader.GetError()) {
       CKoltResult fetched(reader.TakeError());
@@ -412,23 +544,30 @@ void COrlundView::ReportEndOfRows(int nClearAtEnd) {
 }
 
 void COrlundView::FoundRowWritten() {
-  if (!m_bWalk || m_nCurrentRow < 0 || m_nCurrentRow >= m_foundRows.GetCount()) return;
+  if (!m_bWalk || m_bRowOutsideWalk || m_nCurrentRow < 0 || m_nCurrentRow >= m_foundRows.GetCount()) return;
   std::vector<std::string> identity;
   GetRowIdentity(identity);
   m_foundRows.Replace(m_nCurrentRow, identity);
 }
 
 void COrlundView::FoundRowInserted() {
-  if (!m_bWalk) return;
+  if (!m_bWalk || m_bRowOutsideWalk) return;
   std::vector<std::string> identity;
   GetRowIdentity(identity);
+  // An insert a lost unit gave back, inserted again where it was: the
+  // walk holds its place already.
+  if (m_nInsertGivenBackAt >= 0 && m_nInsertGivenBackAt == m_nCurrentRow && m_nCurrentRow < m_foundRows.GetCount()) {
+    m_foundRows.Replace(m_nCurrentRow, identity);
+    m_foundRows.SetMarks(m_nCurrentRow, 0);
+    m_nInsertGivenBackAt = -1;
+    return;
+  }
+  m_nInsertGivenBackAt = -1;
   const long nAt = m_nCurrentRow + 1;
   m_foundRows.Insert(nAt, identity);
   if (m_nCursorRow >= nAt) ++m_nCursorRow;
-  for (CPendingRow& pending : m_pendingRows)
-    if (pending.nPos >= nAt) ++pending.nPos;
-  for (CFormUnitChange& change : m_formChanges)
-    if (change.nPos >= nAt) ++change.nPos;
+  for (CFormUnitRow& row : m_unitRows)
+    if (row.nWalk == m_nWalkId && row.nPos >= nAt) ++row.nPos;
   m_nCurrentRow = nAt;
 }
 

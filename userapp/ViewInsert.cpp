@@ -228,8 +228,9 @@ void COrlundView::InsertRow() {
   m_bRowInserted = TRUE;
   m_bPendingInsert = FALSE;
   // The new row joins the walk after the row it was inserted from.
+  GetRowIdentity(change.identityAfter);
   FoundRowInserted();
-  change.nPos = m_bWalk ? m_nCurrentRow : -1;
+  change.nPos = m_bWalk && !m_bRowOutsideWalk ? m_nCurrentRow : -1;
   change.nWalk = m_nWalkId;
   RecordFormChange(std::move(change));
   // A refused commit shows the row as still to insert again.
@@ -455,11 +456,20 @@ void COrlundView::DeleteRow() {
   RecordFormChange(SnapshotFields(FormChange::remove));
   // A refused commit keeps the row: it stays shown, not deleted.
   if (!EndTransactionIfDue(FALSE, FALSE)) return;
-  if (m_bWalk && m_nCurrentRow >= 0 && m_nCurrentRow < m_foundRows.GetCount()) {
+  if (m_bWalk && !m_bRowOutsideWalk && m_nCurrentRow >= 0 && m_nCurrentRow < m_foundRows.GetCount()) {
     // The row keeps its place in the walk, marked: should the unit of work
-    // end without the delete, the walk shows it again.
+    // end without the delete, the walk shows it again. The walk goes on to
+    // the next row; past the last, from the row before it; a walk with no
+    // row left ends.
     m_foundRows.SetMarks(m_nCurrentRow, CFoundRows::kDeletedByForm);
-    FetchCursorRow(TRUE, TRUE);
+    std::vector<std::string> identity, part;
+    if (m_foundRows.Get(m_nCurrentRow, identity)) PrimaryPartOf(identity, part);
+    if (!part.empty()) m_deletedInWalk.push_back(std::move(part));
+    if (!WriteFormGridChanges(*this)) return;
+    m_bRowUpdated = FALSE;
+    int nStep = StepWalk(TRUE);
+    if (nStep == 0) nStep = StepWalk(FALSE);
+    if (nStep == 0) ReportEndOfRows(TRUE);
   } else if (m_bSearchRun) {
     FetchCursorRow(TRUE, TRUE);
   } else {

@@ -78,10 +78,10 @@ COrlundView::CFormUnitChange COrlundView::SnapshotFields(FormChange kind) {
   change.nShownRow = m_nShownRow;
   change.bRowUpdated = m_bRowUpdated;
   change.bRowInserted = m_bRowInserted;
-  if (m_bWalk && m_nCurrentRow >= 0 && m_nCurrentRow < m_foundRows.GetCount()) {
+  GetRowIdentity(change.identity);
+  if (m_bWalk && !m_bRowOutsideWalk && m_nCurrentRow >= 0 && m_nCurrentRow < m_foundRows.GetCount()) {
     change.nWalk = m_nWalkId;
     change.nPos = m_nCurrentRow;
-    GetRowIdentity(change.identity);
   }
   if (kind == FormChange::update || kind == FormChange::insert) {
     for (INT_PTR i = 0; i < m_boundColumns.GetSize(); ++i) {
@@ -96,11 +96,72 @@ COrlundView::CFormUnitChange COrlundView::SnapshotFields(FormChange kind) {
 void COrlundView::RecordFormChange(CFormUnitChange change) {
   // Nothing stays to undo where every statement commits by itself.
   if (m_pServer && m_pServer->GetAutoCommit()) return;
-  m_formChanges.push_back(std::move(change));
+  if (change.kind == FormChange::sql) {
+    ++m_nUnitStatements;
+    return;
+  }
+  // The entry of the row as the unit's writes left it: named by its
+  // identity, or (a form that has never searched names no row) by the row
+  // shown.
+  auto holds = [&](const CFormUnitRow& row, const std::vector<std::string>& identity) {
+    if (row.kind == FormChange::remove) return false;
+    if (!identity.empty() || !row.identity.empty()) return row.identity == identity;
+    return row.nShownRow == change.nShownRow;
+  };
+  auto found = m_unitRows.end();
+  if (change.kind == FormChange::insert) {
+    // A row the unit deleted, inserted again: the table held it before the
+    // unit, so the entry is an update of it.
+    found = std::find_if(m_unitRows.begin(), m_unitRows.end(), [&](const CFormUnitRow& row) {
+      return row.kind == FormChange::remove && !row.identityBefore.empty() && row.identityBefore == change.identityAfter;
+    });
+    if (found != m_unitRows.end()) found->kind = FormChange::update;
+  } else {
+    found = std::find_if(m_unitRows.begin(), m_unitRows.end(),
+                         [&](const CFormUnitRow& row) { return holds(row, change.identity); });
+  }
+  if (found == m_unitRows.end()) {
+    CFormUnitRow row;
+    row.kind = change.kind;
+    row.before = std::move(change.before);
+    if (change.kind != FormChange::insert) row.identityBefore = change.identity;
+    row.identity = change.kind == FormChange::remove ? change.identity : change.identityAfter;
+    row.nShownRow = change.nShownRow;
+    row.bRowUpdated = change.bRowUpdated;
+    row.bRowInserted = change.bRowInserted;
+    row.nWalk = change.nWalk;
+    row.nPos = change.nPos;
+    row.nLastWrite = ++m_nFormWrites;
+    m_unitRows.push_back(std::move(row));
+    return;
+  }
+  // One entry a row: it keeps the values the unit first found the row
+  // with, and takes the texts typed last.
+  CFormUnitRow& row = *found;
+  if (change.kind == FormChange::remove) {
+    // A row inserted in the unit and deleted leaves nothing to give back.
+    if (row.kind == FormChange::insert) {
+      m_unitRows.erase(found);
+      return;
+    }
+    row.kind = FormChange::remove;
+  } else {
+    if (row.before.size() == change.before.size()) {
+      for (size_t i = 0; i < row.before.size(); ++i) row.before[i]->CopyEditFrom(*change.before[i]);
+    } else {
+      row.before = std::move(change.before);
+    }
+    row.identity = change.identityAfter;
+  }
+  row.nShownRow = change.nShownRow;
+  row.nWalk = change.nWalk;
+  row.nPos = change.nPos;
+  row.nLastWrite = ++m_nFormWrites;
 }
 
 void COrlundView::UnitCommitted() {
-  m_formChanges.clear();
+  m_unitRows.clear();
+  m_nUnitStatements = 0;
   // A later search may not reopen a statement across a unit's end; on a
   // server of type 15 the cursor no longer stands FOR UPDATE.
   m_bKeepSearchStatement = FALSE;
@@ -114,7 +175,7 @@ void COrlundView::UnitCommitted() {
   }
 }
 
-void COrlundView::UnitLost(CStringArray& undone) {
+void COrlundView::UnitLost(CUnitLoss& loss) {
   // Every cursor went with the unit: the walk goes on through the rows
   // found, each read by its identity.
   m_bCursorForUpdate = FALSE;
@@ -126,84 +187,98 @@ void COrlundView::UnitLost(CStringArray& undone) {
   EnableActionButton(m_bWalk, kUnitActNextRow);
   EnableActionButton(m_bWalk, kUnitActPrevRow);
 
-  int nUpdated = 0, nInserted = 0, nDeleted = 0, nStatements = 0;
+  std::vector<CFormUnitRow> rows;
+  rows.swap(m_unitRows);
+  const int nStatements = m_nUnitStatements;
+  m_nUnitStatements = 0;
+  // Where the walk holds each row, under the identity the unit's writes
+  // gave it, whichever search found it: it takes back the identity the
+  // table holds again; a row the unit inserted is passed without a word of
+  // another user, unless its typed values are still pending there.
+  std::vector<const std::vector<std::string>*> identities;
+  std::vector<long> at;
+  for (const CFormUnitRow& row : rows) {
+    identities.push_back(&row.identity);
+    at.push_back(row.nWalk == m_nWalkId ? row.nPos : -1);
+  }
+  FindFoundRows(identities, at);
+  for (size_t k = 0; k < rows.size(); ++k) {
+    if (at[k] < 0) continue;
+    if (rows[k].kind == FormChange::insert) m_foundRows.SetMarks(at[k], CFoundRows::kDeletedByForm);
+    else if (!rows[k].identityBefore.empty() && rows[k].identityBefore != rows[k].identity)
+      m_foundRows.Replace(at[k], rows[k].identityBefore);
+  }
+
+  // The row the fields show: the one the form's last write left there (the
+  // row shown since that write, of its identity as written), or the found
+  // row the walk stands on. Only one: the others were left.
+  std::vector<std::string> shownIdentity;
+  GetRowIdentity(shownIdentity);
+  size_t nShown = rows.size();
+  for (size_t k = 0; k < rows.size(); ++k) {
+    const CFormUnitRow& row = rows[k];
+    if (row.kind == FormChange::remove || row.before.size() != size_t(m_boundColumns.GetSize())) continue;
+    const BOOL bHere = (row.nShownRow == m_nShownRow &&
+                        (row.identity.empty() || shownIdentity.empty() || row.identity == shownIdentity)) ||
+                       (m_bWalk && !m_bRowOutsideWalk && at[k] >= 0 && at[k] == m_nCurrentRow);
+    if (bHere && (nShown == rows.size() || row.nLastWrite > rows[nShown].nLastWrite)) nShown = k;
+  }
+
+  int nUpdated = 0, nInserted = 0, nDeleted = 0;
   const CString& strDisplayNull = GetDisplayNullText();
-  // The latest change first: a row goes back to what it was before the
-  // first of its changes that the unit held, and shows what was typed last.
-  for (auto it = m_formChanges.rbegin(); it != m_formChanges.rend(); ++it) {
-    CFormUnitChange& change = *it;
-    // A change made in an earlier search's walk has no place in this one.
-    if (change.nWalk != m_nWalkId || !m_bWalk) change.nPos = -1;
-    switch (change.kind) {
-      case FormChange::update:
-      case FormChange::insert: {
-        (change.kind == FormChange::update ? nUpdated : nInserted) += change.nCount;
-        // The row keeps its place in the walk under the identity the table
-        // holds again.
-        if (change.kind == FormChange::update && change.nPos >= 0 && !change.identity.empty())
-          m_foundRows.Replace(change.nPos, change.identity);
-        // A row inserted in the unit is not in the table: the walk passes its
-        // place without a word of another user, unless its typed values are
-        // still pending there.
-        if (change.kind == FormChange::insert && change.nPos >= 0 && change.nPos < m_foundRows.GetCount())
-          m_foundRows.SetMarks(change.nPos, CFoundRows::kDeletedByForm);
-        if (change.nShownRow != m_nShownRow || change.before.size() != size_t(m_boundColumns.GetSize())) {
-          // A row the form has left: the walk shows what was typed when it
-          // reaches the row again.
-          if (change.nPos < 0) break;
-          auto same = [&](const CPendingRow& p) { return p.nPos == change.nPos; };
-          auto found = std::find_if(m_pendingRows.begin(), m_pendingRows.end(), same);
-          if (found == m_pendingRows.end()) {
-            CPendingRow pending;
-            pending.nPos = change.nPos;
-            pending.kind = change.kind;
-            pending.before = change.before;
-            m_pendingRows.push_back(std::move(pending));
-          } else if (change.kind == FormChange::insert) {
-            found->kind = FormChange::insert;
-          }
-          break;
-        }
-        // The fields keep what the user typed; the row's values are those
-        // the table holds again, so that the fields count as changed.
-        for (INT_PTR i = 0; i < m_boundColumns.GetSize(); ++i) {
-          auto* pColumn = static_cast<CVyrColumn*>(m_boundColumns[i]);
-          pColumn->CopyValueFrom(*change.before[size_t(i)]);
-          if (!pColumn->IsBound() || !IsPrimaryTableColumn(pColumn)) continue;
-          CCorvelOb* pOb = GetObjectByCtrlId(pColumn->GetObjectId());
-          CWnd* pWnd = ControlWindowOf(pOb);
-          if (!pWnd) continue;
-          CString strShown;
-          GetControlValue(strShown, pOb, nullptr);
-          const CString strRow = pColumn->HasValue() ? pColumn->GetDisplayText(GetColumnHost()) : CString();
-          if (strShown != strRow && !(strShown.IsEmpty() && strRow == strDisplayNull)) pWnd->SendMessage(EM_SETMODIFY, TRUE);
-        }
-        m_bRowUpdated = change.bRowUpdated;
-        m_bRowInserted = change.bRowInserted;
-        if (change.kind == FormChange::insert) m_bPendingInsert = TRUE;
-        break;
-      }
-      case FormChange::remove:
-        nDeleted += change.nCount;
-        break;
-      case FormChange::sql:
-        nStatements += change.nCount;
-        break;
+  for (size_t k = 0; k < rows.size(); ++k) {
+    CFormUnitRow& row = rows[k];
+    if (row.kind == FormChange::remove) {
+      ++nDeleted;
+      continue;
+    }
+    (row.kind == FormChange::update ? nUpdated : nInserted) += 1;
+    if (k != nShown) {
+      // A row the form has left: the walk shows what was typed when it
+      // reaches the row again; closing, a search and Clear ask about it.
+      CPendingRow pending;
+      pending.kind = row.kind;
+      pending.identity = row.kind == FormChange::update ? row.identityBefore : row.identity;
+      pending.before = std::move(row.before);
+      auto same = FindPendingRow(pending.identity);
+      if (same != m_pendingRows.end() && !pending.identity.empty()) *same = std::move(pending);
+      else m_pendingRows.push_back(std::move(pending));
+      continue;
+    }
+    // The fields keep what the user typed; the row's values are those the
+    // table holds again, so that the fields count as changed.
+    for (INT_PTR i = 0; i < m_boundColumns.GetSize(); ++i) {
+      auto* pColumn = static_cast<CVyrColumn*>(m_boundColumns[i]);
+      pColumn->CopyValueFrom(*row.before[size_t(i)]);
+      if (!pColumn->IsBound() || !IsPrimaryTableColumn(pColumn)) continue;
+      CCorvelOb* pOb = GetObjectByCtrlId(pColumn->GetObjectId());
+      CWnd* pWnd = ControlWindowOf(pOb);
+      if (!pWnd) continue;
+      CString strShown;
+      GetControlValue(strShown, pOb, nullptr);
+      const CString strRow = pColumn->HasValue() ? pColumn->GetDisplayText(GetColumnHost()) : CString();
+      if (strShown != strRow && !(strShown.IsEmpty() && strRow == strDisplayNull)) pWnd->SendMessage(EM_SETMODIFY, TRUE);
+    }
+    m_bRowUpdated = row.bRowUpdated;
+    m_bRowInserted = row.bRowInserted;
+    if (row.kind == FormChange::insert) {
+      m_bPendingInsert = TRUE;
+      m_nInsertGivenBackAt = at[k];
     }
   }
-  m_formChanges.clear();
 
   CString strCount;
-  auto line = [&](UINT nId, int nCount) {
+  auto line = [&](CStringArray& lines, UINT nId, int nCount) {
     if (nCount <= 0) return;
     CString strText = EngineString(nId);
     strText.Replace("%1", FormatRowCount(strCount, nCount));
-    undone.Add(strText);
+    lines.Add(strText);
   };
-  line(IDS_ENG_UNIT_LOST_FORM_UPDATE, nUpdated);
-  line(IDS_ENG_UNIT_LOST_FORM_INSERT, nInserted);
-  line(IDS_ENG_UNIT_LOST_FORM_DELETE, nDeleted);
-  line(IDS_ENG_UNIT_LOST_SQL, nStatements);
+  line(loss.pending, IDS_ENG_UNIT_LOST_FORM_UPDATE, nUpdated);
+  line(loss.pending, IDS_ENG_UNIT_LOST_FORM_INSERT, nInserted);
+  // A delete and a statement keep nothing typed: they are undone alone.
+  line(loss.undone, IDS_ENG_UNIT_LOST_FORM_DELETE, nDeleted);
+  line(loss.undone, IDS_ENG_UNIT_LOST_SQL, nStatements);
 }
 
 // ---- list views in the unit of work ----

@@ -71,7 +71,7 @@ void COrlundView::UpdateRow() {
   BOOL bGridsWritten = FALSE;
   if (!WriteFormGridChanges(*this, &bGridsWritten)) return;
   // A search that found no row leaves none to update.
-  if (m_bWalk && m_nCurrentRow < 0 && !m_bRowInserted && !m_bPendingInsert) {
+  if (m_bWalk && m_nCurrentRow < 0 && !m_bRowInserted && !m_bPendingInsert && !m_bRowOutsideWalk) {
     if (!bGridsWritten) EngineMessageBox(IDS_ENG_NO_MORE_ROWS, MB_OK | MB_ICONINFORMATION);
     return;
   }
@@ -476,17 +476,16 @@ void COrlundView::UpdateRow() {
   // What the fields showed before is kept with the change: should the
   // unit of work end without it, the row shows those values again and the
   // fields what was typed, not written.
-  RecordFormChange(SnapshotFields(FormChange::update));
+  CFormUnitChange change = SnapshotFields(FormChange::update);
   m_bRowUpdated = TRUE;
   m_bUpdateKept = TRUE;
   ClearAllFormulas();
   RedisplayTableValues(strPrimary);
-  // A commit the database refused has shown every change of the unit as
-  // not written again, this one too.
-  if (!EndTransactionIfDue(FALSE, FALSE)) {
-    m_bUpdateKept = FALSE;
-    return;
-  }
   // The row keeps its place in the walk under its identity as written.
   FoundRowWritten();
+  GetRowIdentity(change.identityAfter);
+  RecordFormChange(std::move(change));
+  // A commit the database refused has shown every change of the unit as
+  // not written again, this one too.
+  if (!EndTransactionIfDue(FALSE, FALSE)) m_bUpdateKept = FALSE;
 }

@@ -205,6 +205,8 @@
 #define IDS_UNIT_LOST_GRID            33974
 #define IDS_UNIT_LOST_LIST            33975
 #define IDS_UNIT_LOST_SQL             33976
+#define IDS_UNIT_LOST_PENDING         33977
+#define IDS_UNIT_LOST_UNDONE          33979
 #define IDS_COMMIT_CANCELLED          33981
 #define IDS_SEARCH_BROKEN_JOIN        41610
 #define IDS_SEARCH_BROKEN_SORT        41611

@@ -222,7 +222,7 @@ protected:
   std::string ListRowStored() { return Value("SELECT NAME FROM " + T("EMP") + " WHERE ID = 2"); }
 
   // A change the list view's row makes: employee 2 renamed.
-  int ListRowChange(const char* pszName) {
+  int ListRowChange(const char* pszName, const char* pszWas = "Jones") {
     CString table(T("EMP").c_str());
     CStringArray names, newValues, oldValues;
     CWordArray types;
@@ -232,7 +232,7 @@ protected:
     newValues.Add("2");
     newValues.Add(pszName);
     oldValues.Add("2");
-    oldValues.Add("Jones");
+    oldValues.Add(pszWas);
     CRowChangeRequest request;
     request.pTable = &table;
     request.pColumnNames = &names;
@@ -447,6 +447,10 @@ TEST_P(UnitOfWorkMatrix, WhatShowsAsWrittenIsWhatTheTableHolds) {
         // "X" stands for the row gone; a row the table still holds is
         // "Sales", whatever the form shows after it.
         if (ending == Ending::cancelled) ExpectMessageBox(IDCANCEL, "刪除");
+        // The department form found A01 once with each employee: deleted,
+        // it leaves the walk no row.
+        if (!bWalk && ending != Ending::cancelled && ending != Ending::waitCancelled && ending != Ending::engineEnded)
+          ExpectMessageBox(IDOK, "沒有符合搜尋準則的其餘列");
         m_pView->DeleteRow();
         table = [&] { return Value("SELECT COUNT(*) FROM " + T("DEPT") + " WHERE DEPTNO = '" + target + "'") == "0" ? "X" : "Sales"; };
         shown = [&] { return std::string(Shown(*m_pView, "Edit1").GetString()) == target ? "Sales" : "X"; };
@@ -634,6 +638,254 @@ TEST_P(UnitOfWorkMatrix, WhatShowsAsWrittenIsWhatTheTableHolds) {
     pReader.reset();
     pStatements.reset();
     if (bWalk) ExpectWalk(order, target, writer, bStored);
+  }
+}
+
+// The rows of the table for one row written more than once: twice in the
+// unit, held across a new search or Clear, given back by a lost unit and
+// written again. Whichever way the unit ends, the row is one entry: a lost
+// unit gives it back once (counted once), with the values typed last and
+// the values the table holds again, and writing it again in one step
+// stores it, no conflict with the unit's own earlier write. Read on the
+// second connection.
+TEST_P(UnitOfWorkMatrix, ARowWrittenMoreThanOnceIsOneEntry) {
+  enum class Way { fieldsTwice, gridTwice, gridTwiceReadAgain, listTwice, heldSearch, heldClear, givenBack,
+                   givenBackInsert };
+  const char* const kWay[] = {"the form's Update twice, the row left", "a grid row written at once twice",
+                              "a grid row written at once, the grid read again, written again",
+                              "a list view's row changed twice", "the form's Update held across a new search",
+                              "the form's Update held across Clear", "the form's Update given back, written again",
+                              "the form's Insert given back, inserted again"};
+  const std::pair<Way, Ending> cases[] = {
+      {Way::fieldsTwice, Ending::committed},       {Way::fieldsTwice, Ending::refused},
+      {Way::fieldsTwice, Ending::engineEnded},     {Way::gridTwice, Ending::refused},
+      {Way::gridTwice, Ending::commitWait},        {Way::gridTwice, Ending::rolledBack},
+      {Way::gridTwiceReadAgain, Ending::committed}, {Way::gridTwiceReadAgain, Ending::refused},
+      {Way::gridTwiceReadAgain, Ending::engineEnded}, {Way::listTwice, Ending::refused},
+      {Way::listTwice, Ending::rolledBack},        {Way::heldSearch, Ending::refused},
+      {Way::heldSearch, Ending::engineEnded},      {Way::heldSearch, Ending::rolledBack},
+      {Way::heldClear, Ending::refused},           {Way::heldClear, Ending::rolledBack},
+      {Way::heldClear, Ending::commitWait},        {Way::givenBack, Ending::committed},
+      {Way::givenBack, Ending::refused},           {Way::givenBack, Ending::commitWait},
+      {Way::givenBackInsert, Ending::refused},     {Way::givenBackInsert, Ending::engineEnded},
+      {Way::givenBackInsert, Ending::rolledBack},
+  };
+  int n = 0;
+  for (const auto& [way, ending] : cases) {
+    SCOPED_TRACE(std::string(kWay[int(way)]) + ", " + Name(ending));
+    if (ending == Ending::commitWait && pg()) continue;  // the server's COMMIT waits for no reader
+    if (n++) {
+      m_source.reset();
+      m_app.CloseAllDocuments(TRUE);
+      AfxPumpMessages();
+      m_pView = nullptr;
+      m_pGridOb = nullptr;
+      Exec("DELETE FROM " + T("DEPT") + " WHERE DEPTNO NOT IN ('A01', 'B02')");
+      Exec("UPDATE " + T("DEPT") + " SET DNAME = CASE DEPTNO WHEN 'A01' THEN 'Sales' ELSE 'Stock' END");
+      Exec("UPDATE " + T("EMP") + " SET NAME = CASE ID WHEN 1 THEN 'Smith' ELSE 'Jones' END");
+      Exec("DELETE FROM " + T("LOG"));
+      Exec("DELETE FROM " + T("CHILD"));
+    }
+    ResetMessageBoxes();
+    for (const char* key : {"ConfirmOnUpdate", "ConfirmOnInsert", "ConfirmOnDelete"}) SetProfile(key, false);
+    SetProfile("UseHostVariables", false);
+    m_app.LoadOptions();
+    const bool bGrid = way == Way::gridTwice || way == Way::gridTwiceReadAgain;
+    const bool bForm = !bGrid && way != Way::listTwice;
+    std::string target;
+    std::function<std::string()> table;
+    if (bForm) {
+      // Four departments: the walk goes on past the row written.
+      Exec("INSERT INTO " + T("DEPT") + " VALUES ('D04', 'Plant', 'x'), ('E05', 'Yard', 'x')");
+      ASSERT_NE(OpenDeptWalk(), nullptr);
+      m_pView->FetchRow(TRUE, 0);
+      target = Shown(*m_pView, "Edit1").Trim().GetString();
+      const std::string key = way == Way::givenBackInsert ? "C03" : target;
+      table = [this, key] { return Value("SELECT DNAME FROM " + T("DEPT") + " WHERE DEPTNO = '" + key + "'"); };
+    } else {
+      ASSERT_NE(OpenDeptForm(), nullptr);
+      if (bGrid) {
+        m_source = MakeSource("SELECT ID, NAME FROM OWNER.EMP ORDER BY ID", 2);
+        m_pRecord->m_bFetchAll = TRUE;
+        ASSERT_TRUE(m_source->Open(TRUE));
+        table = [this] { return Value("SELECT NAME FROM " + T("EMP") + " WHERE ID = 1"); };
+      } else {
+        table = [this] { return ListRowStored(); };
+      }
+    }
+    const std::string original = table();
+
+    // The writes; what a lost unit names of them.
+    const char* pszNamed = "1 列的更新";
+    auto writeGrid = [&](const char* text) {
+      CStringArray texts = EditTexts(*m_source, 0, {{1, text}});
+      ASSERT_EQ(m_source->UpdateRowValues(0, texts, FALSE), 0);
+    };
+    switch (way) {
+      case Way::fieldsTwice:
+        TypeInto("Edit2", "Y");
+        m_pView->UpdateRow();
+        TypeInto("Edit2", "X");
+        m_pView->UpdateRow();
+        m_pView->FetchRow(TRUE, 0);
+        break;
+      case Way::gridTwice:
+      case Way::gridTwiceReadAgain:
+        writeGrid("Y");
+        if (way == Way::gridTwiceReadAgain) {
+          ASSERT_TRUE(m_source->Requery());
+        }
+        writeGrid("X");
+        pszNamed = "：1 列的變更";
+        break;
+      case Way::listTwice:
+        ASSERT_EQ(ListRowChange("Y"), 1);
+        ASSERT_EQ(ListRowChange("X", "Y"), 1);
+        pszNamed = "清單 EmpList：1 列";
+        break;
+      case Way::heldSearch:
+      case Way::heldClear:
+        TypeInto("Edit2", "X");
+        m_pView->UpdateRow();
+        if (way == Way::heldClear) {
+          m_pView->ClearControls(1);
+        } else {
+          Type(*m_pView, "Edit1", "");
+          Type(*m_pView, "Edit2", "");
+          m_pView->Search(-1, FALSE);
+        }
+        break;
+      case Way::givenBack:
+      case Way::givenBackInsert: {
+        // Written, left, given back by a lost unit, reached again and
+        // written again in a new unit.
+        const bool bInsert = way == Way::givenBackInsert;
+        if (bInsert) TypeInto("Edit1", "C03");
+        TypeInto("Edit2", "X");
+        if (bInsert) m_pView->InsertRow();
+        else m_pView->UpdateRow();
+        m_pView->FetchRow(TRUE, 0);
+        ExpectMessageBox(IDOK, bInsert ? "1 列的插入" : "1 列的更新");
+        m_pView->Rollback();
+        ASSERT_EQ(table(), bInsert ? "(none)" : original);
+        m_pView->FetchRow(FALSE, 0);
+        ASSERT_TRUE(m_pView->HasUnwrittenFieldChanges());
+        ASSERT_STREQ(Shown(*m_pView, "Edit2"), "X");
+        if (bInsert) m_pView->InsertRow();
+        else m_pView->UpdateRow();
+        ASSERT_EQ(m_pView->GetPendingRowCount(), 0);
+        if (bInsert) pszNamed = "1 列的插入";
+        break;
+      }
+    }
+    EXPECT_EQ(PendingMessageBoxes(), 0u);
+    // An earlier change of the unit (the Rollback action's question counts
+    // it), and for a refused commit the change the database refuses.
+    RunSql("INSERT INTO " + T("LOG") + " VALUES (1)");
+    if (ending == Ending::refused) RunSql("INSERT INTO " + T("CHILD") + " VALUES (1, 99)");
+
+    // The unit's end.
+    const KoltWindowHooks savedHooks = KoltGetWindowHooks();
+    std::unique_ptr<IAStatements> pStatements;
+    std::unique_ptr<IAStatement> pReader;
+    std::unique_ptr<CFileLimit> pLimit;
+    const bool bLost = ending != Ending::committed;
+    if (bLost && ending != Ending::rolledBack) ExpectMessageBox(IDOK, pszNamed);
+    switch (ending) {
+      case Ending::committed:
+      case Ending::refused:
+        m_pView->Commit();
+        break;
+      case Ending::engineEnded:
+        if (pg()) {
+          CString strPid;
+          ASSERT_TRUE(m_pView->SelectSingleValue("SELECT pg_backend_pid()", strPid, nullptr));
+          ASSERT_EQ(Rows("SELECT pg_terminate_backend(" + std::string(strPid.GetString()) + ", 5000)"), (Table{{"1"}}));
+        } else {
+          pLimit = std::make_unique<CFileLimit>(m_config.Dir() + "/local");
+        }
+        m_pView->Commit();
+        pLimit.reset();
+        break;
+      case Ending::commitWait:
+        pStatements = std::make_unique<IAStatements>(Other().Statements(KoltMissingArg()));
+        pReader = std::make_unique<IAStatement>(pStatements->Add());
+        pReader->SetSqlText(("SELECT PAD FROM " + T("DEPT")).c_str());
+        IAError(pReader->Open());
+        IASqlStatus(pReader->Fetch(COleVariant(LONG(-1))));
+        KoltGetWindowHooks().busyWait = [](const KoltBusyState&) { return false; };
+        m_pView->Commit();
+        KoltGetWindowHooks() = savedHooks;
+        IASqlStatus(pReader->Close());
+        IAError(Other().Commit());
+        pReader.reset();
+        pStatements.reset();
+        break;
+      case Ending::rolledBack:
+        ExpectMessageBox(IDOK, "資料庫變更將還原");
+        m_pView->EndTransaction(TRUE, FALSE);
+        break;
+      default:
+        break;
+    }
+    EXPECT_EQ(PendingMessageBoxes(), 0u);
+    EXPECT_EQ(m_pView->GetPendingChangeCount(), 0);
+    if (m_source) ExpectConsistent(*m_source, "the unit's end");
+    if (!bLost) {
+      EXPECT_EQ(table(), "X");
+      EXPECT_EQ(m_pView->GetPendingRowCount(), 0);
+      continue;
+    }
+    // Lost: the table holds what it held before the unit, and the row is
+    // pending once, with the value typed last.
+    EXPECT_EQ(table(), way == Way::givenBackInsert ? "(none)" : original);
+    EXPECT_EQ(Value("SELECT COUNT(*) FROM " + T("LOG")), "0");
+    switch (way) {
+      case Way::gridTwice:
+      case Way::gridTwiceReadAgain:
+        EXPECT_EQ(m_source->GetDisplayedRowCount(), 2);
+        EXPECT_EQ(RowTexts(*m_source, 0)[1], "X");
+        EXPECT_EQ(m_source->GetRowState(0), CGridRow::kUpdated);
+        break;
+      case Way::givenBack:
+      case Way::givenBackInsert:
+        EXPECT_STREQ(Shown(*m_pView, "Edit2"), "X");
+        EXPECT_TRUE(m_pView->HasUnwrittenFieldChanges());
+        break;
+      default:
+        EXPECT_EQ(m_pView->GetPendingRowCount(), 1);
+        break;
+    }
+    // Written again in one step: stored, no conflict.
+    switch (way) {
+      case Way::gridTwice:
+      case Way::gridTwiceReadAgain: {
+        int position[2];
+        BOOL bCancelled = FALSE;
+        ExpectMessageBox(IDOK, "將更新資料庫中的 1 列");
+        EXPECT_TRUE(m_source->ApplyAllChanges(position, bCancelled));
+        EXPECT_EQ(m_source->GetDisplayedRowCount(), 2);
+        break;
+      }
+      case Way::givenBack:
+        m_pView->UpdateRow();
+        break;
+      case Way::givenBackInsert:
+        m_pView->InsertRow();
+        break;
+      default:
+        ExpectMessageBox(IDYES, "1 列仍有尚未寫入");
+        EXPECT_TRUE(m_pView->SettleRowsLeft());
+        break;
+    }
+    m_pView->Commit();
+    EXPECT_EQ(PendingMessageBoxes(), 0u);
+    EXPECT_EQ(CModalResponder::Pending(), 0);
+    EXPECT_EQ(table(), "X");
+    EXPECT_EQ(m_pView->GetPendingRowCount(), 0);
+    if (way == Way::listTwice) {
+      EXPECT_EQ(ListRowShown(), "X");
+    }
   }
 }
 

@@ -382,6 +382,10 @@ TEST_P(ChangeFormTest, TheUnitOfWorkEndsByCommitOrRollback) {
   EXPECT_FALSE(view->IsCursorOpen());
   EXPECT_EQ(Staff()[0][1], "Smith");
   EXPECT_EQ(Staff()[1][1], "Jones");
+  // Row 1's change, held by the unit across the search for row 2, came
+  // back pending with the rollback: the next search asks about it first.
+  EXPECT_EQ(view->GetPendingRowCount(), 1);
+  ExpectMessageBox(IDNO, "1 列仍有尚未寫入");
 
   FindId(*view, "3");
   Type(*view, "Edit2", "C");

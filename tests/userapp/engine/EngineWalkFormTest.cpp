@@ -254,6 +254,132 @@ TEST_P(WalkFormTest, ALostUnitGivesBackTheChangesOfRowsTheFormLeft) {
   EXPECT_STREQ(Shown(*view, "Edit3"), "A");
 }
 
+// The unit keeps one entry a row, by the row's identity: a row updated
+// twice (two fields) and left comes back once, with both values typed and
+// the values the table holds again, and its write is no conflict; a change
+// the unit holds across a new search or Clear comes back pending all the
+// same, shown where the new walk reaches its row, written in one step at
+// the close's question (outside a walk too). Read on the second
+// connection.
+TEST_P(WalkFormTest, ALostUnitGivesBackEachRowOnceWhateverTheWalkDid) {
+  enum class Between { twice, search, clear };
+  for (Between between : {Between::twice, Between::search, Between::clear}) {
+    SCOPED_TRACE(between == Between::twice ? "written twice" : between == Between::search ? "a new search" : "Clear");
+    Exec("UPDATE " + T("PEOPLE") + " SET NAME = 'Wang' || CAST(ID AS VARCHAR(10)), EXT = '10' || CAST(ID AS VARCHAR(10))");
+    COrlundView* view = Search(0);
+    ASSERT_NE(view, nullptr);
+    view->FetchRow(TRUE, 0);
+    const std::string id = Id(*view);
+    TypeExt(*view, "A");
+    view->UpdateRow();
+    if (between == Between::twice) {
+      // The second Update changes another field of the same row.
+      auto* pName = dynamic_cast<CCorvelCtrl*>(Ob(*view, "Edit2"));
+      Type(*view, "Edit2", "Twice");
+      if (pName && pName->GetCtrlWnd()) pName->GetCtrlWnd()->SendMessage(EM_SETMODIFY, TRUE);
+      view->UpdateRow();
+      view->FetchRow(TRUE, 0);
+    } else if (between == Between::search) {
+      Type(*view, "Edit1", "");
+      Type(*view, "Edit2", "Wang%");
+      Type(*view, "Edit3", "");
+      view->Search(-1, FALSE);
+    } else {
+      view->ClearControls(1);
+    }
+    ExpectMessageBox(IDOK, "1 列的更新");
+    view->Rollback();
+    EXPECT_EQ(ExtOf(std::stoi(id)), "10" + id);
+    EXPECT_EQ(view->GetPendingRowCount(), 1);
+    if (between != Between::clear) {
+      // The walk reaches the row: its typed values, pending.
+      while (Id(*view) != id) {
+        const long nAt = view->GetCurrentRow();
+        view->FetchRow(nAt > 2 ? FALSE : TRUE, 0);
+        ASSERT_NE(view->GetCurrentRow(), nAt);
+      }
+      EXPECT_STREQ(Shown(*view, "Edit3"), "A");
+      if (between == Between::twice) {
+        EXPECT_STREQ(Shown(*view, "Edit2"), "Twice");
+      }
+      EXPECT_TRUE(view->HasUnwrittenFieldChanges());
+      EXPECT_EQ(view->GetPendingRowCount(), 0);
+      view->UpdateRow();
+    } else {
+      // Closing asks, and Yes writes it alone (Clear ended the walk).
+      ExpectMessageBox(IDYES, "1 列仍有尚未寫入");
+      EXPECT_TRUE(view->SettleChangesBeforeClose());
+    }
+    EXPECT_EQ(PendingMessageBoxes(), 0u);
+    view->Commit();
+    EXPECT_EQ(ExtOf(std::stoi(id)), "A");
+    if (between == Between::twice) {
+      EXPECT_EQ(Rows("SELECT NAME FROM " + T("PEOPLE") + " WHERE ID = " + id), (Table{{"Twice"}}));
+    }
+    EXPECT_EQ(view->GetPendingRowCount(), 0);
+    m_app.CloseAllDocuments(TRUE);
+  }
+}
+
+// An insert a lost unit gave back, inserted again where the walk shows it,
+// keeps its one place in the walk; deleting the last row found goes on
+// from the row before it; a row another user deleted before the walk first
+// reached it is told there, and the walk goes on.
+TEST_P(WalkFormTest, TheWalkKeepsOnePlaceForEachRow) {
+  std::vector<std::string> order;
+  for (auto& row : Rows("SELECT ID FROM " + T("PEOPLE") + " WHERE NAME LIKE 'Wang%'")) order.push_back(row[0]);
+  COrlundView* view = Search(0);
+  ASSERT_NE(view, nullptr);
+  view->FetchRow(TRUE, 0);
+  Type(*view, "Edit1", "100");
+  Type(*view, "Edit2", "Wang100");
+  view->InsertRow();
+  ASSERT_EQ(Id(*view), "100");
+  view->FetchRow(TRUE, 0);
+  ExpectMessageBox(IDOK, "1 列的插入");
+  view->Rollback();
+  EXPECT_EQ(Rows("SELECT COUNT(*) FROM " + T("PEOPLE") + " WHERE ID = 100"), (Table{{"0"}}));
+  // Back on the insert given back: inserted again, in its own place.
+  view->FetchRow(FALSE, 0);
+  EXPECT_EQ(Id(*view), "100");
+  EXPECT_TRUE(view->IsInsertPending());
+  view->InsertRow();
+  view->Commit();
+  EXPECT_EQ(Rows("SELECT COUNT(*) FROM " + T("PEOPLE") + " WHERE ID = 100"), (Table{{"1"}}));
+  std::vector<std::string> expected = order;
+  expected.insert(expected.begin() + 2, "100");
+  ExpectMessageBox(IDOK, "沒有符合搜尋準則的其餘列");
+  while (view->GetCurrentRow() > 1) view->FetchRow(FALSE, 0);
+  view->FetchRow(FALSE, 0);
+  std::vector<std::string> seen = {Id(*view)};
+  while (seen.size() < expected.size()) {
+    view->FetchRow(TRUE, 0);
+    seen.push_back(Id(*view));
+  }
+  EXPECT_EQ(seen, expected);
+  // The last row deleted: the form shows the row before it, and the walk
+  // goes on from there.
+  view->DeleteRow();
+  view->Commit();
+  EXPECT_EQ(Id(*view), expected[expected.size() - 2]);
+  view->FetchRow(FALSE, 0);
+  EXPECT_EQ(Id(*view), expected[expected.size() - 3]);
+  EXPECT_EQ(PendingMessageBoxes(), 0u);
+  m_app.CloseAllDocuments(TRUE);
+
+  // Another user deletes the third row before the walk reaches it.
+  order.clear();
+  for (auto& row : Rows("SELECT ID FROM " + T("PEOPLE") + " WHERE NAME LIKE 'Wang%'")) order.push_back(row[0]);
+  view = Search(1);
+  ASSERT_NE(view, nullptr);
+  Exec("DELETE FROM " + T("PEOPLE") + " WHERE ID = " + order[2]);
+  view->FetchRow(TRUE, 0);
+  ExpectMessageBox(IDOK, "第 3 列已不在資料庫中");
+  view->FetchRow(TRUE, 0);
+  EXPECT_EQ(Id(*view), order[3]);
+  EXPECT_EQ(PendingMessageBoxes(), 0u);
+}
+
 // A list view's row changes in a unit that ends without them come back
 // pending on the list's rows, with the values typed (a row inserted after
 // the rows read). Clear and closing ask about them, Cancel keeping them;
