@@ -51,6 +51,15 @@ BOOL CGridDataSource::Open(BOOL bFetch) {
   m_bOpen = FALSE;
   const BOOL bFetchAll = m_pAttributes && m_pAttributes->m_bFetchAll;
   if (!m_pStatement) {
+    // The form's connection the server ended (with a unit it held): the
+    // form's next statement logs on again, as for any action of the form's,
+    // and the grid reads in the new session.
+    if (IAConnection* pForm = ViewConnection();
+        pForm && !pForm->GetIsConnected() && (!m_pConnection || m_pConnection == pForm)) {
+      std::unique_ptr<IAStatement> pStatement(m_pView->CreateStatement());
+      if (!pStatement) return FALSE;
+      pStatement->ReleaseDispatch();
+    }
     if (m_nColumnCount == 0) {
       // The first run of this SELECT: what it reads and from where.
       CSqlStatement statement(ViewConnection(), m_pView ? m_pView->GetServer() : nullptr);

@@ -9,7 +9,7 @@ pkgs=(
   qt6-multimedia-dev gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   libsqlite3-dev libpq-dev zlib1g-dev libsodium-dev
   postgresql
-  libgtest-dev libgmock-dev googletest libbenchmark-dev
+  libgtest-dev libgmock-dev googletest libbenchmark-dev librapidcheck-dev
   libxml2-dev
   fonts-noto-cjk qt6-translations-l10n
   python3 sqlite3
