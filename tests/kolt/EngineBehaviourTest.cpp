@@ -428,9 +428,11 @@ TEST_P(EngineTest, LocatorsHoldTheirValuesUntilTheUnitOfWorkEnds) {
   KOLT_EXPECT_SQLCODE(conn_->locatorValue(later, out), -423);
 }
 
-// A held cursor keeps its rows packed in blocks: rows that straddle a
-// block's end, rows larger than a block and rows that outgrow one twice
-// come back as the cursor without hold reads them, forward and scrolled.
+// A held cursor keeps its rows packed in blocks, the first few in memory
+// and the rest in a file of its own: rows that straddle a block's end, rows
+// larger than a block, rows that outgrow one twice, and thousands of small
+// rows after them, come back as the cursor without hold reads them, forward
+// and scrolled back and forth.
 TEST_P(EngineTest, AHeldCursorGivesBackEveryRowAsReadWhateverItsSize) {
   run("CREATE TABLE " + q("HB") +
       " (ID INTEGER NOT NULL, A VARCHAR(100000), B VARCHAR(100000), N INTEGER, F FLOAT, DE DECIMAL(7,2), DT DATE)");
@@ -451,10 +453,17 @@ TEST_P(EngineTest, AHeldCursorGivesBackEveryRowAsReadWhateverItsSize) {
         text(b, 'A') + ", " + (i % 4 ? id : "NULL") + ", " + id + ".25, " + id + ".5, " +
         (i % 5 ? "'2026-12-" + std::to_string(10 + i % 18) + "'" : "NULL") + ")");
   }
+  for (int i = 30; i < 3030; i += 500) {
+    std::string values;
+    for (int k = i; k < i + 500; ++k)
+      values += (k > i ? ", (" : "(") + std::to_string(k) + ", 'row " + std::to_string(k) + "', NULL, " +
+                std::to_string(k) + ", 0.5, 1.25, NULL)";
+    run("INSERT INTO " + q("HB") + " VALUES " + values);
+  }
   KOLT_ASSERT_OK(conn_->commit());
   const std::string sql = "SELECT ID, A, B, N, F, DE, DT FROM " + q("HB") + " ORDER BY ID";
   const Rows expected = rows(sql);
-  ASSERT_EQ(expected.size(), 30u);
+  ASSERT_EQ(expected.size(), 3030u);
   auto held = conn_->newStatement();
   held->setSqlText(sql);
   held->setWithHold(true);
@@ -469,7 +478,7 @@ TEST_P(EngineTest, AHeldCursorGivesBackEveryRowAsReadWhateverItsSize) {
     same(i);
   }
   EXPECT_TRUE(held->fetch().noData());
-  for (std::int64_t at : {6, 0, 29, 7, 4}) {
+  for (std::int64_t at : {6, 0, 29, 7, 4, 3029, 1500, 1501, 31, 30, 2999, 3000, 12}) {
     KOLT_ASSERT_OK(held->fetch(at));
     same(static_cast<std::size_t>(at));
   }

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string_view>
@@ -177,9 +178,15 @@ void settleSqliteCursor(SqliteCursor& cursor) { cursor.row(); }
 // that it holds no read lock however long it is browsed and its rows stay
 // as they were when it opened whatever the program changes in between.
 // The rows are kept packed, each value a kind byte and its number or its
-// length and bytes, in blocks small enough for the heap to reuse; a fetch
-// unpacks one row into the row it answers. A row the engine fails to compute
-// is reported by the fetch that reaches it.
+// length and bytes, in blocks small enough for the heap to reuse. The first
+// blocks, up to a small budget, stay in memory; the rest go to a temporary
+// file of the cursor's own (gone with it), read back one block at a time,
+// so that a search that finds a million rows holds no more of them in
+// memory than one that finds a few thousand. Each block knows its first
+// row; a row is found by stepping over the rows before it in its block,
+// and the next row from the last. A fetch unpacks one row into the row it
+// answers. A row the engine fails to compute is reported by the fetch that
+// reaches it.
 class SqliteHeldCursor : public DriverCursor {
  public:
   SqliteHeldCursor(SqliteStatement& s, bool updatable) : s_(s), row_(s.columns_.size()) {
@@ -191,8 +198,10 @@ class SqliteHeldCursor : public DriverCursor {
       if (blocks_.empty()) grow(0);
       rowStart_ = used_;
       s.readCells(row_.size(), sink);
-      rows_.push_back(blocks_.back().get() + rowStart_);
+      ++blocks_.back().rows;
+      ++total_;
     }
+    if (!blocks_.empty()) blocks_.back().size = used_;
     if (rc != SQLITE_DONE) failure_ = s.connection_.error(rc, SqlVerb::Select);
     sqlite3_reset(s.stmt_);
     if (updatable) versions_ = s.connection_.dataVersions();
@@ -205,14 +214,22 @@ class SqliteHeldCursor : public DriverCursor {
 
   Status seek(std::int64_t position) override {
     if (position < 0) position = 0;
-    if (static_cast<std::size_t>(position) >= rows_.size()) {
-      pos_ = static_cast<std::int64_t>(rows_.size());
+    if (position >= total_ || closed_) {
+      pos_ = total_;
+      current_ = nullptr;
       return failure_.error ? failure_ : Status::endOfData();
+    }
+    const char* at = locate(position);
+    if (!at) {
+      // The cursor's file could not be read back.
+      pos_ = total_;
+      current_ = nullptr;
+      return Status::sqlError(-904, "57011", "無法讀回游標暫存的列。");
     }
     pos_ = position;
     // Unpacked when asked for: the row reader takes the packed values as
     // they are.
-    current_ = rows_[static_cast<std::size_t>(position)];
+    current_ = at;
     unpacked_ = false;
     return {};
   }
@@ -280,33 +297,138 @@ class SqliteHeldCursor : public DriverCursor {
     s_.cursorOpen_ = false;
     row();  // the row fetched last stays readable
     current_ = nullptr;
-    std::vector<const char*>().swap(rows_);
-    std::vector<std::unique_ptr<char[]>>().swap(blocks_);
+    std::vector<Block>().swap(blocks_);
+    window_.reset();
+    if (spill_) std::fclose(spill_);
+    spill_ = nullptr;
   }
 
  private:
   static constexpr std::size_t kBlock = 64 * 1024;
+  // The packed rows kept in memory; the blocks after them go to the file.
+  static constexpr std::size_t kMemoryBudget = 4 * kBlock;
+
+  struct Block {
+    std::unique_ptr<char[]> data;  // null once written to the file
+    std::size_t size = 0;          // the bytes of its whole rows
+    std::size_t capacity = 0;
+    std::int64_t first = 0;        // its first row
+    std::int64_t rows = 0;
+    long offset = -1;              // where the file holds it
+  };
+
+  // The bytes of the packed row at p.
+  std::size_t rowLength(const char* p) const {
+    const char* start = p;
+    for (std::size_t c = 0; c < row_.size(); ++c) {
+      const auto kind = static_cast<ValueKind>(*p++);
+      if (kind == ValueKind::Null) continue;
+      if (kind == ValueKind::Int || kind == ValueKind::Double) {
+        p += 8;
+        continue;
+      }
+      std::uint32_t n;
+      std::memcpy(&n, p, sizeof n);
+      p += sizeof n + n;
+    }
+    return std::size_t(p - start);
+  }
+
+  // The bytes of block b, read back from the file into the window when it
+  // is not in memory; null when the file fails.
+  const char* blockData(std::size_t b) {
+    Block& block = blocks_[b];
+    if (block.data) return block.data.get();
+    if (windowBlock_ == b && window_) return window_.get();
+    if (windowSize_ < block.size) {
+      window_.reset(new char[block.size]);
+      windowSize_ = block.size;
+    }
+    windowBlock_ = std::size_t(-1);
+    if (!spill_ || std::fseek(spill_, block.offset, SEEK_SET) != 0 ||
+        std::fread(window_.get(), 1, block.size, spill_) != block.size)
+      return nullptr;
+    windowBlock_ = b;
+    return window_.get();
+  }
+
+  // Where row position starts: stepped to from the row fetched last when
+  // it comes after it in the same block, else from its block's start.
+  const char* locate(std::int64_t position) {
+    std::size_t b = lastBlock_;
+    if (b >= blocks_.size() || position < blocks_[b].first || position >= blocks_[b].first + blocks_[b].rows) {
+      auto it = std::upper_bound(blocks_.begin(), blocks_.end(), position,
+                                 [](std::int64_t p, const Block& block) { return p < block.first; });
+      b = std::size_t(it - blocks_.begin()) - 1;
+      lastRow_ = -1;
+    }
+    const char* data = blockData(b);
+    if (!data) return nullptr;
+    if (b != lastBlock_ || lastRow_ < blocks_[b].first || lastRow_ > position) {
+      lastBlock_ = b;
+      lastRow_ = blocks_[b].first;
+      lastOffset_ = 0;
+    }
+    while (lastRow_ < position) {
+      lastOffset_ += rowLength(data + lastOffset_);
+      ++lastRow_;
+    }
+    return data + lastOffset_;
+  }
 
   // n bytes at the end of the row being packed. A row never spans blocks:
   // one that outgrows its block moves to a new one (a row larger than a
   // block gets one of its own size).
   char* room(std::size_t n) {
-    if (used_ + n > blockSize_) grow(n);
-    char* at = blocks_.back().get() + used_;
+    if (used_ + n > blocks_.back().capacity) grow(n);
+    char* at = blocks_.back().data.get() + used_;
     used_ += n;
     return at;
   }
 
   void grow(std::size_t n) {
     const std::size_t sofar = used_ - rowStart_;
-    blockSize_ = std::max(kBlock, sofar + n);
-    std::unique_ptr<char[]> block(new char[blockSize_]);  // every byte is written before it is read
-    if (sofar) std::memcpy(block.get(), blocks_.back().get() + rowStart_, sofar);
+    const std::size_t capacity = std::max(kBlock, sofar + n);
+    std::unique_ptr<char[]> data(new char[capacity]);  // every byte is written before it is read
+    if (sofar) std::memcpy(data.get(), blocks_.back().data.get() + rowStart_, sofar);
     // A block that held only this row's start is of no further use.
-    if (!blocks_.empty() && rowStart_ == 0) blocks_.back() = std::move(block);
-    else blocks_.push_back(std::move(block));
+    if (!blocks_.empty() && rowStart_ == 0) {
+      memory_ -= blocks_.back().capacity;
+      blocks_.back().data = std::move(data);
+      blocks_.back().capacity = capacity;
+    } else {
+      Block block;
+      block.data = std::move(data);
+      block.capacity = capacity;
+      if (!blocks_.empty()) {
+        Block& full = blocks_.back();
+        full.size = rowStart_;
+        block.first = full.first + full.rows;
+      }
+      blocks_.push_back(std::move(block));
+      if (blocks_.size() > 1) keepFull(blocks_.size() - 2);
+    }
+    memory_ += capacity;
     rowStart_ = 0;
     used_ = sofar;
+  }
+
+  // A block just filled stays in memory within the budget, else goes to
+  // the file (kept in memory should the file fail).
+  void keepFull(std::size_t b) {
+    Block& block = blocks_[b];
+    if (memory_ <= kMemoryBudget || spillFailed_) return;
+    if (!spill_ && !(spill_ = std::tmpfile())) {
+      spillFailed_ = true;
+      return;
+    }
+    if (std::fseek(spill_, 0, SEEK_END) != 0 || (block.offset = std::ftell(spill_)) < 0 ||
+        std::fwrite(block.data.get(), 1, block.size, spill_) != block.size || std::fflush(spill_) != 0) {
+      spillFailed_ = true;
+      return;
+    }
+    memory_ -= block.capacity;
+    block.data.reset();
   }
 
   // Each value a kind byte and its number, or its length and bytes.
@@ -331,11 +453,20 @@ class SqliteHeldCursor : public DriverCursor {
   };
 
   SqliteStatement& s_;
-  std::vector<std::unique_ptr<char[]>> blocks_;
-  std::size_t blockSize_ = 0;
-  std::size_t used_ = 0;
+  std::vector<Block> blocks_;
+  std::size_t memory_ = 0;    // the bytes of the blocks in memory
+  std::size_t used_ = 0;      // of the last block
   std::size_t rowStart_ = 0;  // of the row being packed, in the last block
-  std::vector<const char*> rows_;  // where each row starts
+  std::int64_t total_ = 0;    // the rows read
+  std::FILE* spill_ = nullptr;
+  bool spillFailed_ = false;
+  std::unique_ptr<char[]> window_;  // a block read back from the file
+  std::size_t windowSize_ = 0;
+  std::size_t windowBlock_ = std::size_t(-1);
+  // The row located last: its block, number and offset in the block.
+  std::size_t lastBlock_ = std::size_t(-1);
+  std::int64_t lastRow_ = -1;
+  std::size_t lastOffset_ = 0;
   const char* current_ = nullptr;  // the row fetched last
   mutable std::vector<Value> row_;
   mutable bool unpacked_ = false;  // row_ holds current_
