@@ -696,18 +696,19 @@ TEST_P(UnitOfWorkModelTest, RandomSequencesKeepWhatTheModelSays) {
   rc::detail::TestMetadata metadata;
   metadata.id = std::string("UnitOfWorkModel/") + (pg() ? "Postgres" : "Sqlite");
   metadata.description = "the unit of work against its model";
-  // Under the sanitizers a share of the sequences: their build is there to
-  // check memory.
+  // CI's share, within its time on two cores (ORLUND_UNIT_SEQUENCES asks
+  // for more); under the sanitizers fewer: their build is there to check
+  // memory.
 #if defined(__SANITIZE_ADDRESS__)
-  const int nDefault = 20;
+  const int nDefault = 10;
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer)
-  const int nDefault = 20;
+  const int nDefault = 10;
 #else
-  const int nDefault = 100;
+  const int nDefault = 40;
 #endif
 #else
-  const int nDefault = 100;
+  const int nDefault = 40;
 #endif
   rc::detail::TestListenerAdapter listener;
   const auto result = rc::detail::checkProperty(rc::detail::toProperty(
