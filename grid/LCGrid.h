@@ -392,6 +392,10 @@ private:
   // CommitLeavingRow for a display row: the row's index once the row left
   // is written or dropped, -1 when the commit was refused.
   long CommitToRow(long nRow, BOOL bAlways);
+  // Before the rows change places (a sort, a filter): the held row and the
+  // new one are known by their place, so they are written (or refused)
+  // first. FALSE when the write was refused.
+  BOOL CommitBeforeReorder();
   // The display row of a hit test's row (the rows after a new row stand
   // one further down).
   long DisplayRowOfHit(long nRow) const;

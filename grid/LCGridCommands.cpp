@@ -350,7 +350,7 @@ void CLCGrid::LockRow() {
 }
 
 void CLCGrid::SortColumn(int nColumn, int nMode) {
-  if (!IsReady()) return;
+  if (!IsReady() || !CommitBeforeReorder()) return;
   Invalidate(FALSE);
   UpdateWindow();
   if (!m_pDataSource->IsAllFetched()) {

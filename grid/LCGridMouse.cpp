@@ -164,6 +164,11 @@ BOOL CLCGrid::CommitLeavingRow(long nTarget, BOOL bAlways) {
   return TRUE;
 }
 
+BOOL CLCGrid::CommitBeforeReorder() {
+  if (m_bCellEditing) HideCellEdit();
+  return CommitLeavingRow(-1, TRUE);
+}
+
 long CLCGrid::CommitToRow(long nRow, BOOL bAlways) {
   const BOOL bWasInserting = m_bInserting;
   const long nNewRow = m_nNewRow, nRowsBefore = GetRowCount();

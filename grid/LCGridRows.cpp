@@ -366,9 +366,7 @@ BOOL CLCGrid::StepSelectedRow(BOOL bForward) {
 
 void CLCGrid::ApplyFilter() {
   if (!m_pDataSource) return;
-  // The rows change places: the held row is written (or refused) first.
-  if (m_bCellEditing) HideCellEdit();
-  if (!CommitLeavingRow(-1, TRUE)) return;
+  if (!CommitBeforeReorder()) return;
   m_lockedRows.RemoveAll();
   m_lockedSlots.RemoveAll();
   ScrollVertTo(0);

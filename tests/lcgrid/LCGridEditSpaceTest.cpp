@@ -3,9 +3,8 @@
 // one; into a text, integer or decimal column; shown as text or in hex;
 // upper case or not; with or without "restrict input"; after a sort or a
 // filter; ended by Enter, Tab, a click, scrolling, focus loss or a
-// command; kept until Update All writes it (Search(2) writes each row at
-// once: that search still stops on a current cell that lands on another
-// row after a sort, not yet explained). After each edit the whole
+// command; kept until Update All writes it, or written row by row. After
+// each edit the whole
 // table is read on the second user's connection and compared with the
 // model. A fixed seed and a modest number of steps by default;
 // ORLUND_EDIT_SPACE_SEED and ORLUND_EDIT_SPACE_STEPS choose others. A
@@ -399,6 +398,7 @@ protected:
 };
 
 TEST_P(LCGridEditSpaceTest, WrittenWithUpdateAll) { Search(0); }
+TEST_P(LCGridEditSpaceTest, WrittenAtOnce) { Search(2); }
 
 INSTANTIATE_TEST_SUITE_P(Engines, LCGridEditSpaceTest, ::testing::Values(Engine::Sqlite, Engine::Postgres),
                          enginetest::EngineName);

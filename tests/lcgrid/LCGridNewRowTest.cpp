@@ -48,6 +48,42 @@ protected:
     int cell[2];
     m_pGrid->HitTest(CPoint(at.x(), at.y()), cell, TRUE, FALSE);
   }
+  // A sort moves the rows under the row the grid holds (typed into, only
+  // opened, or new): it is written first, so its values stay with their
+  // own row and never reach the row sorted into its place.
+  void SortWithRowsHeld(int nSaveMode) {
+    auto* pGrid = Open(4, nSaveMode);
+    ASSERT_NE(pGrid, nullptr);
+    // Typed into row 1, then sorted on NAME down.
+    Click(CellPoint(1, 0));
+    Type("x");
+    Key(Qt::Key_Return);
+    ASSERT_TRUE(pGrid->HasRowEditChanges());
+    pGrid->SortColumn(1, 2);
+    EXPECT_FALSE(pGrid->IsRowEdited());
+    EXPECT_EQ(Cell(0, 0), "4");
+    // Only opened, on row 4, then sorted on ID up and another row taken.
+    pGrid->MoveCurrentCell(1, 0, TRUE, TRUE);
+    Key(Qt::Key_F2);
+    Key(Qt::Key_Escape);
+    pGrid->SortColumn(0, 1);
+    Click(CellPoint(1, 2));
+    // A new row, then sorted on NAME up.
+    TypeNewRow(1, "70", "a70");
+    pGrid->SortColumn(1, 1);
+    EXPECT_FALSE(pGrid->IsInserting());
+    EXPECT_EQ(Cell(0, 0), "70");
+    Click(CellPoint(1, 3));
+    if (nSaveMode == 0) {
+      ExpectMessageBox(IDOK, "將");
+      pGrid->ExecuteCommand(gridUpdateAll);
+      AfxPumpMessages();
+    }
+    EXPECT_FALSE(pGrid->IsRowEdited());
+    EXPECT_EQ(Rows("SELECT ID, NAME FROM " + T("EMP") + " ORDER BY ID"),
+              (std::vector<std::vector<std::string>>{
+                  {"1", "name1x"}, {"2", "name2"}, {"3", "name3"}, {"4", "name4"}, {"70", "a70"}}));
+  }
 };
 
 // Tab and the arrows inside a new row move within it or leave it by the
@@ -269,6 +305,9 @@ TEST_P(LCGridNewRowTest, PasteCopiesRowsOnly) {
   ASSERT_TRUE(pGrid->IsInserting());
   EXPECT_EQ(std::string(pGrid->GetEditValues()[1].GetString()), "name2");
 }
+
+TEST_P(LCGridNewRowTest, ASortWritesTheHeldRowFirst) { SortWithRowsHeld(2); }
+TEST_P(LCGridNewRowTest, ASortTakesTheHeldRowBeforeUpdateAll) { SortWithRowsHeld(0); }
 
 // A hex column takes hex digits only: a Chinese character is refused like
 // any other non-digit.
