@@ -280,7 +280,9 @@ public:
   void BeginCellEdit(UINT nKey, UINT nKeyData);
   int EndRowEdit(BOOL bSave);
   int EndInsert(BOOL bSave);
-  void ApplyRowEdit(int nAction, CStringArray* pValues);
+  // The single-row edit dialog's action on the selected row: FALSE when the
+  // data source refused the values (told), so that what was typed stays.
+  BOOL ApplyRowEdit(int nAction, CStringArray* pValues);
   CCellEdit* GetCellEdit() const { return m_pCellEdit; }
   BOOL IsCellEditing() const { return m_bCellEditing; }
   void HideCellEdit();

@@ -415,22 +415,25 @@ int CLCGrid::ShowRefused(int nResult, long nRow) {
   return 0;
 }
 
-void CLCGrid::ApplyRowEdit(int nAction, CStringArray* pValues) {
-  if (!m_bRowSelection || !m_pDataSource || !pValues) return;
+BOOL CLCGrid::ApplyRowEdit(int nAction, CStringArray* pValues) {
+  if (!m_bRowSelection || !m_pDataSource || !pValues) return FALSE;
   if (nAction == 101) {
-    m_pDataSource->UpdateRowValues(m_nSelIndex, *pValues, FALSE);
+    const int nResult = m_pDataSource->UpdateRowValues(m_nSelIndex, *pValues, FALSE);
     Invalidate(FALSE);
-  } else if (nAction == 102) {
+    return nResult == 0;
+  }
+  if (nAction == 102) {
     long nRow = m_nSelIndex;
     DeleteRows(nRow);
     SelectRow(nRow);
     Invalidate(FALSE);
-  } else {
-    int nResult = m_pDataSource->InsertRowValues(m_nSelIndex, *pValues);
-    Invalidate(FALSE);
-    UpdateWindow();
-    if (nResult == 0) UpdateVScrollBar();
+    return TRUE;
   }
+  const int nResult = m_pDataSource->InsertRowValues(m_nSelIndex, *pValues);
+  Invalidate(FALSE);
+  UpdateWindow();
+  if (nResult == 0) UpdateVScrollBar();
+  return nResult == 0;
 }
 
 int CLCGrid::DisplayOf(int nSource) const {

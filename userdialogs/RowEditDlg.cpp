@@ -15,6 +15,7 @@
 #include "afx/MsgBox.h"
 #include "engine/GridDataSource.h"
 #include "engine/RowChange.h"
+#include "engine/ViewEngineSupport.h"
 #include "engine/ViewListRows.h"
 #include "formmodel/ListExtCtrl.h"
 #include "foundations/KoltWrappers.h"
@@ -41,6 +42,7 @@ enum : UINT {
   kIdsRowEditSelectSource = 32937,
   kIdsRowEditOneTable = 33057,
   kIdsRowEditLaunchFailed = 33030,
+  kIdsRowEditNotIdentified = 33962,
 };
 
 CString RowEditString(UINT nID) {
@@ -81,6 +83,41 @@ CString RowEditListTable(IRowEditView& view, CFormCtrl& ctrl, const CString& str
   return nTables > 0 ? ctrl.m_listTableNames[0] : CString();
 }
 
+// The owner part of a table name: TRUE when it has one.
+BOOL RowEditHasOwner(const CString& strTable) {
+  CString strMasked = strTable;
+  MaskQuotedText(strMasked, TRUE);
+  return strMasked.Find('.') >= 0;
+}
+
+// A table named without its owner is the one the server reads that name
+// as: its owner is the server's owner of unqualified names (CURRENT
+// SQLID), which the row's key and its dependents are looked up under. The
+// name stays as it is when the server cannot say.
+CString RowEditQualifiedTable(IRowEditView& view, const CString& strTable) {
+  if (strTable.IsEmpty() || RowEditHasOwner(strTable)) return strTable;
+  std::unique_ptr<IAStatement> pStatement(view.CreateStatement());
+  if (!pStatement) return strTable;
+  pStatement->SetSqlText("SELECT CURRENT SQLID FROM SYSIBM.SYSDUMMY1");
+  {
+    CKoltResult opened(pStatement->Open());
+    if (opened.IsError() || (!opened.IsNothing() && opened.GetCode() < 0)) return strTable;
+  }
+  CString strOwner;
+  {
+    CKoltResult fetched(pStatement->Fetch(COleVariant(LONG(0))));
+    if (!fetched.IsError() && (fetched.GetCode() == 0 || fetched.GetCode() == 1)) {
+      const COleVariant value = pStatement->GetValue(COleVariant(LONG(0)));
+      if (value.vt == VT_BSTR) strOwner = AfxBstrToString(value.bstrVal);
+    }
+  }
+  CKoltResult(pStatement->Close());
+  strOwner.Trim();
+  if (strOwner.IsEmpty()) return strTable;
+  view.QuoteIdentifierIfNeeded(strOwner);
+  return strOwner + "." + strTable;
+}
+
 // A double click or F2 on a form's list: the list must read one table
 // through its own SELECT.
 void OpenListRowEditDialog(orlund::CListCtrlRt& listOb) {
@@ -104,13 +141,14 @@ void OpenListRowEditDialog(orlund::CListCtrlRt& listOb) {
   if (nRow < 0 && pList->GetItemCount() > 0) return;
   CListViewRows* pRows = pView->GetListViewRows(&listOb);
   if (!pRows) return;
+  const CString strQualified = RowEditQualifiedTable(*pView, strTable);
   CWordArray types, locators;
   types.Copy(listOb.m_pColumnTypes ? *listOb.m_pColumnTypes : pRows->columnTypes);
   locators.Copy(pRows->lobKinds);
   CStringArray names;
   names.Copy(listOb.m_pColumnNames && listOb.m_pColumnNames->GetSize() ? *listOb.m_pColumnNames : pRows->columnNames);
   CRowEditDlg dialog;
-  dialog.SetListSource(pList, pView, nRow, strTable, &types, &locators, &listOb, names, pRows->typeTexts);
+  dialog.SetListSource(pList, pView, nRow, strQualified, &types, &locators, &listOb, names, pRows->typeTexts);
   dialog.DoModal();
 }
 const bool kListRowEditInstalled = (orlund::CListCtrlRt::SetRowEditOpener(OpenListRowEditDialog), true);
@@ -368,10 +406,23 @@ BOOL CRowEditDlg::EnsureRelatedTables() {
 
 void CRowEditDlg::ApplyListRow(int nCode) {
   m_list.HideEditors();
+  // An update or a delete names its row in the table by the table's key:
+  // a table whose owner is not known cannot be looked up, and is not
+  // changed.
+  if (nCode != kInsert && !RowEditHasOwner(m_strTableName)) {
+    AfxMessageBox(RowEditString(kIdsRowEditNotIdentified), MB_OK | MB_ICONEXCLAMATION);
+    return;
+  }
+  CStringArray values, oldValues;
+  values.Copy(m_values);
+  oldValues.Copy(m_oldValues);
   CollectValues(nCode);
   // A graph that should be there but could not be built: a changed key
   // could orphan dependent rows, so nothing is written.
-  if (nCode == kUpdate && !EnsureRelatedTables()) return;
+  if (nCode == kUpdate && !EnsureRelatedTables()) {
+    KeepTypedRow(values, oldValues);
+    return;
+  }
   CRowChangeRequest request;
   request.pTable = &m_strTableName;
   request.pColumnNames = &m_columnNames;
@@ -385,14 +436,25 @@ void CRowEditDlg::ApplyListRow(int nCode) {
   request.bShowMessages = TRUE;
   request.bConfirm = TRUE;
   request.bIdentifyByKey = FALSE;
-  m_pView->ApplyRowChange(&request, m_pListObject->m_pRelatedTables, nullptr);
+  const BOOL bWritten = m_pView->ApplyRowChange(&request, m_pListObject->m_pRelatedTables, nullptr) == 1;
   const int nItems = m_pListSource->GetItemCount();
   if (m_nCurrentRow >= nItems) m_nCurrentRow = nItems - 1;
   if (m_nCurrentRow == -1 && nItems > 0) m_nCurrentRow = 0;
   SelectListRow(m_nCurrentRow);
-  ReadRow();
-  for (int i = 0; i < m_files.GetSize(); ++i) m_files[i] = " ";
+  if (bWritten) {
+    ReadRow();
+    for (int i = 0; i < m_files.GetSize(); ++i) m_files[i] = " ";
+  } else {
+    KeepTypedRow(values, oldValues);
+  }
   EnableRowButtons(m_nCurrentRow != -1);
+}
+
+void CRowEditDlg::KeepTypedRow(const CStringArray& values, const CStringArray& oldValues) {
+  // The cells and the files chosen stay as the user left them; the value
+  // lists go back to what they were before the action marked them.
+  m_values.Copy(values);
+  m_oldValues.Copy(oldValues);
 }
 
 void CRowEditDlg::ApplyRow(int nCode) {
@@ -402,8 +464,15 @@ void CRowEditDlg::ApplyRow(int nCode) {
   }
   if (!m_pGridSource) return;
   m_list.HideEditors();
+  CStringArray values, oldValues;
+  values.Copy(m_values);
+  oldValues.Copy(m_oldValues);
   CollectValues(nCode);
-  m_pGridSource->ApplyRowEdit(nCode, &m_values);
+  // A row the grid refused (it said why) keeps what was typed, to correct.
+  if (!m_pGridSource->ApplyRowEdit(nCode, &m_values)) {
+    KeepTypedRow(values, oldValues);
+    return;
+  }
   if (m_pGridSource->IsCommitAtEnd()) {
     if (nCode == kDelete) {
       m_btnDelete.EnableWindow(FALSE);

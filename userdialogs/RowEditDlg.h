@@ -108,6 +108,8 @@ private:
   void ForgetFiles();
   void SelectListRow(int nRow);
   void ApplyListRow(int nCode);
+  // After a row action that wrote nothing: what was typed stays to correct.
+  void KeepTypedRow(const CStringArray& values, const CStringArray& oldValues);
   // The list object's dependents graph, built on its first update where
   // the server has a key catalog; FALSE when it should be built and cannot.
   BOOL EnsureRelatedTables();

@@ -642,6 +642,58 @@ TEST_P(GridSourceEditTest, ARowWithoutAKeyChangesOnlyWhenItIsTheOnlyMatch) {
   EXPECT_EQ(PendingMessageBoxes(), 0u);
 }
 
+// Update All where rows of every kind are refused: each answer of the
+// error dialog keeps its promise for its own row, and a second Update All
+// after the user corrected the refused rows writes each of them once.
+TEST_P(GridSourceEditTest, UpdateAllWithRefusalsOfEveryKind) {
+  ASSERT_NE(OpenParts(5, 0), nullptr);
+  EXPECT_EQ(Update(0, {{2, "11"}}), 0);
+  EXPECT_EQ(Update(1, {{2, "-2"}}), 0);
+  EXPECT_EQ(Update(2, {{2, "33"}}), 0);
+  EXPECT_EQ(Update(3, {{2, "-4"}}), 0);
+  CUIntArray selection;
+  selection.Add(4);
+  EXPECT_TRUE(m_source->DeleteRows(selection));
+  CStringArray inserted = Texts({"2", "dup", "7"});
+  EXPECT_EQ(m_source->InsertRowValues(5, inserted), 0);
+  std::vector<std::pair<CString, CString>> asked;
+  const int answers[] = {IDOK, IDOK, IDC_UPDATE_ERROR_RETRY};
+  for (int nAnswer : answers)
+    CModalResponder::ExpectDialog(
+        IDD_UPDATE_ERROR,
+        [&asked, nAnswer](CDialog& dialog) {
+          CString q, e;
+          dialog.GetDlgItemText(IDC_UPDATE_ERROR_QUESTION, q);
+          dialog.GetDlgItemText(IDC_UPDATE_ERROR_TEXT, e);
+          asked.emplace_back(q, e);
+          dialog.SendMessage(WM_COMMAND, nAnswer);
+        },
+        -1);
+  ExpectMessageBox(IDOK);
+  BOOL bCancelled = FALSE;
+  EXPECT_FALSE(ApplyAll(bCancelled));
+  EXPECT_EQ(CModalResponder::Pending(), 0);
+  ASSERT_EQ(asked.size(), 3u);
+  EXPECT_EQ(ServerParts(), (std::vector<std::vector<std::string>>{
+                               {"1", "p1", "10"}, {"2", "p2", "20"}, {"3", "p3", "33"}, {"4", "p4", "40"}}));
+  ResetMessageBoxes();
+  // The user corrects the refused rows and writes again.
+  const long n = m_source->GetDisplayedRowCount();
+  for (long r = 0; r < n; ++r) {
+    auto t = RowTexts(*m_source, r);
+    if (t[2] == "-2") { EXPECT_EQ(Update(r, {{2, "22"}}), 0); }
+    if (t[2] == "-4") { EXPECT_EQ(Update(r, {{2, "44"}}), 0); }
+    if (t[1] == "dup") { EXPECT_EQ(Update(r, {{0, "6"}}), 0); }
+  }
+  ExpectMessageBox(IDOK);
+  EXPECT_TRUE(ApplyAll(bCancelled));
+  EXPECT_EQ(CModalResponder::Pending(), 0);
+  EXPECT_EQ(ServerParts(), (std::vector<std::vector<std::string>>{
+                               {"1", "p1", "11"}, {"2", "p2", "22"}, {"3", "p3", "33"}, {"4", "p4", "44"}, {"6", "dup", "7"}}));
+  for (long r = 0; r < m_source->GetDisplayedRowCount(); ++r) EXPECT_EQ(m_source->GetRowState(r), CGridRow::kUnchanged) << r;
+  EXPECT_FALSE(m_source->HasPendingChanges());
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, GridSourceEditTest, ::testing::Values(Engine::Sqlite, Engine::Postgres), EngineName);
 
 // The answers of the two dialogs: the commit dialog's Update button gives

@@ -326,4 +326,85 @@ TEST_P(ListRowEditWithoutKeyCatalogTest, UpdateRowWritesTheChange) {
 INSTANTIATE_TEST_SUITE_P(Engines, ListRowEditWithoutKeyCatalogTest, ::testing::Values(Engine::Sqlite, Engine::Postgres),
                          EngineName);
 
+// A list whose SELECT names its table without its owner reads the table of
+// the server's owner of unqualified names (the CURRENT SQLID set for the
+// server): the dialog's update and delete change that table's row, where
+// they changed nothing and said nothing.
+class ListRowEditUnqualifiedTest : public ListRowEditDlgTest {};
+
+TEST_P(ListRowEditUnqualifiedTest, UpdateAndDeleteReachTheTableTheListReads) {
+  Exec("CREATE TABLE " + T("STAFF") + " (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(20))");
+  Exec("INSERT INTO " + T("STAFF") + " VALUES (1, 'smith'), (2, 'jones')");
+  m_app.SetServerSqlId(Server(), m_owner.c_str());
+  COrlundView* pView = OpenForm(
+      "table OWNER.STAFF primary ID:INTEGER NAME:VARCHAR(20)?\nlist 10 10 300 150 ID NAME\n"
+      "select \"SELECT ID, NAME FROM STAFF ORDER BY ID\"\nname EditList\n",
+      [](CVyrDoc& doc) {
+        CPanelAttributes& panel = doc.GetPanelRecord();
+        for (int i = 0; i < panel.GetTableCount(); ++i) panel.GetTableAt(i)->SetColumns(nullptr);
+      });
+  ASSERT_NE(pView, nullptr);
+  auto* pOb = dynamic_cast<orlund::CVwListExtCtrlOb*>(Ob(*pView, "EditList"));
+  ASSERT_NE(pOb, nullptr);
+  pOb->AllowEditTable = TRUE;
+  auto* pList = dynamic_cast<CListCtrl*>(pOb->GetCtrlWnd());
+  ASSERT_NE(pList, nullptr);
+  ASSERT_EQ(pList->GetItemCount(), 2);
+  pList->SetItemState(1, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+  RunOnF2(*pOb, [&](CRowEditDlg& d) {
+    d.m_list.SetItemText(1, 2, "jonas");
+    Press(d, IDC_ROW_EDIT_UPDATE);
+    Press(d, IDC_ROW_EDIT_PREVIOUS);
+    Press(d, IDC_ROW_EDIT_DELETE);
+  });
+  EXPECT_EQ(Rows("SELECT ID, NAME FROM " + T("STAFF") + " ORDER BY ID"),
+            (std::vector<std::vector<std::string>>{{"2", "jonas"}}));
+  EXPECT_EQ(pList->GetItemCount(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, ListRowEditUnqualifiedTest, ::testing::Values(Engine::Sqlite, Engine::Postgres),
+                         EngineName);
+
+// A row action the server or the column refuses is told, and what was
+// typed stays in the dialog to correct: the corrected update and insert
+// are written, where the row was read again and the typing was lost.
+class ListRowEditRefusedTest : public ListRowEditDlgTest {};
+
+TEST_P(ListRowEditRefusedTest, WhatWasTypedStaysAfterARefusal) {
+  Exec("CREATE TABLE " + T("PARTS") +
+       " (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(20), QTY INTEGER CHECK (QTY >= 0))");
+  Exec("INSERT INTO " + T("PARTS") + " VALUES (1, 'a', 1), (2, 'b', 2)");
+  auto* pOb = OpenList("PARTS", "primary ID:INTEGER NAME:VARCHAR(20)? QTY:INTEGER?", 0);
+  ASSERT_NE(pOb, nullptr);
+  RunOnF2(*pOb, [&](CRowEditDlg& d) {
+    d.m_list.SetItemText(1, 2, "renamed");
+    d.m_list.SetItemText(2, 2, "-1");
+    ExpectMessageBox(IDOK);  // the server's check
+    Press(d, IDC_ROW_EDIT_UPDATE);
+    EXPECT_EQ(Values(d), (std::vector<std::string>{"1", "renamed", "-1"}));
+    d.m_list.SetItemText(2, 2, "abc");
+    ExpectMessageBox(IDOK);  // not a number
+    Press(d, IDC_ROW_EDIT_UPDATE);
+    EXPECT_EQ(Values(d), (std::vector<std::string>{"1", "renamed", "abc"}));
+    d.m_list.SetItemText(2, 2, "5");
+    Press(d, IDC_ROW_EDIT_UPDATE);
+    EXPECT_EQ(Values(d), (std::vector<std::string>{"1", "renamed", "5"}));
+
+    // A new row whose key is taken.
+    d.m_list.SetItemText(0, 2, "2");
+    d.m_list.SetItemText(1, 2, "new");
+    ExpectMessageBox(IDOK);
+    Press(d, IDC_ROW_EDIT_INSERT);
+    EXPECT_EQ(Values(d), (std::vector<std::string>{"2", "new", "5"}));
+    d.m_list.SetItemText(0, 2, "3");
+    Press(d, IDC_ROW_EDIT_INSERT);
+  });
+  EXPECT_EQ(PendingMessageBoxes(), 0u);
+  EXPECT_EQ(Rows("SELECT ID, NAME, QTY FROM " + T("PARTS") + " ORDER BY ID"),
+            (std::vector<std::vector<std::string>>{{"1", "renamed", "5"}, {"2", "b", "2"}, {"3", "new", "5"}}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, ListRowEditRefusedTest, ::testing::Values(Engine::Sqlite, Engine::Postgres),
+                         EngineName);
+
 }  // namespace list_row_edit_dlg_test

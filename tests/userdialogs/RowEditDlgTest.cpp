@@ -164,4 +164,40 @@ TEST_P(RowEditDlgTest, LargeObjectsTakeAFile) {
 
 INSTANTIATE_TEST_SUITE_P(Engines, RowEditDlgTest, ::testing::Values(Engine::Sqlite), enginetest::EngineName);
 
+// A grid row the grid or the server refuses keeps what was typed in the
+// dialog, to correct and write again: a value the column cannot take, and
+// a new row whose key is taken (the grid saves row by row).
+class RowEditRefusedTest : public RowEditDlgTest {};
+
+TEST_P(RowEditRefusedTest, WhatWasTypedStaysAfterARefusal) {
+  MakeEmployees(2);
+  auto* pGrid = OpenGrid("SELECT ID, NAME, CITY FROM OWNER.EMP ORDER BY ID", 2);
+  ASSERT_NE(pGrid, nullptr);
+  Run(*pGrid, 0, [&](CRowEditDlg& d) {
+    d.m_list.SetItemText(0, 2, "abc");
+    d.m_list.SetItemText(1, 2, "renamed");
+    ExpectMessageBox(IDOK, "ID 必須具有有效的整數格式。");
+    Press(d, IDC_ROW_EDIT_UPDATE);
+    EXPECT_EQ(Values(d), (std::vector<std::string>{"abc", "renamed", "city1"}));
+    d.m_list.SetItemText(0, 2, "1");
+    Press(d, IDC_ROW_EDIT_UPDATE);
+    EXPECT_EQ(Values(d), (std::vector<std::string>{"1", "renamed", "city1"}));
+
+    d.m_list.SetItemText(0, 2, "2");
+    d.m_list.SetItemText(1, 2, "new");
+    ExpectMessageBox(IDOK);  // the key is taken
+    Press(d, IDC_ROW_EDIT_INSERT);
+    EXPECT_EQ(Values(d), (std::vector<std::string>{"2", "new", "city1"}));
+    d.m_list.SetItemText(0, 2, "3");
+    Press(d, IDC_ROW_EDIT_INSERT);
+    d.SendMessage(WM_COMMAND, IDCANCEL);
+  });
+  EXPECT_EQ(PendingMessageBoxes(), 0u);
+  EXPECT_EQ(Rows("SELECT ID, NAME, CITY FROM " + T("EMP") + " ORDER BY ID"),
+            (std::vector<std::vector<std::string>>{{"1", "renamed", "city1"}, {"2", "name2", "city2"}, {"3", "new", "city1"}}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, RowEditRefusedTest, ::testing::Values(Engine::Sqlite, Engine::Postgres),
+                         enginetest::EngineName);
+
 }  // namespace row_edit_dlg_test
