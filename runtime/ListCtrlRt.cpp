@@ -57,7 +57,6 @@ int CALLBACK CompareListRows(LPARAM a, LPARAM b, LPARAM lParamSort) {
 CListCtrlRt::~CListCtrlRt() {
   DeleteCtrl();  // the window shows the image list
   delete m_pImageList;
-  delete m_pColumnTypes;
   delete m_pColumnNames;
   delete m_pRowData;
   delete m_pRowTexts;
@@ -259,7 +258,7 @@ BOOL CListCtrlRt::SortByColumn(int nColumn) {
   const int nCount = pList->GetItemCount();
   if (nColumn != m_nLastSortColumn) m_bSortDescending = FALSE;
   m_nLastSortColumn = nColumn;
-  const WORD nType = m_pColumnTypes && nColumn < m_pColumnTypes->GetSize() ? WORD((*m_pColumnTypes)[nColumn]) : kVarchar;
+  const WORD nType = nColumn < m_columnTypes.GetSize() ? WORD(m_columnTypes[nColumn]) : kVarchar;
   // A typed column sorts by each row's value as stored where the list keeps
   // one (a shown number may carry grouping, a currency symbol or
   // parentheses for its sign), else by the text shown.

@@ -37,7 +37,7 @@ public:
   BOOL AllowEditTable = FALSE;
   BOOL m_bSortDescending = FALSE;  // direction of the next sort
   CImageList* m_pImageList = nullptr;  // the rows' icon; owned, made again with the window
-  CWordArray* m_pColumnTypes = nullptr;  // per column, the SQL type (odd: accepts NULL); owned
+  CWordArray m_columnTypes;  // per column, the SQL type (odd: accepts NULL); empty until described
   CStringArray* m_pColumnNames = nullptr;  // owned
   CListGridPlacement m_placement;
   int m_nLastSortColumn = -1;

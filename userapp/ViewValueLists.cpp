@@ -288,10 +288,7 @@ void COrlundView::LoadValueList(CString& strText, CVyrColumn* pColumn, CCorvelOb
         pRows->columnNames.Copy(names);
         pRows->columnTypes.Copy(types);
         // The list sorts each column by its type.
-        if (auto* pListOb = dynamic_cast<orlund::CListCtrlRt*>(pOb)) {
-          if (!pListOb->m_pColumnTypes) pListOb->m_pColumnTypes = new CWordArray;
-          pListOb->m_pColumnTypes->Copy(types);
-        }
+        if (auto* pListOb = dynamic_cast<orlund::CListCtrlRt*>(pOb)) pListOb->m_columnTypes.Copy(types);
         pRows->lobKinds.Copy(lobKinds);
         pRows->typeTexts.Copy(typeTexts);
       }

@@ -143,7 +143,7 @@ void OpenListRowEditDialog(orlund::CListCtrlRt& listOb) {
   if (!pRows) return;
   const CString strQualified = RowEditQualifiedTable(*pView, strTable);
   CWordArray types, locators;
-  types.Copy(listOb.m_pColumnTypes ? *listOb.m_pColumnTypes : pRows->columnTypes);
+  types.Copy(listOb.m_columnTypes.GetSize() ? listOb.m_columnTypes : pRows->columnTypes);
   locators.Copy(pRows->lobKinds);
   CStringArray names;
   names.Copy(listOb.m_pColumnNames && listOb.m_pColumnNames->GetSize() ? *listOb.m_pColumnNames : pRows->columnNames);

@@ -51,8 +51,8 @@ TEST_P(ListFormTest, TheListFillsAndSortsByTheClickedColumnsType) {
   auto* pList = dynamic_cast<CListCtrl*>(pOb->GetCtrlWnd());
   ASSERT_NE(pList, nullptr);
   ASSERT_EQ(Column(*pList, 0), (std::vector<std::string>{"1", "2", "3", "4"}));
-  pOb->m_pColumnTypes = new CWordArray;
-  for (WORD w : {496, 448, 484}) pOb->m_pColumnTypes->Add(w);
+  pOb->m_columnTypes.RemoveAll();
+  for (WORD w : {496, 448, 484}) pOb->m_columnTypes.Add(w);
 
   struct Step {
     int nColumn;
