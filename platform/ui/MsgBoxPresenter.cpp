@@ -16,6 +16,9 @@ int AfxShowMessageBoxOnScreen(HWND hWnd, const char* text, const char* caption, 
   if (!parent) parent = QApplication::activeWindow();
   QMessageBox box(parent);
   box.setWindowTitle(AfxQString(caption && *caption ? caption : ""));
+  // Messages carry names and values from forms and rows: text that looks
+  // like markup (a link among them) is shown as it is, never rendered.
+  box.setTextFormat(Qt::PlainText);
   box.setText(AfxQString(text).replace(QLatin1String("\r\n"), QLatin1String("\n")));
   switch (type & MB_ICONMASK) {
     case MB_ICONHAND: box.setIcon(QMessageBox::Critical); break;

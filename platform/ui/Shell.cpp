@@ -130,6 +130,7 @@ LPITEMIDLIST SHBrowseForFolderA(BROWSEINFOA* bi) {
     dlg.setOptions(QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
     AfxShowProgramDates(dlg);
     auto* statusLine = new QLabel(&dlg);
+    statusLine->setTextFormat(Qt::PlainText);
     statusLine->setVisible(bi->ulFlags & BIF_STATUSTEXT);
     if (dlg.layout()) dlg.layout()->addWidget(statusLine);
     wnd.onSelect = [&dlg](const QString& path) {

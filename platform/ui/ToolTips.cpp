@@ -6,6 +6,7 @@
 // after '\n' is the tip.
 #include <QApplication>
 #include <QHelpEvent>
+#include <QTextDocument>
 #include <QToolTip>
 
 #include <cstring>
@@ -13,6 +14,10 @@
 #include "ui/CommCtrl.h"
 #include "ui/ControlBar.h"
 #include "ui/WndState.h"
+
+QString AfxPlainTipText(const QString& text) {
+  return Qt::mightBeRichText(text) ? Qt::convertFromPlainText(text, Qt::WhiteSpaceNormal) : text;
+}
 
 CString AfxToolTipText(HWND hWndNotify, HWND hWndFrom, UINT_PTR idFrom, UINT uFlags, UINT nIDString) {
   TOOLTIPTEXTA tt{};
@@ -57,7 +62,9 @@ public:
       tip = AfxToolTipText(s->parent, s->hwnd, reinterpret_cast<UINT_PTR>(s->hwnd), TTF_IDISHWND, id > 0 ? UINT(id) : 0);
     }
     if (tip.IsEmpty()) QToolTip::hideText();
-    else QToolTip::showText(help->globalPos(), AfxQString(tip), static_cast<QWidget*>(obj));
+    // A tip can name a form's object or value: markup in it is shown as
+    // text (Qt takes anything that looks like markup for rich text).
+    else QToolTip::showText(help->globalPos(), AfxPlainTipText(AfxQString(tip)), static_cast<QWidget*>(obj));
     return true;
   }
 };

@@ -237,6 +237,9 @@ void AfxInstallToolTips();
 // A tip asked of hWndNotify with TTN_NEEDTEXT for tool idFrom of hWndFrom;
 // without an answer, the part after '\n' of string nIDString.
 CString AfxToolTipText(HWND hWndNotify, HWND hWndFrom, UINT_PTR idFrom, UINT uFlags, UINT nIDString);
+// A tip's text as Qt's tip shows it: text that Qt would take for markup
+// (a form's or a row's text can look so) is escaped to show as written.
+QString AfxPlainTipText(const QString& text);
 
 class QPaintEvent;
 // Painting during a Qt paint event: the erase DC, and the target CPaintDC

@@ -1,6 +1,7 @@
 // The on-screen message box: button sets, default button and the answers,
 // and the keys of a box raised over a dialog.
 #include <QApplication>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -13,6 +14,7 @@
 #include "afx/AfxRes.h"
 #include "ui/Dialog.h"
 #include "ui/MsgBoxPresenter.h"
+#include "ui/WndState.h"
 #include "win32/MessageBoxResponder.h"
 #include "win32/Resources.h"
 
@@ -57,6 +59,32 @@ TEST_F(MsgBoxPresenterTest, ButtonSetsDefaultsAndAnswers) {
     EXPECT_EQ(def, QString::fromUtf8(r.def)) << r.type;
     EXPECT_EQ(text, QStringLiteral("第一行\n第二行"));
   }
+}
+
+// A message's text is shown as written: a name or value that looks like
+// markup (a link) is neither rendered nor opened; a tip's text the same.
+TEST_F(MsgBoxPresenterTest, MarkupInTextShowsAsText) {
+  AfxInstallMessageBoxPresenter();
+  const char* const kText = "<a href=\"file:///etc/passwd\">按此</a> 已存在。";
+  QString shown;
+  Qt::TextFormat format = Qt::AutoText;
+  QTimer::singleShot(0, [&]() {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    ASSERT_NE(box, nullptr);
+    for (QLabel* label : box->findChildren<QLabel*>())
+      if (label->text().contains(QLatin1String("href"))) {
+        shown = label->text();
+        format = label->textFormat();
+      }
+    box->buttons().front()->click();
+  });
+  EXPECT_EQ(MessageBoxA(nullptr, kText, "標題", MB_OK), IDOK);
+  EXPECT_EQ(shown, QString::fromUtf8(kText));
+  EXPECT_EQ(format, Qt::PlainText);
+  // What Qt's tip takes for markup is escaped; plain text stays as it is.
+  EXPECT_EQ(AfxPlainTipText(QStringLiteral("Frame command")), QStringLiteral("Frame command"));
+  EXPECT_FALSE(AfxPlainTipText(QString::fromUtf8(kText)).contains(QLatin1String("<a ")));
+  EXPECT_TRUE(AfxPlainTipText(QString::fromUtf8(kText)).contains(QLatin1String("&lt;a href")));
 }
 
 // A dialog whose OK raises a box over it, as a dialog does when it refuses
