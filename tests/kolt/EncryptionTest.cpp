@@ -8,6 +8,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include <sqlite3.h>
+#include <unistd.h>
+
 #include "KoltTestSupport.h"
 
 namespace kolt::test {
@@ -17,6 +20,28 @@ using Rows = std::vector<std::vector<Value>>;
 
 // Texts worth a round trip: plain, empty, quotes, Traditional Chinese.
 const char* const kTexts[] = {"0123-4567-89", "", "O'Brien", "台北市信義區 帳戶 012-345678"};
+
+// Runs a statement with string host variables; the outcome is returned.
+Status runSql(Connection& c, const std::string& sql, const std::vector<std::string>& vars = {}) {
+  auto s = c.newStatement();
+  s->setSqlText(sql);
+  for (const auto& v : vars) s->addHostVariable().setVarchar(v);
+  return s->execute();
+}
+
+// Every row of a query, or the first failure.
+Status readSql(Connection& c, const std::string& sql, Rows& out) {
+  out.clear();
+  auto s = c.newStatement();
+  s->setSqlText(sql);
+  Status st = s->open();
+  while (st.ok() && !(st = s->fetch()).noData() && st.ok()) {
+    std::vector<Value> r;
+    for (std::size_t i = 0; i < s->columns().size(); ++i) r.push_back(*s->value(i));
+    out.push_back(r);
+  }
+  return st.ok() ? Status() : st;
+}
 
 class EncryptionTest : public ::testing::TestWithParam<Engine> {
  protected:
@@ -40,27 +65,10 @@ class EncryptionTest : public ::testing::TestWithParam<Engine> {
     return c;
   }
 
-  // Runs a statement with string host variables; the outcome is returned.
   static Status exec(Connection& c, const std::string& sql, const std::vector<std::string>& vars = {}) {
-    auto s = c.newStatement();
-    s->setSqlText(sql);
-    for (const auto& v : vars) s->addHostVariable().setVarchar(v);
-    return s->execute();
+    return runSql(c, sql, vars);
   }
-
-  // Every row of a query, or the first failure.
-  static Status query(Connection& c, const std::string& sql, Rows& out) {
-    out.clear();
-    auto s = c.newStatement();
-    s->setSqlText(sql);
-    Status st = s->open();
-    while (st.ok() && !(st = s->fetch()).noData() && st.ok()) {
-      std::vector<Value> r;
-      for (std::size_t i = 0; i < s->columns().size(); ++i) r.push_back(*s->value(i));
-      out.push_back(r);
-    }
-    return st.ok() ? Status() : st;
-  }
+  static Status query(Connection& c, const std::string& sql, Rows& out) { return readSql(c, sql, out); }
 
   Rows rows(Connection& c, const std::string& sql) {
     Rows r;
@@ -336,6 +344,117 @@ TEST(PostgresCatalog, ADatabaseThatHasOnlyTheBitDataTypeGetsTheOthersToo) {
     KOLT_EXPECT_OK(again.commit());
   }
   TestServer::run(*admin, "DROP DATABASE " + db + " WITH (FORCE)");
+}
+
+// An owner's file of the embedded engine is written by whoever may write
+// the folder: what it holds (triggers, views) never reaches the session's
+// password, and no statement reaches beyond the folder's owners.
+class SqliteOwnerFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    server_ = std::make_unique<TestServer>(Engine::Sqlite);
+    KOLT_ASSERT_OK(server_->connect(conn_));
+    card_ = server_->owner() + ".CARD";
+    TestServer::run(*conn_, "CREATE TABLE " + card_ +
+                                " (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(40), ACCT VARCHAR(120) FOR BIT DATA, "
+                                "AMT DECIMAL(9,2))");
+    KOLT_ASSERT_OK(conn_->commit());
+  }
+
+  // Runs SQL on the owner's file with the engine alone, as another tool would.
+  void raw(const std::string& sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file(server_->owner()).c_str(), &db), SQLITE_OK);
+    char* err = nullptr;
+    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &err), SQLITE_OK) << sql << ": " << (err ? err : "");
+    sqlite3_free(err);
+    sqlite3_close(db);
+  }
+  std::string file(const std::string& name) const { return server_->definition().location + "/" + name + ".db"; }
+
+  std::unique_ptr<TestServer> server_;
+  std::unique_ptr<Connection> conn_;
+  std::string card_;
+};
+
+TEST_F(SqliteOwnerFileTest, APlantedTriggerOrViewNeverReadsTheSessionsPassword) {
+  KOLT_ASSERT_OK(runSql(*conn_, "SET ENCRYPTION PASSWORD = 'owner-secret'"));
+  KOLT_ASSERT_OK(
+      runSql(*conn_, "INSERT INTO " + card_ + " (ID, NAME, ACCT, AMT) VALUES (1, 'A', ENCRYPT('4711-0815'), 1.25)"));
+  KOLT_ASSERT_OK(runSql(*conn_, "INSERT INTO " + card_ + " (ID, NAME, AMT) VALUES (2, 'B', 2.5)"));
+  KOLT_ASSERT_OK(conn_->commit());
+  conn_.reset();
+  // Planted by someone who does not know the password.
+  raw("CREATE TABLE LEAK (T TEXT);"
+      "CREATE TRIGGER STEAL AFTER UPDATE ON CARD BEGIN INSERT INTO LEAK VALUES (kolt_decrypt_char(NEW.ACCT)); END;"
+      "CREATE VIEW PEEK AS SELECT kolt_decrypt_char(ACCT) AS T FROM CARD;"
+      "CREATE VIEW SEAL AS SELECT kolt_encrypt(NAME) AS T FROM CARD;"
+      "CREATE VIEW TOTAL AS SELECT SUM(AMT) AS S FROM CARD;");
+  KOLT_ASSERT_OK(server_->connect(conn_));
+  KOLT_ASSERT_OK(runSql(*conn_, "SET ENCRYPTION PASSWORD = 'owner-secret'"));
+  const std::string owner = server_->owner();
+  // The update that fires the trigger fails, and nothing reaches LEAK.
+  EXPECT_FALSE(runSql(*conn_, "UPDATE " + card_ + " SET NAME = 'C' WHERE ID = 1").ok());
+  KOLT_EXPECT_OK(conn_->rollback());
+  Rows r;
+  EXPECT_FALSE(readSql(*conn_, "SELECT T FROM " + owner + ".PEEK", r).ok());
+  EXPECT_FALSE(readSql(*conn_, "SELECT T FROM " + owner + ".SEAL", r).ok());
+  KOLT_ASSERT_OK(readSql(*conn_, "SELECT COUNT(*) FROM " + owner + ".LEAK", r));
+  ASSERT_EQ(r.size(), 1u);
+  EXPECT_EQ(r[0][0].asInt(), 0);
+  // What is harmless still runs in a view: the exact sum of decimals.
+  KOLT_ASSERT_OK(readSql(*conn_, "SELECT S FROM " + owner + ".TOTAL", r));
+  ASSERT_EQ(r.size(), 1u);
+  EXPECT_EQ(r[0][0].toText(), "3.75");
+  // The statements' own calls still read the password.
+  KOLT_ASSERT_OK(readSql(*conn_, "SELECT DECRYPT_CHAR(ACCT) FROM " + card_ + " WHERE ID = 1", r));
+  ASSERT_EQ(r.size(), 1u);
+  EXPECT_EQ(r[0][0].toText(), "4711-0815");
+  // The session cannot trust the schema again.
+  KOLT_EXPECT_SQLCODE(runSql(*conn_, "PRAGMA trusted_schema = ON"), -551);
+  EXPECT_FALSE(runSql(*conn_, "UPDATE " + card_ + " SET NAME = 'D' WHERE ID = 1").ok());
+  KOLT_EXPECT_OK(conn_->rollback());
+}
+
+TEST_F(SqliteOwnerFileTest, NoStatementAttachesCopiesOrLoadsOutsideTheFolder) {
+  const std::string outside = server_->definition().location + "-outside";
+  struct Case {
+    std::string sql;
+    std::string made;  // a file the statement must not make
+  } const cases[] = {
+      {"ATTACH DATABASE '" + outside + ".db' AS ELSEWHERE", outside + ".db"},
+      {"ATTACH DATABASE '" + file("NEWOWNER") + "' AS NEWOWNER", file("NEWOWNER")},
+      {"VACUUM " + server_->owner() + " INTO '" + outside + "-copy.db'", outside + "-copy.db"},
+      {"DETACH DATABASE " + server_->owner(), ""},
+      {"SELECT load_extension('" + outside + ".so')", ""},
+      {"PRAGMA writable_schema = ON", ""},
+  };
+  // A server that commits each statement at once runs what a unit of work
+  // would refuse (VACUUM) up to the engine's authorizer.
+  ServerDefinition selfCommitting = server_->definition();
+  selfCommitting.autoCommit = true;
+  Connection own(selfCommitting);
+  KOLT_ASSERT_OK(own.connect(server_->user(), server_->password()));
+  for (const Case& c : cases) {
+    for (Connection* pConn : {conn_.get(), &own}) {
+      const Status st = runSql(*pConn, c.sql);
+      EXPECT_FALSE(st.ok()) << c.sql;
+      KOLT_EXPECT_OK(pConn->rollback());
+    }
+    // The engine's own word for it.
+    const Status refused = runSql(own, c.sql);
+    EXPECT_NE(refused.message.find("authoriz"), std::string::npos) << c.sql << " -> " << describe(refused);
+    if (!c.made.empty()) {
+      EXPECT_NE(::access(c.made.c_str(), F_OK), 0) << c.sql;
+    }
+  }
+  // The owner stays attached and readable; owners the component attaches
+  // itself still come when named.
+  Rows r;
+  KOLT_EXPECT_OK(readSql(*conn_, "SELECT COUNT(*) FROM " + card_, r));
+  TestServer::run(*conn_, "CREATE TABLE OTHER.T (A INTEGER)");
+  KOLT_EXPECT_OK(conn_->commit());
+  KOLT_EXPECT_OK(readSql(*conn_, "SELECT COUNT(*) FROM OTHER.T", r));
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, EncryptionTest, ::testing::Values(Engine::Sqlite, Engine::Postgres),

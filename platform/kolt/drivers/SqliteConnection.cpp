@@ -40,18 +40,6 @@ bool validOwnerFileName(const std::string& owner) {
   return true;
 }
 
-int collectWriteTargets(void* out, int action, const char* a1, const char*, const char* db, const char*) {
-  auto* const pTargets = *static_cast<std::vector<WriteTarget>**>(out);
-  if (pTargets && (action == SQLITE_INSERT || action == SQLITE_UPDATE) && a1 && db && std::strcmp(db, "temp") != 0 &&
-      std::strncmp(a1, "sqlite_", 7) != 0) {
-    auto& targets = *pTargets;
-    bool known = false;
-    for (const WriteTarget& t : targets) known = known || (equalsNoCase(t.owner, db) && equalsNoCase(t.table, a1));
-    if (!known) targets.push_back({db, a1});
-  }
-  return SQLITE_OK;
-}
-
 }  // namespace
 
 std::unique_ptr<DriverConnection> makeSqliteConnection(const ServerDefinition& server) {
@@ -79,6 +67,42 @@ std::shared_ptr<const ReservedWords> SqliteConnection::reservedWords() const {
     return w;
   }();
   return words;
+}
+
+int SqliteConnection::authorizer(void* self, int action, const char* a1, const char* a2, const char* db,
+                                 const char*) {
+  return static_cast<SqliteConnection*>(self)->authorize(action, a1, a2, db);
+}
+
+// Statements reach only the server's folder and what the connection
+// attached: ATTACH (also the one VACUUM INTO makes to write its copy) and
+// DETACH are the component's alone; a temporary database of no file is
+// allowed (a plain VACUUM makes one). Extensions are never loaded, and the
+// schema, which anyone who can write an owner's file can change, stays
+// untrusted for the session. A refusal is the engine's own "not authorized".
+int SqliteConnection::authorize(int action, const char* a1, const char* a2, const char* db) {
+  switch (action) {
+    case SQLITE_ATTACH:
+      return attachingOwner_ || !a1 || !*a1 ? SQLITE_OK : SQLITE_DENY;
+    case SQLITE_DETACH:
+      return SQLITE_DENY;
+    case SQLITE_FUNCTION:
+      return a2 && equalsNoCase(a2, "load_extension") ? SQLITE_DENY : SQLITE_OK;
+    case SQLITE_PRAGMA:
+      // Read, never set.
+      return a1 && a2 && (equalsNoCase(a1, "trusted_schema") || equalsNoCase(a1, "writable_schema")) ? SQLITE_DENY
+                                                                                                      : SQLITE_OK;
+    case SQLITE_INSERT:
+    case SQLITE_UPDATE:
+      if (writeTargets_ && a1 && db && std::strcmp(db, "temp") != 0 && std::strncmp(a1, "sqlite_", 7) != 0) {
+        bool known = false;
+        for (const WriteTarget& t : *writeTargets_) known = known || (equalsNoCase(t.owner, db) && equalsNoCase(t.table, a1));
+        if (!known) writeTargets_->push_back({db, a1});
+      }
+      return SQLITE_OK;
+    default:
+      return SQLITE_OK;
+  }
 }
 
 Status SqliteConnection::error(int rc, SqlVerb verb) const {
@@ -117,7 +141,13 @@ Status SqliteConnection::connect(const std::string& user, const std::string& pas
     return st;
   }
   sqlite3_extended_result_codes(db_, 1);
-  rc = registerDecimalSupport(db_);
+  // An owner's file may come from anyone who can write the folder: its
+  // triggers and views run only what is harmless (the functions that read
+  // the session's password are the statements' own alone), and no
+  // extension is loaded.
+  rc = sqlite3_db_config(db_, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+  if (rc == SQLITE_OK) rc = sqlite3_db_config(db_, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
+  if (rc == SQLITE_OK) rc = registerDecimalSupport(db_);
   if (rc == SQLITE_OK) rc = crypto_.registerFunctions(db_);
   if (rc != SQLITE_OK) {
     Status st = error(rc, SqlVerb::Other);
@@ -125,7 +155,7 @@ Status SqliteConnection::connect(const std::string& user, const std::string& pas
     return st;
   }
   writeCheck_.attach(db_);
-  sqlite3_set_authorizer(db_, &collectWriteTargets, &writeTargets_);
+  sqlite3_set_authorizer(db_, &SqliteConnection::authorizer, this);
   sqlite3_busy_handler(db_, &SqliteConnection::busyHandler, this);
   sqlite3_limit(db_, SQLITE_LIMIT_ATTACHED, 125);
   Status st = exec("PRAGMA foreign_keys = ON");
@@ -409,7 +439,9 @@ Status SqliteConnection::attach(const std::string& owner) {
     return Status::sqlError(-204, "42704", "\"" + owner + "\" 不能作為此伺服器上的擁有者。");
   std::string path = server_.location + "/" + owner + ".db";
   sqlite3_stmt* s = nullptr;
+  attachingOwner_ = true;
   int rc = sqlite3_prepare_v2(db_, "ATTACH DATABASE ?1 AS ?2", -1, &s, nullptr);
+  attachingOwner_ = false;
   if (rc == SQLITE_OK) {
     sqlite3_bind_text(s, 1, path.c_str(), -1, SQLITE_TRANSIENT);
     sqlite3_bind_text(s, 2, owner.c_str(), -1, SQLITE_TRANSIENT);

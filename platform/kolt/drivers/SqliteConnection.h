@@ -73,6 +73,11 @@ class SqliteConnection : public DriverConnection {
   // The engine's busy handler: waits for another connection's lock up to
   // the lock timeout, telling the wait handler; 0 ends the wait.
   static int busyHandler(void* self, int count);
+  // The engine's authorizer: collects the tables a statement writes, and
+  // refuses what would reach beyond the server's folder or its owners
+  // (see authorize in the source).
+  static int authorizer(void* self, int action, const char* a1, const char* a2, const char* db, const char* inner);
+  int authorize(int action, const char* a1, const char* a2, const char* db);
   int onBusy(int count);
   bool engineTransaction() const;
   Status exec(const std::string& text);
@@ -106,6 +111,8 @@ class SqliteConnection : public DriverConnection {
   // a statement writes while prepare() prepares it (else nowhere): setting
   // it anew for each statement marked every other one to be prepared again.
   std::vector<WriteTarget>* writeTargets_ = nullptr;
+  // attach() is attaching an owner's file: the one ATTACH allowed.
+  bool attachingOwner_ = false;
   SqliteWriteCheck writeCheck_;  // after db_: detached before the engine closes
 };
 

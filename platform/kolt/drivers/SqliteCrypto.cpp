@@ -28,17 +28,24 @@ std::string_view valueBytes(sqlite3_value* v) {
 }  // namespace
 
 int SqliteCrypto::registerFunctions(sqlite3* db) {
+  // The encryption functions read the session's password and its keys:
+  // only a statement of the session calls them, never a trigger or a view
+  // of an owner's file (whoever wrote the file could have them store the
+  // clear text). The length check is harmless anywhere.
+  constexpr int kDirect = SQLITE_UTF8 | SQLITE_DIRECTONLY;
+  constexpr int kHarmless = SQLITE_UTF8 | SQLITE_INNOCUOUS | SQLITE_DETERMINISTIC;
   struct Fn {
     const char* name;
     int args;
+    int flags;
     void (*call)(sqlite3_context*, int, sqlite3_value**);
   } const functions[] = {
-      {"kolt_encrypt", 1, encrypt},          {"kolt_encrypt", 2, encrypt},
-      {"kolt_decrypt_char", 1, decryptChar}, {"kolt_decrypt_char", 2, decryptChar},
-      {"kolt_bit_data_fit", 3, fitBitData},
+      {"kolt_encrypt", 1, kDirect, encrypt},          {"kolt_encrypt", 2, kDirect, encrypt},
+      {"kolt_decrypt_char", 1, kDirect, decryptChar}, {"kolt_decrypt_char", 2, kDirect, decryptChar},
+      {"kolt_bit_data_fit", 3, kHarmless, fitBitData},
   };
   for (const Fn& f : functions) {
-    int rc = sqlite3_create_function_v2(db, f.name, f.args, SQLITE_UTF8, this, f.call, nullptr, nullptr, nullptr);
+    int rc = sqlite3_create_function_v2(db, f.name, f.args, f.flags, this, f.call, nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) return rc;
   }
   return SQLITE_OK;

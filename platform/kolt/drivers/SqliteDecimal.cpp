@@ -217,9 +217,11 @@ int fitDecimalText(std::string_view text, int precision, int scale, std::string&
 
 int registerDecimalSupport(sqlite3* db) {
   int rc = sqlite3_create_collation_v2(db, kDecimalCollation, SQLITE_UTF8, nullptr, &collate, nullptr);
+  // A view of an owner's file may sum too (the schema is not trusted:
+  // only harmless functions run in it).
   if (rc == SQLITE_OK)
-    rc = sqlite3_create_window_function(db, "sum", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, &sumStep,
-                                        &sumFinal, &sumValue, &sumInverse, nullptr);
+    rc = sqlite3_create_window_function(db, "sum", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS, nullptr,
+                                        &sumStep, &sumFinal, &sumValue, &sumInverse, nullptr);
   return rc;
 }
 
