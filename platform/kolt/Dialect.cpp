@@ -125,6 +125,7 @@ const DialectTraits kSqlite = {
     kSqliteSyscst, kSqliteSyscstcol, kSqliteSysrefcst,
     false,
     kSqliteEncrypt, kSqliteDecrypt, "kolt_bit_data_fit",
+    false,
 };
 
 const DialectTraits kPostgres = {
@@ -138,18 +139,26 @@ const DialectTraits kPostgres = {
     "tableoid = split_part(%m, ' ', 1)::oid AND ctid = split_part(%m, ' ', 2)::tid "
     "AND xmin = split_part(%m, ' ', 3)::xid",
     true, "tableoid::text || ' ' || ctid::text || ' ' || xmin::text", false, false,
-    "'\\x", "'::bytea",
+    // The escape form reads the same whatever standard_conforming_strings is.
+    "E'\\\\x", "'::bytea",
     kPostgresTypes, sizeof kPostgresTypes / sizeof kPostgresTypes[0],
     kPostgresSyscst, kPostgresSyscstcol, kPostgresSysrefcst,
     true,
     kPostgresEncrypt, kPostgresDecrypt, "kolt.bit_data_fit",
+    true,
 };
 
-std::string quoteLiteral(std::string_view v) {
-  std::string r = "'";
+// A character literal. Where the engine may read a backslash in a literal
+// as an escape (PostgreSQL, when a server, database, role or session turns
+// standard_conforming_strings off), one that holds a backslash is written in
+// the engine's escape form, E'...' with each backslash doubled, which reads
+// the same under either setting: no value can end its literal early.
+std::string quoteLiteral(std::string_view v, bool backslashEscapes) {
+  const bool escaped = backslashEscapes && v.find('\\') != std::string_view::npos;
+  std::string r = escaped ? "E'" : "'";
   for (char c : v) {
     r += c;
-    if (c == '\'') r += '\'';
+    if (c == '\'' || (escaped && c == '\\')) r += c;
   }
   return r + "'";
 }
@@ -505,7 +514,7 @@ class Translator {
         if (!(st = engineCall(c, tr_.encrypt)).ok() || !column) return st;
         rewrites_[sig_[c.name]].before.push_back({std::string(tr_.fitBitData) + "(", false});
         rewrites_[sig_[c.close]].after.push_back(
-            {", " + std::to_string(column->length) + ", " + quoteLiteral(column->name) + ")", false});
+            {", " + std::to_string(column->length) + ", " + literal(column->name) + ")", false});
         return {};
       case Use::Compared:
         if (!(st = comparedColumn(first, last, column)).ok()) return st;
@@ -888,7 +897,7 @@ class Translator {
           const char* format = view.isWord("SYSCST") ? tr_.syscst : view.isWord("SYSCSTCOL") ? tr_.syscstcol
                                : view.isWord("SYSREFCST") ? tr_.sysrefcst : nullptr;
           if (format) {
-            std::string owner = quoteLiteral(identifierValue(t.text, ctx_.swappedQuotes));
+            std::string owner = literal(identifierValue(t.text, ctx_.swappedQuotes));
             std::string text = format;
             for (std::size_t at; (at = text.find("%O")) != std::string::npos;) text.replace(at, 2, owner);
             replace_[sig_[k]] = text + " AS " + asciiUpper(view.text);
@@ -1059,7 +1068,9 @@ class Translator {
           if (hex.size() % 2) return Status::sqlError(-110, "42606", "十六進位常數 X'" + hex + "' 的位數是奇數。");
           o += tr_.hexPrefix + hex + tr_.hexSuffix;
         } else if (t.prefix == 'G' && k > 0 && sigTok(k - 1).isWord("LIKE")) {
-          o += quoteLiteral(graphicPattern(unquoteToken(t), k));
+          o += literal(graphicPattern(unquoteToken(t), k));
+        } else if (tr_.backslashEscapes && i > 0 && toks_[i - 1].isWord("E")) {
+          o += t.text;  // written in the engine's escape form already
         } else {
           stringLiteral(t, o);
         }
@@ -1131,12 +1142,14 @@ class Translator {
       o += '\'';
       o.append(engine, t.text.size() - 2);
       o += '\'';
-    } else if (t.prefix || ctx_.swappedQuotes) {
-      o += quoteLiteral(unquoteToken(t));
+    } else if (t.prefix || ctx_.swappedQuotes || (tr_.backslashEscapes && t.text.find('\\') != std::string_view::npos)) {
+      o += literal(unquoteToken(t));
     } else {
       o += t.text;
     }
   }
+
+  std::string literal(std::string_view value) const { return quoteLiteral(value, tr_.backslashEscapes); }
 
   // A parameter's text goes in as written, except that one literal (in the
   // server's quotes) is written as a literal in the statement would be.
@@ -1240,10 +1253,10 @@ class Translator {
     return {};
   }
 
-  std::string userExpr() const { return tr_.sessionUser ? tr_.sessionUser : quoteLiteral(asciiUpper(ctx_.user)); }
+  std::string userExpr() const { return tr_.sessionUser ? tr_.sessionUser : literal(asciiUpper(ctx_.user)); }
   std::string sqlidExpr() const {
     if (tr_.currentSqlid) return tr_.currentSqlid;
-    return quoteLiteral(ctx_.defaultOwner.empty() ? asciiUpper(ctx_.user) : ctx_.defaultOwner);
+    return literal(ctx_.defaultOwner.empty() ? asciiUpper(ctx_.user) : ctx_.defaultOwner);
   }
 
   // DDL type names and sizes with K, M or G.
@@ -1394,6 +1407,12 @@ std::string identifierValue(std::string_view written, bool swappedQuotes) {
 
 Status translateSql(std::string_view sql, const DialectTraits& traits, const DialectContext& ctx, Translation& out) {
   out = Translation();
+  // The engines read a statement's text up to its first NUL: what follows
+  // would be cut off unseen (a literal's end among it). A value with one
+  // goes as a host variable, where the engine can hold it.
+  if (const std::size_t at = sql.find('\0'); at != std::string_view::npos)
+    return Status::sqlError(-7, "42601",
+                            "陳述式在第 " + std::to_string(at + 1) + " 個位元組含有不允許的字元 X'00'（NUL）。");
   Translator tr(traits, ctx, out);
   return tr.run(sql);
 }

@@ -70,6 +70,11 @@ struct DialectTraits {
   // ", <column length>, '<column name>')" fails the statement when the
   // value does not fit, instead of storing more than the column holds.
   const char* fitBitData;
+  // The engine may read a backslash in a literal as an escape, as a setting
+  // of its server, database, role or session decides (PostgreSQL's
+  // standard_conforming_strings): literals are written so that they read
+  // the same under either (see quoteLiteral).
+  bool backslashEscapes;
 };
 
 const DialectTraits& sqliteTraits();

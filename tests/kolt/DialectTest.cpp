@@ -37,7 +37,7 @@ const Case kCases[] = {
     {"SELECT * FROM S.T OPTIMIZE FOR 10 ROWS", "SELECT * FROM S.T", "SELECT * FROM S.T"},
     {"SELECT * FROM S.T WHERE G = G'x' AND N = N'y' AND X = X'0AFF'",
      "SELECT * FROM S.T WHERE G = 'x' AND N = 'y' AND X = X'0AFF'",
-     "SELECT * FROM S.T WHERE G = 'x' AND N = 'y' AND X = '\\x0AFF'::bytea"},
+     "SELECT * FROM S.T WHERE G = 'x' AND N = 'y' AND X = E'\\\\x0AFF'::bytea"},
     // A graphic pattern's full-width percent sign is the engines' wildcard;
     // elsewhere it is a character like any other.
     {"SELECT * FROM S.T WHERE G LIKE G'\xEF\xBC\x85x\xEF\xBC\x85' OR G NOT LIKE G'y\xEF\xBC\x85' OR G = G'\xEF\xBC\x85'",
@@ -47,7 +47,13 @@ const Case kCases[] = {
     // character is the character itself.
     {"SELECT * FROM S.T WHERE G LIKE G'a\xEF\xBC\xBF\\\xEF\xBC\x85\\\xEF\xBC\xBF\xEF\xBC\x85' ESCAPE '\\'",
      "SELECT * FROM S.T WHERE G LIKE 'a_\\\xEF\xBC\x85\\\xEF\xBC\xBF%' ESCAPE '\\'",
-     "SELECT * FROM S.T WHERE G LIKE 'a_\\\xEF\xBC\x85\\\xEF\xBC\xBF%' ESCAPE '\\'"},
+     "SELECT * FROM S.T WHERE G LIKE E'a_\\\\\xEF\xBC\x85\\\\\xEF\xBC\xBF%' ESCAPE E'\\\\'"},
+    // A literal with a backslash reads the same whatever the session's
+    // standard_conforming_strings: PostgreSQL gets its escape form. A typed
+    // Nobody\' OR 1=1 -- stays one value.
+    {"UPDATE S.T SET A = 'Nobody\\'' OR 1=1 --' WHERE B = 'C:\\x' OR B = E'\\t'",
+     "UPDATE S.T SET A = 'Nobody\\'' OR 1=1 --' WHERE B = 'C:\\x' OR B = E'\\t'",
+     "UPDATE S.T SET A = E'Nobody\\\\'' OR 1=1 --' WHERE B = E'C:\\\\x' OR B = E'\\t'"},
     {"SELECT 'CURRENT DATE ?', \"FOR\" FROM S.T -- FOR UPDATE OF A ?",
      "SELECT 'CURRENT DATE ?', \"FOR\" FROM S.T -- FOR UPDATE OF A ?",
      "SELECT 'CURRENT DATE ?', \"for\" FROM S.T -- FOR UPDATE OF A ?"},
@@ -233,7 +239,7 @@ TEST(Dialect, EncryptDependsOnTheColumnItMeets) {
        "INSERT INTO S.EMP VALUES (1, 'n', kolt_bit_data_fit(kolt_encrypt('a'), 80, 'ACCT'), "
        "kolt_bit_data_fit(kolt_encrypt(X'00FF', 'k'), 1048576, 'PHOTO'))",
        "INSERT INTO S.EMP VALUES (1, 'n', kolt.bit_data_fit(\"crypto\".pgp_sym_encrypt(CAST('a' AS text), $1, "
-       "'cipher-algo=aes256'), 80, 'ACCT'), kolt.bit_data_fit(\"crypto\".pgp_sym_encrypt(CAST('\\x00FF'::bytea AS "
+       "'cipher-algo=aes256'), 80, 'ACCT'), kolt.bit_data_fit(\"crypto\".pgp_sym_encrypt(CAST(E'\\\\x00FF'::bytea AS "
        "text), CAST('k' AS text), 'cipher-algo=aes256'), 1048576, 'PHOTO'))"},
       // The session password's marker comes last, after the row identity's.
       {"UPDATE S.EMP SET ACCT = ENCRYPT(?), NAME = ENCRYPT(?, 'pw') WHERE CURRENT OF C1",

@@ -829,6 +829,94 @@ TEST_P(EngineTest, LiteralsHostVariablesAndCurrentTimestampCompare) {
   EXPECT_TRUE(hasShape(stored[0][1].str(), kTimeShape)) << stored[0][1].str();
 }
 
+// Literals read the same whatever the server sets for backslashes: a
+// server, database or role with standard_conforming_strings off (here the
+// connection's start-up options, which count as such a setting does), and a
+// session that turns it off itself. Each value goes in as the programs
+// write a literal (its apostrophes doubled) and comes back as it was typed;
+// a typed "Nobody\' OR 1=1 --" stays one value and finds no row.
+TEST_P(EngineTest, LiteralsReadTheSameWhateverTheServerSetsForBackslashes) {
+  const std::string t = q("LIT");
+  run("CREATE TABLE " + t + " (K INTEGER NOT NULL PRIMARY KEY, V VARCHAR(32000), B VARCHAR(8) FOR BIT DATA)");
+  run("INSERT INTO " + t + " (K, V) VALUES (1, 'Alice')");
+  run("INSERT INTO " + t + " (K, V) VALUES (2, 'Bob')");
+  run("INSERT INTO " + t + " (K, V) VALUES (3, 'Carol')");
+  KOLT_ASSERT_OK(conn_->commit());
+  ServerDefinition def = server_->definition();
+  if (pg()) def.location += " options='-c standard_conforming_strings=off'";
+  Connection c(def);
+  KOLT_ASSERT_OK(c.connect(server_->user(), server_->password()));
+  auto literal = [](const std::string& v) {
+    std::string out = "'";
+    for (char ch : v) out += ch == '\'' ? std::string("''") : std::string(1, ch);
+    return out + "'";
+  };
+  auto exec = [&](const std::string& sql) {
+    auto s = c.newStatement();
+    s->setSqlText(sql);
+    return s->execute();
+  };
+  auto valuesOf = [&](const std::string& sql) {
+    std::vector<std::string> out;
+    auto s = c.newStatement();
+    s->setSqlText(sql);
+    Status st = s->open();
+    EXPECT_TRUE(st.ok()) << sql << " -> " << describe(st);
+    while (st.ok() && (st = s->fetch()).ok() && !st.noData()) out.push_back(s->value(0)->toText());
+    return out;
+  };
+  std::string longText;
+  for (int i = 0; i < 1500; ++i) longText += "ab\\'c\\\\d'' ";
+  std::vector<std::string> values = {"O'Brien", "C:\\temp\\", "\\", "\\'", "'\\''", "\\x41\\n", "50%_\\%",
+                                     "台北\\市", longText};
+  // The embedded engine keeps whatever bytes a text holds.
+  if (!pg()) values.push_back("\xC3\x28\xFF\xFE");
+  const std::string probe = "Nobody\\' OR 1=1 --";
+  for (const bool sessionOff : {false, true}) {
+    SCOPED_TRACE(sessionOff ? "turned off by the session" : "as connected");
+    if (sessionOff) {
+      if (!pg()) break;
+      KOLT_ASSERT_OK(exec("SET standard_conforming_strings = off"));
+    }
+    auto st = exec("UPDATE " + t + " SET V = 'hit' WHERE V = " + literal(probe));
+    KOLT_EXPECT_OK(st);
+    EXPECT_EQ(st.rowCount, 0);
+    for (const std::string& v : values) {
+      SCOPED_TRACE(v.substr(0, 40));
+      st = exec("UPDATE " + t + " SET V = " + literal(v) + " WHERE K = 1");
+      KOLT_EXPECT_OK(st);
+      EXPECT_EQ(st.rowCount, 1);
+      EXPECT_EQ(valuesOf("SELECT V FROM " + t + " WHERE K = 1"), std::vector<std::string>{v});
+      EXPECT_EQ(valuesOf("SELECT K FROM " + t + " WHERE V = " + literal(v)), std::vector<std::string>{"1"});
+      // As a pattern with the programs' escape character.
+      std::string pattern;
+      for (char ch : v) pattern += ch == '\\' || ch == '%' || ch == '_' ? std::string("\\") + ch : std::string(1, ch);
+      EXPECT_EQ(valuesOf("SELECT K FROM " + t + " WHERE V LIKE " + literal(pattern) + " ESCAPE '\\'"),
+                std::vector<std::string>{"1"});
+      EXPECT_EQ(valuesOf("SELECT COUNT(*) FROM " + t + " WHERE V IN ('Bob', 'Carol')"), std::vector<std::string>{"2"});
+    }
+    // Bytes in hexadecimal: a backslash, an apostrophe, a line end.
+    st = exec("UPDATE " + t + " SET B = X'5C270A' WHERE K = 2");
+    KOLT_EXPECT_OK(st);
+    auto bytes = c.newStatement();
+    bytes->setSqlText("SELECT B FROM " + t + " WHERE K = 2");
+    KOLT_ASSERT_OK(bytes->open());
+    KOLT_ASSERT_OK(bytes->fetch());
+    EXPECT_EQ(std::string(bytes->value(0)->view()), std::string("\\'\n"));
+    KOLT_EXPECT_OK(c.commit());
+  }
+  // What no literal can carry is refused, and nothing changes: a NUL on
+  // either engine, bytes that are no UTF-8 where the engine keeps only UTF-8.
+  std::vector<std::string> refused = {std::string("a\0' OR 1=1 --", 13)};
+  if (pg()) refused.push_back("\xC3\x28");
+  for (const std::string& v : refused) {
+    Status st = exec("UPDATE " + t + " SET V = 'hit' WHERE V = " + literal(v) + " OR K = 3");
+    EXPECT_FALSE(st.ok());
+    KOLT_EXPECT_OK(c.rollback());
+    EXPECT_EQ(valuesOf("SELECT COUNT(*) FROM " + t + " WHERE V = 'hit'"), std::vector<std::string>{"0"});
+  }
+}
+
 TEST_P(EngineTest, EngineErrorsMapToTheSystemsCodes) {
   run("CREATE TABLE " + q("P") + " (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(5) NOT NULL, "
       "QTY SMALLINT CHECK (QTY >= 0))");

@@ -59,7 +59,11 @@ Status PostgresConnection::connect(const std::string& user, const std::string& p
   ++session_;
   // The server's notices (IF NOT EXISTS skips and the like) are not the user's business.
   PQsetNoticeProcessor(conn_, [](void*, const char*) {}, nullptr);
-  Status st = command("SET datestyle TO ISO, YMD");
+  // Literals are written to read the same whatever this setting is (see the
+  // dialect); text the component passes as written reads as the standard
+  // has it, whatever the server, database or role would set.
+  Status st = command("SET standard_conforming_strings TO on");
+  if (st.ok()) st = command("SET datestyle TO ISO, YMD");
   if (st.ok()) st = command("SET intervalstyle TO sql_standard");
   // A lock that is never granted must not hang the caller: -911 after a
   // while (the engine's 0 would mean "wait for ever").
