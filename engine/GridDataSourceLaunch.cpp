@@ -21,8 +21,6 @@
 namespace {
 
 constexpr UINT IDS_GRID_LAUNCH_FAILED = 33030;   // "...%1"
-constexpr UINT IDS_GRID_LOB_BAD_TYPE = 33950;    // "%1" is the refused type
-constexpr UINT IDS_GRID_LOB_PROGRAM = 33951;     // "%1" is the file
 
 // The association kinds of a column layout.
 enum : LONG { kNotChosen = 1, kFixed = 2, kByColumn = 3, kByColumnMapped = 4 };
@@ -98,15 +96,9 @@ BOOL CGridDataSource::LaunchCellValue(int nColumn, long nRow, BOOL bChooseAgain)
   strExtension.Trim();
 
   BOOL bRenameFailed = FALSE;
+  if (!ConfirmLobFileType(strExtension, strFile)) return FALSE;
   if (!strExtension.IsEmpty()) {
-    if (!IsValidLobExtension(strExtension)) {
-      EngineMessageBox(IDS_GRID_LOB_BAD_TYPE, MB_OK | MB_ICONEXCLAMATION, strExtension);
-      return FALSE;
-    }
     const CString strTarget = ReplacePathExtension(strFile, strExtension);
-    if (IsExecutableFileType(strExtension) &&
-        EngineMessageBox(IDS_GRID_LOB_PROGRAM, MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2, strTarget) != IDYES)
-      return FALSE;
     if (strTarget != strFile) {
       if (std::rename(strFile, strTarget) == 0) {
         strFile = strTarget;
@@ -115,9 +107,6 @@ BOOL CGridDataSource::LaunchCellValue(int nColumn, long nRow, BOOL bChooseAgain)
         bRenameFailed = TRUE;
       }
     }
-  } else if (IsExecutableFileType(GetPathExtension(strFile)) &&
-             EngineMessageBox(IDS_GRID_LOB_PROGRAM, MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2, strFile) != IDYES) {
-    return FALSE;
   }
   pRow->SetValueText(nColumn, strFile);
 

@@ -1,9 +1,20 @@
 // File type checks and path helpers of the large-object launch.
 #include "foundations/LobLaunch.h"
 
+#include "afx/MsgBox.h"
+
 namespace {
 
 bool IsAsciiAlnum(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+constexpr UINT kIdsLobBadFileType = 33950;    // "%1" is the refused type
+constexpr UINT kIdsLobConfirmProgram = 33951;  // "%1" is the file
+
+CString FormatLobMessage(UINT nId, const CString& arg) {
+  CString out;
+  AfxFormatString1(out, nId, arg);
+  return out;
+}
 
 }  // namespace
 
@@ -72,4 +83,16 @@ CString GetShellErrorText(INT_PTR code) {
     return text;
   }
   }
+}
+
+BOOL ConfirmLobFileType(const CString& extension, const CString& file) {
+  if (!extension.IsEmpty() && !IsValidLobExtension(extension)) {
+    AfxMessageBox(FormatLobMessage(kIdsLobBadFileType, extension), MB_OK | MB_ICONEXCLAMATION);
+    return FALSE;
+  }
+  const CString type = extension.IsEmpty() ? GetPathExtension(file) : extension;
+  if (!IsExecutableFileType(type)) return TRUE;
+  const CString shown = extension.IsEmpty() ? file : ReplacePathExtension(file, extension);
+  return AfxMessageBox(FormatLobMessage(kIdsLobConfirmProgram, shown), MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2) ==
+         IDYES;
 }

@@ -20,3 +20,10 @@ CString GetPathExtension(const CString& path);
 CString ReplacePathExtension(const CString& path, const CString& extension);
 // The text for a launch error code.
 CString GetShellErrorText(INT_PTR code);
+// The check every opening of a large object's file makes before its file
+// takes a type and opens: a type taken from data (extension, empty for
+// the file's own) names a file only when it is a plain extension (else
+// message 33950 names it), and a type the desktop would run as a program
+// opens only when the user agrees to message 33951, which names the file
+// as it will open. FALSE when the file must not open.
+BOOL ConfirmLobFileType(const CString& extension, const CString& file);

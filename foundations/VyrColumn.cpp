@@ -676,14 +676,11 @@ BOOL CVyrColumn::ApplyLobExtension(IVyrColumnHost* pView, const CString& key, CS
   // The type comes from data (a mapping list, a control's text): it names
   // a file only when it is a plain extension, and a program type only with
   // the user's consent.
-  if (!IsValidLobExtension(key)) {
+  if (key.IsEmpty()) {
     AfxMessageBox(FormatWithArg(IDS_VYRCOL_LOB_BAD_TYPE, key), MB_OK | MB_ICONEXCLAMATION);
     return FALSE;
   }
-  if (IsExecutableFileType(key) &&
-      AfxMessageBox(FormatWithArg(IDS_VYRCOL_LOB_EXECUTABLE, ReplacePathExtension(file, key)),
-                    MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2) != IDYES)
-    return FALSE;
+  if (!ConfirmLobFileType(key, file)) return FALSE;
   // Moved only when the file really changes its name: a file that already
   // carries the type may have been edited since it was fetched, and its
   // time must not be taken for the fetched one.

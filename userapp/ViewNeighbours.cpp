@@ -2,8 +2,10 @@
 // the bound column binding gives a data control, list reloads by name,
 // clearing check boxes, encrypted values bound to their parameters and
 // private copies of large-object files.
+#include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -27,6 +29,7 @@
 #include "ui/Wnd.h"
 #include "userapp/ControlNames.h"
 #include "userapp/OrlundView.h"
+#include "win32/ProcessFolder.h"
 
 namespace fs = std::filesystem;
 
@@ -132,20 +135,41 @@ BOOL COrlundView::SetHostVariableTexts(IAStatement* pStatement, const CStringArr
 }
 
 BOOL COrlundView::CopyLobFileToTemp(const CString& strFile, CString& strCopy) {
+  // The copy is the user's alone (0600, whatever the file's own mode), in
+  // the program's own folder, which goes when the program ends, under a name
+  // made there (the file's type kept for the desktop).
+  const std::string dir = AfxProcessFilesDir();
+  if (dir.empty()) return FALSE;
   CString strPrefix = EngineString(IDS_LOB_PREFIX);
-  if (strPrefix.IsEmpty()) strPrefix = "LOB";
-  std::error_code ec;
-  const fs::path dir = fs::temp_directory_path(ec);
-  if (ec) return FALSE;
-  std::string pattern = (dir / (strPrefix.str() + "XXXXXX")).string();
-  const int fd = mkstemp(pattern.data());
+  if (strPrefix.IsEmpty() || strPrefix.Find('/') >= 0) strPrefix = "LOB";
+  const std::string extension = fs::path(strFile.str()).extension().string();
+  std::string path = dir + "/" + strPrefix.str() + "XXXXXX" + extension;
+  const int fd = mkstemps(path.data(), int(extension.size()));
   if (fd < 0) return FALSE;
-  close(fd);
-  fs::path copy(pattern);
-  copy += fs::path(strFile.str()).extension();
-  if (copy.string() != pattern) fs::remove(pattern, ec);
-  if (!fs::copy_file(strFile.str(), copy, fs::copy_options::overwrite_existing, ec) || ec) return FALSE;
-  strCopy = copy.string();
+  const int source = ::open(strFile.GetString(), O_RDONLY | O_CLOEXEC);
+  bool copied = source >= 0;
+  char buffer[65536];
+  while (copied) {
+    const ssize_t n = ::read(source, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      copied = n == 0;
+      break;
+    }
+    for (ssize_t done = 0; copied && done < n;) {
+      const ssize_t w = ::write(fd, buffer + done, size_t(n - done));
+      if (w < 0 && errno == EINTR) continue;
+      copied = w > 0;
+      done += w > 0 ? w : 0;
+    }
+  }
+  if (source >= 0) ::close(source);
+  copied = ::close(fd) == 0 && copied;
+  if (!copied) {
+    ::unlink(path.c_str());
+    return FALSE;
+  }
+  strCopy = path;
   AddTempFile(strCopy);
   return TRUE;
 }

@@ -572,8 +572,13 @@ BOOL CRowEditDlg::OpenListValue(int nColumn) {
     }
     m_associations[nColumn] = strAnswer.IsEmpty() ? CString(" ") : strAnswer;
     m_associationKinds[nColumn] = WORD(nKind == kByColumn ? kByColumn : kByExtension);
-    // The file takes the association's extension, so the shell knows it.
+    // The file takes the association's extension, so the shell knows it:
+    // a type from the row's data, held to what the form and the grid allow.
     strExtension.Trim();
+    if (!ConfirmLobFileType(strExtension, strFile)) {
+      if (!bLocator) m_pView->AddTempFile(strFile);
+      return FALSE;
+    }
     if (!strExtension.IsEmpty()) {
       CString strTarget = strFile;
       const int nSlash = strTarget.ReverseFind('/');

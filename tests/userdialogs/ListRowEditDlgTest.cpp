@@ -194,6 +194,45 @@ TEST_P(ListRowEditDlgTest, AStoredLargeObjectOpensOutside) {
   SetShellOpener(nullptr);
 }
 
+// A value's file whose type another column of the row names is held to
+// what the form and the grid allow: a type the desktop would run as a
+// program (a stored "desktop") opens only when the user agrees, and a
+// type that is no plain extension never names the file.
+TEST_P(ListRowEditDlgTest, ALargeObjectsTypeFromTheRowIsCheckedBeforeItOpens) {
+  Exec("CREATE TABLE " + T("DOC") + " (ID INTEGER NOT NULL PRIMARY KEY, KIND VARCHAR(20), BODY BLOB)");
+  Exec("INSERT INTO " + T("DOC") + " VALUES (1, 'desktop', X'5B4465736B746F7020456E7472795D')");
+  Exec("INSERT INTO " + T("DOC") + " VALUES (2, '../run', X'616263')");
+  std::vector<std::string> opened;
+  SetShellOpener([&](HWND, LPCSTR, LPCSTR file, LPCSTR, LPCSTR, INT) -> INT_PTR {
+    opened.push_back(file);
+    return 42;
+  });
+  for (const int nRow : {0, 1}) {
+    SCOPED_TRACE(nRow);
+    auto* pOb = OpenList("DOC", "primary ID:INTEGER KIND:VARCHAR(20)? BODY:BLOB?", nRow);
+    ASSERT_NE(pOb, nullptr);
+    auto* pView = dynamic_cast<COrlundView*>(pOb->GetCtrlWnd()->GetParent());
+    ASSERT_NE(pView, nullptr);
+    pView->Commit();
+    RunOnF2(*pOb, [&](CRowEditDlg& d) {
+      // The type is the row's KIND.
+      CModalResponder::ExpectDialog(IDD_LOB_ASSOCIATION, [](CDialog& a) {
+        a.CheckRadioButton(IDC_LOB_BY_EXTENSION, IDC_LOB_BY_MAPPING, IDC_LOB_BY_MAPPING);
+        a.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_LOB_BY_MAPPING, BN_CLICKED),
+                      reinterpret_cast<LPARAM>(a.GetDlgItem(IDC_LOB_BY_MAPPING)->m_hWnd));
+        auto* column = static_cast<CComboBox*>(a.GetDlgItem(IDC_LOB_MAPPED_COLUMN));
+        column->SetCurSel(column->FindStringExact(-1, "KIND"));
+        a.SendMessage(WM_COMMAND, IDOK, 0);
+      });
+      if (nRow == 0) ExpectMessageBox(IDNO, ".desktop");
+      else ExpectMessageBox(IDOK, "../run");
+      d.SendMessage(WM_ELC_READONLY_ROW, 2);
+    });
+    EXPECT_TRUE(opened.empty()) << opened.front();
+  }
+  SetShellOpener(nullptr);
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, ListRowEditDlgTest, ::testing::Values(Engine::Sqlite), EngineName);
 
 // The list reads its large values as locators, which end with the unit of

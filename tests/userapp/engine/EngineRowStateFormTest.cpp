@@ -1,6 +1,7 @@
 // What the form's row actions reach after the form left its row: Update
 // and Delete after Clear, the row an Update returns to when the search runs
 // again, and large objects written from files with "UseHostVariables" off.
+#include <filesystem>
 #include <fstream>
 
 #include "EngineFormFixture.h"
@@ -13,6 +14,7 @@
 #include "ui/FrameWnd.h"
 #include "userapp/OrlundView.h"
 #include "win32/MessageBoxResponder.h"
+#include "win32/ProcessFolder.h"
 
 namespace enginetest {
 namespace {
@@ -287,6 +289,17 @@ TEST_P(RowStateFormTest, LargeObjectsGoAsHostVariablesWithLiterals) {
     column->SetEditText(file.c_str());
     view->UpdateRow();
     EXPECT_EQ(Rows("SELECT TITLE, CAST(BODY AS VARCHAR(100)) FROM " + T("DOCS") + " WHERE ID = " + id), (Table{{"Memo", "second text"}}));
+    // The copy a value is written from is the user's alone, in the
+    // program's own folder, whatever the file's own mode and folder.
+    namespace fs = std::filesystem;
+    fs::permissions(file, fs::perms(0644));
+    CString copy;
+    ASSERT_TRUE(view->CopyLobFileToTemp(file.c_str(), copy));
+    EXPECT_EQ(fs::path(copy.str()).parent_path().string(), AfxProcessFilesDir());
+    EXPECT_EQ(fs::path(copy.str()).extension().string(), ".txt");
+    EXPECT_EQ(fs::status(copy.str()).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+    std::ifstream in(copy.str(), std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "second text");
   }
 }
 
