@@ -201,11 +201,13 @@ void CHtmlParamsDlg::BuildPage(CString& strPage) {
   strPage += "</html>";
 }
 
-BOOL CHtmlParamsDlg::WritePage(const CString& strLinkOrPath, const CString& strPage, CString& strError) {
+BOOL CHtmlParamsDlg::WritePage(const CString& strLinkOrPath, const CString& strPage, BOOL bHoldsPassword,
+                               CString& strError) {
   // A link's page is the one replaced, in its own folder; a new page is
-  // for browsers and other users to read.
+  // for browsers and other users to read, unless it carries a password.
   CFileReplaceSet files;
-  if (files.Begin({strLinkOrPath.GetString()}, 0644) &&
+  if (files.Begin({strLinkOrPath.GetString()}, bHoldsPassword ? 0600 : 0644) &&
+      (!bHoldsPassword || ::fchmod(files.Descriptor(0), 0600) == 0) &&
       files.Write(0, strPage.GetString(), size_t(strPage.GetLength())) && files.Commit())
     return TRUE;
   strError = std::strerror(errno);
@@ -232,7 +234,7 @@ void CHtmlParamsDlg::OnOK() {
   if (dlg.DoModal() == IDOK) {
     const CString strPath = dlg.GetPathName();
     CString strError;
-    if (!WritePage(strPath, strPage, strError)) {
+    if (!WritePage(strPath, strPage, !RowValue(HtmlText(IDS_VYR_HTML_PASSWORD)).IsEmpty(), strError)) {
       // Nothing is stored; the developer may choose another file or cancel.
       CString strMessage;
       AfxFormatString2(strMessage, IDS_VYR_HTML_WRITE_FAILED, strPath, strError);

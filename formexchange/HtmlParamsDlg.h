@@ -34,8 +34,9 @@ public:
   void BuildPage(CString& strPage);
   // Writes the page through a temporary file renamed over the target (the
   // file a link leads to), so that a failed write leaves any earlier page
-  // whole; FALSE with the reason in strError.
-  static BOOL WritePage(const CString& strPath, const CString& strPage, CString& strError);
+  // whole; FALSE with the reason in strError. A page that holds a password
+  // is the user's alone to read (0600), whatever the file it replaces was.
+  static BOOL WritePage(const CString& strPath, const CString& strPage, BOOL bHoldsPassword, CString& strError);
 
   CEditListCtrl m_wndParams;
   CVyrDoc* m_pDoc = nullptr;

@@ -67,7 +67,11 @@ fi
 if [[ -f $db && $force == 0 ]]; then
   echo "demo database present ($db)"
 else
-  mkdir -p "$data/demo"
+  # The embedded server has no log-on: its folder's permissions are its
+  # only guard, and the demo's data is the user's alone.
+  mkdir -p "$data"
+  mkdir -p -m 0700 "$data/demo"
+  chmod 0700 "$data/demo"
   tmp="$db.new"
   rm -f "$tmp"
   python3 "$here/make-demo-db.py" sqlite "$tmp"

@@ -59,11 +59,35 @@ bool EndsWithNoCase(const std::string& s, const std::string& tail) {
                     });
 }
 
-// "/IPassword:secret" and any other "/<key>Password:" argument.
-bool IsSecret(const std::string& arg) {
-  if (arg.size() < 2 || arg[0] != '/') return false;
-  size_t colon = arg.find(':');
-  return colon != std::string::npos && EndsWithNoCase(arg.substr(1, colon - 1), "password");
+// A key of the programs' command line: "/" and a name of letters, then ":".
+bool IsKey(const std::string& arg) {
+  const size_t colon = arg.find(':');
+  if (arg.size() < 3 || arg[0] != '/' || colon == std::string::npos || colon < 2) return false;
+  for (size_t i = 1; i < colon; ++i)
+    if (!std::isalpha(static_cast<unsigned char>(arg[i]))) return false;
+  return true;
+}
+
+// Who a program logs on as and with what: "/IUserID:", "/IPassword:" and
+// any other "/<key>Password:".
+bool IsCredential(const std::string& arg) {
+  if (!IsKey(arg)) return false;
+  const std::string key = arg.substr(1, arg.find(':') - 1);
+  return EndsWithNoCase(key, "password") || EndsWithNoCase(key, "userid");
+}
+
+// The arguments anyone may read in the process list: a credential's key
+// and its value (which runs to the next key, blanks and all) are left out;
+// the started program gets them with the whole line in its environment,
+// which only its user can read.
+std::vector<std::string> VisibleArguments(const std::vector<std::string>& parts) {
+  std::vector<std::string> shown;
+  bool credential = false;
+  for (size_t i = 1; i < parts.size(); ++i) {
+    if (IsKey(parts[i])) credential = IsCredential(parts[i]);
+    if (!credential) shown.push_back(parts[i]);
+  }
+  return shown;
 }
 
 std::string Quote(const std::string& arg) {
@@ -213,10 +237,7 @@ std::string StartCommandLine(int argc, const char* const* argv, bool* handedOver
   for (int i = 1; i < argc; ++i) given.push_back(argv[i] ? argv[i] : "");
   if (!handed.empty()) {
     std::vector<std::string> parts = SplitCommandLine(handed);
-    std::vector<std::string> shown;
-    for (size_t i = 1; i < parts.size(); ++i)
-      if (!IsSecret(parts[i])) shown.push_back(parts[i]);
-    if (!parts.empty() && shown == given) {  // else left over from some other start
+    if (!parts.empty() && VisibleArguments(parts) == given) {  // else left over from some other start
       if (handedOver) *handedOver = true;
       return handed;
     }
@@ -256,8 +277,7 @@ BOOL CreateProcessA(LPCSTR lpApplicationName, LPSTR lpCommandLine, void*, void*,
   // Everything the child needs is built before fork: after it only
   // async-signal-safe calls are made.
   std::vector<std::string> args{program};
-  for (size_t i = 1; i < parts.size(); ++i)
-    if (!IsSecret(parts[i])) args.push_back(parts[i]);
+  for (std::string& a : VisibleArguments(parts)) args.push_back(std::move(a));
   std::vector<std::string> env;
   if (lpEnvironment) {
     for (const char* p = static_cast<const char*>(lpEnvironment); *p; p += std::strlen(p) + 1) env.push_back(p);

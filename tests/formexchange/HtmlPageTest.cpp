@@ -172,6 +172,7 @@ TEST_F(HtmlPageTest, ServerFormPageIsWrittenOpenedAndRemembered) {
     EXPECT_EQ(rows[8].second, "F\"RM");
     SetValue(dlg, "HostName", "web.example");
     SetValue(dlg, "Port", "7001");
+    SetValue(dlg, "Password", "s3cr3t");
     CModalResponder::ExpectCommonDialog("file-save", [&](CCommonDialogRequest& r) {
       initial = r.initial;
       r.chosen = {path.c_str()};
@@ -185,6 +186,10 @@ TEST_F(HtmlPageTest, ServerFormPageIsWrittenOpenedAndRemembered) {
   EXPECT_NE(page.find("\t<param name=HostName value='web.example'> \n"), std::string::npos) << page;
   EXPECT_NE(page.find("\t<param name=FormOwner value='O&#39;K&amp;&lt;'> \n"), std::string::npos) << page;
   EXPECT_NE(page.find("\t<param name=FormName value='F&quot;RM'> \n"), std::string::npos) << page;
+  // The page holds the password: the older page it replaced was for every
+  // user to read, this one is the user's alone.
+  EXPECT_NE(page.find("\t<param name=Password value='s3cr3t'> \n"), std::string::npos) << page;
+  EXPECT_EQ(std::filesystem::status(path).permissions() & std::filesystem::perms::all, std::filesystem::perms(0600));
   EXPECT_EQ(page.substr(page.size() - 7), "</html>");
   EXPECT_EQ(m_opened, (std::vector<std::string>{"open " + path}));
   EXPECT_EQ(Profile("TCPHostName"), "web.example");
@@ -250,6 +255,8 @@ TEST_F(HtmlPageTest, RefusedWriteAndMissingOpenerAreReported) {
   EXPECT_EQ(dlg.DoModal(), IDOK);
   EXPECT_EQ(m_opened, (std::vector<std::string>{"open " + good}));
   EXPECT_NE(ReadFile(good).find("<param name=Port value='6789'>"), std::string::npos);
+  // Without a password the page is for browsers and other users to read.
+  EXPECT_EQ(std::filesystem::status(good).permissions() & std::filesystem::perms::all, std::filesystem::perms(0644));
   EXPECT_EQ(Profile("JDBCPort"), "6789");
 }
 
@@ -263,7 +270,7 @@ TEST(HtmlPageWriteTest, APageThroughALinkReplacesTheLinkedPage) {
   std::ofstream(dir / "web" / "page.html") << "an older page";
   fs::create_symlink(dir / "web" / "page.html", dir / "page.html");
   CString strError;
-  EXPECT_TRUE(vyr::CHtmlParamsDlg::WritePage((dir / "page.html").c_str(), "<html></html>", strError))
+  EXPECT_TRUE(vyr::CHtmlParamsDlg::WritePage((dir / "page.html").c_str(), "<html></html>", FALSE, strError))
       << strError.GetString();
   EXPECT_TRUE(fs::is_symlink(dir / "page.html"));
   std::ifstream in(dir / "web" / "page.html");

@@ -2,6 +2,7 @@
 // tables against the contract, server definitions (registry path, default
 // demo file, start-up error naming file and line, server settings), the
 // connection collection, the window hooks and the character converter.
+#include <filesystem>
 #include <fstream>
 
 #include "kolt/dispatch/KoltWindowHooks.h"
@@ -69,6 +70,9 @@ TEST_F(KoltComponentRoot, DefaultDefinitionFileHoldsTheEmbeddedDemoServer) {
   EXPECT_TRUE(Take(root.GetStartupError()).nothing);
   std::string file = root.GetServerDefinitionFile().GetString();
   EXPECT_EQ(file, m_config->Dir() + "/kolt-servers.def");
+  // The embedded server has no log-on: its folder is the user's alone.
+  EXPECT_EQ(std::filesystem::status(m_config->Dir() + "/data/demo").permissions() & std::filesystem::perms::all,
+            std::filesystem::perms::owner_all);
   EXPECT_EQ(IAServers(root.Servers(KoltMissingArg())).GetCount(), 1);
   IAServer demo(root.Servers(COleVariant(short(0))));
   EXPECT_EQ(demo.GetName(), "DEMO");

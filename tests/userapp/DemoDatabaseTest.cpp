@@ -67,6 +67,9 @@ TEST_F(UiTest, DemoScriptMakesTheDemoServersDataOnce) {
   out = RunScript({}, rc);
   EXPECT_EQ(rc, 0);
   EXPECT_TRUE(out.contains("present")) << out.constData();
+  // The embedded server has no log-on: the demo's folder is the user's alone.
+  EXPECT_EQ(std::filesystem::status(config.Dir() + "/data/demo").permissions() & std::filesystem::perms::all,
+            std::filesystem::perms::owner_all);
 
   COrlundApp app;
   ASSERT_TRUE(app.CreateEnterprise());

@@ -233,7 +233,7 @@ TEST_F(ViewRunTest, AFormThatIsNotSavedDoesNotRun) {
   EXPECT_TRUE(Marked());
 }
 
-TEST_F(ViewRunTest, WithoutARunningUserProgramRunStartsOneWithoutThePasswordOnItsCommandLine) {
+TEST_F(ViewRunTest, WithoutARunningUserProgramRunStartsOneWithoutItsCredentialsOnItsCommandLine) {
   if (!QFile::exists(kOrlund)) GTEST_SKIP() << "orlund is not built";
   UsePath(QFileInfo(kOrlund).absolutePath());
   CVyrView* view = Open();
@@ -247,9 +247,10 @@ TEST_F(ViewRunTest, WithoutARunningUserProgramRunStartsOneWithoutThePasswordOnIt
   const std::string line = CommandLineOf(*started.begin());
   EXPECT_NE(line.find("/IServer:DEMO"), std::string::npos) << line;
   EXPECT_NE(line.find("/IFormName:HR.EMPFORM"), std::string::npos) << line;
-  EXPECT_NE(line.find("/IUserID:alice"), std::string::npos) << line;
-  EXPECT_EQ(line.find("s3cret"), std::string::npos) << line;
-  EXPECT_EQ(line.find("Password"), std::string::npos) << line;
+  // Who it logs on as and the password (a value with a blank in it) go
+  // over the environment, which only the user can read.
+  for (const char* hidden : {"UserID", "alice", "Password", "s3cret", " pw"})
+    EXPECT_EQ(line.find(hidden), std::string::npos) << hidden << " in " << line;
   // It is the user program: its main window comes up where Run looks.
   EXPECT_NE(WaitForUserProgram(30000), nullptr);
 }

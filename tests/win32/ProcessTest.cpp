@@ -87,7 +87,7 @@ TEST(Win32Process, PasswordNeverAppearsInTheStartedProgramsArguments) {
   std::string self = fs::canonical("/proc/self/exe").string();
   // The form is named with quotes that only the handed-over line keeps.
   std::string command = "\"" + self + "\" --gtest_filter=ProcessChild.Echo /IServer:DEMO "
-                        "/IFormName:\"Owner\".\"Form\" /IUserID:db2admin /IPassword:s3cr3t-pw";
+                        "/IFormName:\"Owner\".\"Form\" /IUserID:db2 admin /IPassword:s3cr3t pw two";
   setenv(kChildOut, out.c_str(), 1);
   std::vector<char> buf(command.begin(), command.end());
   buf.resize(std::max<size_t>(buf.size() + 1, 260), '\0');
@@ -101,11 +101,12 @@ TEST(Win32Process, PasswordNeverAppearsInTheStartedProgramsArguments) {
   ASSERT_TRUE(started);
   ASSERT_TRUE(WaitForFile(out));
 
-  // What any user sees in the process list.
+  // What any user sees in the process list: neither who the program logs
+  // on as nor the password, not even the words of a value with blanks.
   std::string args = ProcFile(pi.dwProcessId, "cmdline");
-  EXPECT_NE(args.find("/IUserID:db2admin"), std::string::npos) << args;
-  EXPECT_EQ(args.find("s3cr3t-pw"), std::string::npos) << args;
-  EXPECT_EQ(args.find("IPassword"), std::string::npos) << args;
+  EXPECT_NE(args.find("/IServer:DEMO"), std::string::npos) << args;
+  for (const char* hidden : {"IUserID", "db2", "admin", "IPassword", "s3cr3t", "pw", "two"})
+    EXPECT_EQ(args.find(hidden), std::string::npos) << hidden << " in " << args;
   EXPECT_EQ(getpgid(pid_t(pi.dwProcessId)), pid_t(pi.dwProcessId));  // a group of its own
 
   // What the started program reads: the command line as written.
@@ -129,8 +130,8 @@ TEST(Win32Process, HandedOverCommandLineOnlyWhenItMatchesTheArguments) {
   EXPECT_EQ(StartCommandLine(3, argv, &handed), "orlund /IServer:S /IFormName:A.B");
   EXPECT_FALSE(handed);  // left over from another start
   EXPECT_EQ(getenv("ORLUND_COMMAND_LINE"), nullptr);
-  setenv("ORLUND_COMMAND_LINE", "orlund.exe /IServer:S  /IFormName:A.B /IPassword:pw", 1);
-  EXPECT_EQ(StartCommandLine(3, argv, &handed), "orlund.exe /IServer:S  /IFormName:A.B /IPassword:pw");
+  setenv("ORLUND_COMMAND_LINE", "orlund.exe /IServer:S  /IFormName:A.B /IUserID:me /IPassword:p w", 1);
+  EXPECT_EQ(StartCommandLine(3, argv, &handed), "orlund.exe /IServer:S  /IFormName:A.B /IUserID:me /IPassword:p w");
   EXPECT_TRUE(handed);
   EXPECT_EQ(getenv("ORLUND_COMMAND_LINE"), nullptr);
   const char* spaced[] = {"/opt/my apps/orlund", "/IFormFile:/tmp/a b.vyr"};

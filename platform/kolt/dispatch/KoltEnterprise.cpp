@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include <sys/stat.h>
+
 #include "kolt/KoltDispatchIds.h"
 #include "kolt/ServerDefinition.h"
 #include "kolt/dispatch/KoltDispatchSupport.h"
@@ -32,7 +34,11 @@ std::string Env(const char* name) {
 // The default file, written once; an existing one is the user's to keep.
 void EnsureDefaultFile(const std::string& path) {
   std::error_code ec;
-  std::filesystem::create_directories(CKoltEnterprise::DemoFolder(), ec);
+  // The embedded server's data is the user's alone: its folder's
+  // permissions are all the log-on it has.
+  const std::filesystem::path demo = CKoltEnterprise::DemoFolder();
+  std::filesystem::create_directories(demo.parent_path(), ec);
+  ::mkdir(demo.c_str(), 0700);
   if (std::filesystem::exists(path, ec)) return;
   std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
   const std::string text = std::string(
