@@ -443,8 +443,11 @@ public:
   void ResolveReferenceText(CString& strText, CCorvelOb* pExcept, BOOL bNotLeftOperand);
   static short GetReferenceSqlType(CCorvelOb*) { return 500; }
   // A command text's "[name]" and "[name:row]" become the controls' values;
-  // FALSE after 33097 (a name no control has).
-  BOOL ExpandControlReferences(CString& strText);
+  // FALSE after 33097 (a name no control has). bAsArguments: each value is
+  // written so that the program started with the text gets it as one
+  // argument (or one piece of the argument it stands in), whatever blanks,
+  // quotes and backslashes it holds.
+  BOOL ExpandControlReferences(CString& strText, BOOL bAsArguments);
   // The literal arguments of the CALL that ends the text become "?"
   // markers with references of their own, in argument order.
   void ParameterizeLiterals(CString& strText, CObArray* pReferences);

@@ -134,10 +134,13 @@ void COrlundView::RunInitialAction() {
 void COrlundView::ExecuteCommand(const CString& strCommandLine) { RunCommandLine(strCommandLine); }
 
 void COrlundView::RunCommandLine(LPCTSTR lpszText) {
-  CString strText(lpszText ? lpszText : "");
-  strText.TrimLeft(' ');
-  if (strText.IsEmpty()) return;
-  if (!ExpandControlReferences(strText)) return;
+  CString strCommand(lpszText ? lpszText : "");
+  strCommand.TrimLeft(' ');
+  if (strCommand.IsEmpty()) return;
+  // This program's keys take the values as they are; a program started
+  // gets each value as one argument.
+  CString strText = strCommand;
+  if (!ExpandControlReferences(strText, FALSE)) return;
 
   CString strProgramPart;
   BOOL bProgramPart = FALSE;
@@ -159,6 +162,8 @@ void COrlundView::RunCommandLine(LPCTSTR lpszText) {
 
   // Program and parameters: the program runs to the first blank outside
   // double quotes, which are not part of it.
+  strText = strCommand;
+  ExpandControlReferences(strText, TRUE);
   CString strProgram;
   BOOL bQuoted = FALSE;
   int i = 0;

@@ -211,13 +211,16 @@ std::string FindProgram(const std::string& name) {
       if (IsProgramFile(n)) return n;
     return std::string();
   }
-  std::vector<std::string> folders{OwnFolder(), "."};
+  // The program's own folder, then the search path; never the current
+  // folder (nor an empty or relative entry of the path, which name it), where
+  // a file of anyone's could take a program's name.
+  std::vector<std::string> folders{OwnFolder()};
   if (const char* path = std::getenv("PATH")) {
     std::stringstream ss(path);
-    for (std::string dir; std::getline(ss, dir, ':');) folders.push_back(dir.empty() ? "." : dir);
+    for (std::string dir; std::getline(ss, dir, ':');) folders.push_back(dir);
   }
   for (const std::string& dir : folders) {
-    if (dir.empty()) continue;
+    if (dir.empty() || dir[0] != '/') continue;
     for (const std::string& n : names)
       if (IsProgramFile(dir + "/" + n)) return dir + "/" + n;
   }

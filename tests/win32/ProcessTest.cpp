@@ -73,6 +73,22 @@ TEST(Win32Process, FindsProgramsWithOrWithoutTheExeEnding) {
   EXPECT_EQ(FindProgram(self), self);
   EXPECT_EQ(FindProgram("sh.EXE").empty(), FindProgram("sh").empty());
   EXPECT_EQ(FindProgram("no-such-program-here.exe"), "");
+  {
+    // A program of the current folder is not found by its bare name, nor
+    // through an empty or relative entry of the search path.
+    ScopedConfigDir here;
+    const std::string planted = here.Dir() + "/planted-program";
+    std::ofstream(planted) << "#!/bin/sh\nexit 0\n";
+    fs::permissions(planted, fs::perms::owner_all);
+    const fs::path was = fs::current_path();
+    fs::current_path(here.Dir());
+    const std::string path = getenv("PATH") ? getenv("PATH") : "";
+    setenv("PATH", (":.:bin:" + path).c_str(), 1);
+    EXPECT_EQ(FindProgram("planted-program"), "");
+    EXPECT_EQ(FindProgram("./planted-program"), "./planted-program");  // named as the folder's own: found
+    setenv("PATH", path.c_str(), 1);
+    fs::current_path(was);
+  }
   STARTUPINFO si{};
   si.cb = sizeof si;
   PROCESS_INFORMATION pi{};

@@ -4,6 +4,11 @@
 // its message and its unit of work, and groups of action buttons.
 #include <unistd.h>
 
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
 #include "EngineFormFixture.h"
 #include "formmodel/FormModelHost.h"
 #include "formmodel/PanelAttributes.h"
@@ -127,6 +132,33 @@ TEST_P(ActionFormTest, CommandTextsStartWithTheControlsValues) {
   ExpectMessageBox(IDOK, "/IFormName 參數必須指定為 OWNER.FORMNAME");
   view->ExecuteCommand((program + " /IServer:LOCAL /IFormName:AB").c_str());
   EXPECT_EQ(m_launches.size(), 2u);
+}
+
+// A value is one argument of the program a command text starts, whatever
+// blanks, quotes and backslashes it holds: as a word of its own, inside
+// the text's own quotes and as part of a word. (The program here writes
+// each argument it got on a line.)
+TEST_P(ActionFormTest, AValueIsOneArgumentOfTheProgramStarted) {
+  if (pg()) GTEST_SKIP() << "no engine is reached";
+  const std::string script = m_formDir + "/args.sh", out = m_formDir + "/args.txt";
+  {
+    std::ofstream f(script);
+    f << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" << out << ".tmp'\nmv '" << out << ".tmp' '"
+      << out << "'\n";
+  }
+  std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+  COrlundView* view = OpenForm(kStaffForm);
+  ASSERT_NE(view, nullptr);
+  const std::string value = "two  words \"quoted\" back\\slash \\\"x\\";
+  Type(*view, "NameBox", value.c_str());
+  view->ExecuteCommand((script + " [NameBox] \"in quotes [NameBox]\" tail[NameBox]").c_str());
+  for (int i = 0; i < 1000 && !std::filesystem::exists(out); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  std::ifstream in(out);
+  std::vector<std::string> args;
+  for (std::string line; std::getline(in, line);) args.push_back(line);
+  EXPECT_EQ(args, (std::vector<std::string>{value, "in quotes " + value, "tail" + value}));
+  EXPECT_TRUE(m_launches.empty()) << "a program is started, not opened";
 }
 
 // Edit > Launch runs the text of the field that has the focus.
