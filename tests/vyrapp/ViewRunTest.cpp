@@ -118,8 +118,14 @@ std::set<pid_t> Children(const std::string& comm) {
     bool ok = false;
     const pid_t pid = pid_t(entry.toInt(&ok));
     if (!ok) continue;
-    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-    std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // A process that ends while it is read fails the read (ESRCH).
+    std::string stat;
+    try {
+      std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+      stat.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    } catch (const std::ios_base::failure&) {
+      continue;
+    }
     const size_t open = stat.find('('), close = stat.rfind(')');
     if (open == std::string::npos || close == std::string::npos) continue;
     std::istringstream rest(stat.substr(close + 2));
