@@ -123,9 +123,15 @@ Status PackageCatalog::ensure(const std::string& user) {
 }
 
 Status PackageCatalog::storeSections(const PackageDefinition& p, const std::string& user, bool) {
-  Status st = exec("INSERT INTO KOLT.PACKAGES (COLLECTION, PACKAGE, TOKEN, BOUND_BY, BOUND_AT) "
-                   "VALUES (?1, ?2, ?3, ?4, CURRENT_TIMESTAMP)",
-                   {text(p.collection), text(p.package), text(p.token), text(asciiUpper(user))});
+  // On PostgreSQL the binder is the server's session user, whom the
+  // catalog's rules hold to the packages it bound (the user given to
+  // connect may be empty, taken by the server from elsewhere).
+  Status st = postgres_ ? exec("INSERT INTO KOLT.PACKAGES (COLLECTION, PACKAGE, TOKEN, BOUND_BY, BOUND_AT) "
+                               "VALUES (?1, ?2, ?3, upper(session_user), CURRENT_TIMESTAMP)",
+                               {text(p.collection), text(p.package), text(p.token)})
+                        : exec("INSERT INTO KOLT.PACKAGES (COLLECTION, PACKAGE, TOKEN, BOUND_BY, BOUND_AT) "
+                               "VALUES (?1, ?2, ?3, ?4, CURRENT_TIMESTAMP)",
+                               {text(p.collection), text(p.package), text(p.token), text(asciiUpper(user))});
   for (const auto& s : p.sections) {
     if (!st.ok()) break;
     // The table shapes ride behind the host-variable list, which every

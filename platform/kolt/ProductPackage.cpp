@@ -13,6 +13,8 @@
 // On SQLite, which has no users, 66 grants every owner.
 #include "kolt/ProductPackage.h"
 
+#include <string_view>
+
 #include <string>
 #include <vector>
 
@@ -176,6 +178,13 @@ const char* const kSqliteDdl[] = {
     "ALTER TABLE KOLT.FORMXML_V6 RENAME TO FORMXML",
 };
 
+// A policy made anew (a catalog made before it had none, or an older one).
+#define KOLT_PG_POLICY(table, name, rule) \
+  "DROP POLICY IF EXISTS " name " ON kolt." table, "CREATE POLICY " name " ON kolt." table " " rule
+#define KOLT_PG_READ_POLICY(table) KOLT_PG_POLICY(table, "kolt_read", "FOR SELECT USING (true)")
+#define KOLT_PRODUCT_COLLECTION "Sorvane"
+#define KOLT_COMPONENT_COLLECTION "KOLT"
+
 #define KOLT_PG_DOMAIN(name, type) \
   "DO $$ BEGIN CREATE DOMAIN kolt." name " AS " type "; EXCEPTION WHEN duplicate_object THEN NULL; END $$"
 
@@ -217,7 +226,50 @@ const char* const kPostgresDdl[] = {
     "LANGUAGE plpgsql IMMUTABLE AS $$ BEGIN IF octet_length(data) > length THEN RAISE EXCEPTION USING "
     "ERRCODE = '22001', MESSAGE = format('欄位 %s 的加密值有 %s 個位元組，但此欄最多只能容納 %s 個位元組。', "
     "col, octet_length(data), length); END IF; RETURN data; END $$",
+    // The server holds who may change what in a catalog that several users
+    // share (the catalog's owner, and superusers, stand above these rules):
+    // every row is read by all who may read the tables; a stored form is
+    // stored, replaced and deleted only by a user who may act for its owner
+    // (that user, or one who may create objects in the schema of that name,
+    // the rule section 66 gives the programs); a package and its sections
+    // are changed only by the user who bound it or one who may act for its
+    // collection, and the product's and the component's own packages by no
+    // one else, since every user runs their sections.
+    "CREATE OR REPLACE FUNCTION kolt.may_act_for(name text) RETURNS boolean LANGUAGE sql STABLE AS "
+    "$$ SELECT upper(session_user) = upper($1) OR EXISTS (SELECT 1 FROM pg_catalog.pg_namespace n "
+    "WHERE n.nspname = kolt.sysname($1) AND pg_catalog.has_schema_privilege(n.oid, 'CREATE')) $$",
+    "CREATE OR REPLACE FUNCTION kolt.may_bind(col text, pkg text, tok text) RETURNS boolean LANGUAGE sql STABLE AS "
+    "$$ SELECT $1 NOT IN ('" KOLT_PRODUCT_COLLECTION "', '" KOLT_COMPONENT_COLLECTION "') AND EXISTS (SELECT 1 "
+    "FROM kolt.packages p WHERE p.collection = $1 AND p.package = $2 AND p.token = $3 "
+    "AND (p.bound_by = upper(session_user) OR kolt.may_act_for($1))) $$",
+    KOLT_PG_READ_POLICY("forms"),
+    KOLT_PG_POLICY("forms", "kolt_owner", "FOR ALL USING (kolt.may_act_for(owner)) WITH CHECK (kolt.may_act_for(owner))"),
+    KOLT_PG_READ_POLICY("formxml"),
+    KOLT_PG_POLICY("formxml", "kolt_owner",
+                   "FOR ALL USING (kolt.may_act_for(owner)) WITH CHECK (kolt.may_act_for(owner))"),
+    KOLT_PG_READ_POLICY("packages"),
+    KOLT_PG_POLICY("packages", "kolt_binder",
+                   "FOR INSERT WITH CHECK (collection NOT IN ('" KOLT_PRODUCT_COLLECTION "', '"
+                   KOLT_COMPONENT_COLLECTION "') AND bound_by = upper(session_user))"),
+    KOLT_PG_POLICY("packages", "kolt_rebinder",
+                   "FOR DELETE USING (kolt.may_bind(collection, package, token))"),
+    KOLT_PG_READ_POLICY("sections"),
+    KOLT_PG_POLICY("sections", "kolt_binder",
+                   "FOR ALL USING (kolt.may_bind(collection, package, token)) "
+                   "WITH CHECK (kolt.may_bind(collection, package, token))"),
+    KOLT_PG_READ_POLICY("catalog"),
+    "ALTER TABLE kolt.forms ENABLE ROW LEVEL SECURITY",
+    "ALTER TABLE kolt.formxml ENABLE ROW LEVEL SECURITY",
+    "ALTER TABLE kolt.packages ENABLE ROW LEVEL SECURITY",
+    "ALTER TABLE kolt.sections ENABLE ROW LEVEL SECURITY",
+    "ALTER TABLE kolt.catalog ENABLE ROW LEVEL SECURITY",
 };
+#undef KOLT_PG_POLICY
+#undef KOLT_PG_READ_POLICY
+static_assert(std::string_view(KOLT_PRODUCT_COLLECTION) == kProductCollection &&
+              std::string_view(KOLT_COMPONENT_COLLECTION) == kComponentCollection);
+#undef KOLT_PRODUCT_COLLECTION
+#undef KOLT_COMPONENT_COLLECTION
 #undef KOLT_PG_DOMAIN
 
 // Object lists of servers that record a database and a table space per

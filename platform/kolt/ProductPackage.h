@@ -10,7 +10,7 @@
 
 namespace kolt {
 
-constexpr int kCatalogVersion = 7;
+constexpr int kCatalogVersion = 8;
 
 constexpr const char* kProductCollection = "Sorvane";
 constexpr const char* kProductPackage = "VYRP1";

@@ -12,6 +12,8 @@
 #include <unistd.h>
 
 #include "KoltTestSupport.h"
+#include "kolt/PackageCatalog.h"
+#include "kolt/SqlTokenizer.h"
 
 namespace kolt::test {
 namespace encryption_test {
@@ -455,6 +457,91 @@ TEST_F(SqliteOwnerFileTest, NoStatementAttachesCopiesOrLoadsOutsideTheFolder) {
   TestServer::run(*conn_, "CREATE TABLE OTHER.T (A INTEGER)");
   KOLT_EXPECT_OK(conn_->commit());
   KOLT_EXPECT_OK(readSql(*conn_, "SELECT COUNT(*) FROM OTHER.T", r));
+}
+
+// A catalog several users share on PostgreSQL: with the grants the README
+// names, each user stores, replaces and deletes only the forms of owners
+// they may act for, and changes only the packages they bound; the
+// product's own sections, which every user runs, no one but the catalog's
+// owner. The server holds these rules, whatever a program asks first.
+TEST(PostgresCatalog, EachUserChangesOnlyWhatTheyMayActFor) {
+  if (!postgresAvailable()) GTEST_SKIP() << "ORLUND_PG_HOST is not set";
+  TestServer server(Engine::Postgres);
+  std::unique_ptr<Connection> admin;
+  KOLT_ASSERT_OK(server.connect(admin));
+  KOLT_ASSERT_OK(admin->setAutoCommit(true));
+  std::string base = server.owner();
+  for (char& ch : base) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+  const std::string a = base + "_a", b = base + "_b", upperA = asciiUpper(a), upperB = asciiUpper(b);
+  for (const std::string& role : {a, b}) {
+    TestServer::run(*admin, "CREATE ROLE " + role + " LOGIN PASSWORD 'pw-" + role + "'");
+    TestServer::run(*admin, "GRANT USAGE ON SCHEMA kolt TO " + role);
+    TestServer::run(*admin, "GRANT SELECT ON ALL TABLES IN SCHEMA kolt TO " + role);
+    TestServer::run(*admin, "GRANT INSERT, UPDATE, DELETE ON kolt.forms, kolt.formxml, kolt.packages, kolt.sections TO " +
+                                role);
+  }
+  auto connectAs = [&](const std::string& role) {
+    auto c = std::make_unique<Connection>(server.definition());
+    EXPECT_TRUE(c->connect(role, "pw-" + role).ok());
+    EXPECT_TRUE(c->setAutoCommit(true).ok());
+    return c;
+  };
+  auto storeForm = [&](Connection& c, const std::string& owner) {
+    return runSql(c, "INSERT INTO KOLT.FORMS (CATALOGID, OWNER, NAME, KIND, SEQ, DATA) VALUES (0, '" + owner +
+                         "', 'SHARED', 3, 1, X'00')");
+  };
+  auto count = [&](const std::string& where) {
+    Rows r;
+    EXPECT_TRUE(readSql(*admin, "SELECT COUNT(*) FROM " + where, r).ok());
+    return r.empty() ? -1 : r[0][0].asInt();
+  };
+  {
+    auto userA = connectAs(a), userB = connectAs(b);
+    KOLT_EXPECT_OK(storeForm(*userA, upperA));
+    KOLT_EXPECT_SQLCODE(storeForm(*userA, upperB), -551);
+    // B reads A's form and can neither replace nor delete it.
+    Rows r;
+    KOLT_EXPECT_OK(readSql(*userB, "SELECT COUNT(*) FROM KOLT.FORMS WHERE OWNER = '" + upperA + "'", r));
+    EXPECT_EQ(r.empty() ? -1 : r[0][0].asInt(), 1);
+    Status st = runSql(*userB, "UPDATE KOLT.FORMS SET DATA = X'01' WHERE OWNER = '" + upperA + "'");
+    KOLT_EXPECT_OK(st);
+    EXPECT_EQ(st.rowCount, 0);
+    st = runSql(*userB, "DELETE FROM KOLT.FORMS WHERE OWNER = '" + upperA + "'");
+    EXPECT_EQ(st.rowCount, 0);
+    EXPECT_EQ(count("KOLT.FORMS WHERE OWNER = '" + upperA + "' AND DATA = X'00'"), 1);
+    // The product's sections are no one's to change but the catalog owner's.
+    const std::string product = "KOLT.SECTIONS WHERE COLLECTION = 'Sorvane' AND STMT = 'SELECT 1'";
+    st = runSql(*userB, "UPDATE KOLT.SECTIONS SET STMT = 'SELECT 1' WHERE COLLECTION = 'Sorvane'");
+    EXPECT_EQ(st.rowCount, 0);
+    EXPECT_FALSE(runSql(*userB, "INSERT INTO KOLT.SECTIONS (COLLECTION, PACKAGE, TOKEN, SECTION, NATIVE, HOSTVARS, STMT) "
+                                "SELECT COLLECTION, PACKAGE, TOKEN, 999, 1, '0:', 'SELECT 1' FROM KOLT.PACKAGES "
+                                "WHERE COLLECTION = 'Sorvane'")
+                     .ok());
+    EXPECT_EQ(count(product), 0);
+    // A package is its binder's: B binds one, A cannot replace its sections.
+    PackageDefinition package{upperB, "PKG", "1234567890123456", {}};
+    PackageSection section;
+    section.section = 1;
+    section.text = "SELECT 1 FROM SYSIBM.SYSDUMMY1";
+    package.sections.push_back(section);
+    KOLT_EXPECT_OK(userB->bindPackage(package, false));
+    EXPECT_EQ(count("KOLT.PACKAGES WHERE COLLECTION = '" + upperB + "' AND BOUND_BY = '" + upperB + "'"), 1);
+    package.sections[0].text = "SELECT 2 FROM SYSIBM.SYSDUMMY1";
+    EXPECT_FALSE(userA->bindPackage(package, true).ok());
+    st = runSql(*userA, "DELETE FROM KOLT.SECTIONS WHERE COLLECTION = '" + upperB + "'");
+    EXPECT_EQ(st.rowCount, 0);
+    EXPECT_EQ(count("KOLT.SECTIONS WHERE COLLECTION = '" + upperB + "' AND STMT LIKE 'SELECT 1%'"), 1);
+    // Its binder replaces it.
+    KOLT_EXPECT_OK(userB->bindPackage(package, true));
+    EXPECT_EQ(count("KOLT.SECTIONS WHERE COLLECTION = '" + upperB + "' AND STMT LIKE 'SELECT 2%'"), 1);
+  }
+  TestServer::run(*admin, "DELETE FROM KOLT.FORMS WHERE OWNER IN ('" + upperA + "', '" + upperB + "')");
+  TestServer::run(*admin, "DELETE FROM KOLT.SECTIONS WHERE COLLECTION IN ('" + upperA + "', '" + upperB + "')");
+  TestServer::run(*admin, "DELETE FROM KOLT.PACKAGES WHERE COLLECTION IN ('" + upperA + "', '" + upperB + "')");
+  for (const std::string& role : {a, b}) {
+    TestServer::run(*admin, "DROP OWNED BY " + role);
+    TestServer::run(*admin, "DROP ROLE " + role);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, EncryptionTest, ::testing::Values(Engine::Sqlite, Engine::Postgres),
