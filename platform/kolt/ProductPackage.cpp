@@ -235,10 +235,14 @@ const char* const kPostgresDdl[] = {
     // are changed only by the user who bound it or one who may act for its
     // collection, and the product's and the component's own packages by no
     // one else, since every user runs their sections.
-    "CREATE OR REPLACE FUNCTION kolt.may_act_for(name text) RETURNS boolean LANGUAGE sql STABLE AS "
+    // Both run with the server's own functions and operators alone: names a
+    // user's search path would find first cannot answer for them.
+    "CREATE OR REPLACE FUNCTION kolt.may_act_for(name text) RETURNS boolean LANGUAGE sql STABLE "
+    "SET search_path = pg_catalog, pg_temp AS "
     "$$ SELECT upper(session_user) = upper($1) OR EXISTS (SELECT 1 FROM pg_catalog.pg_namespace n "
     "WHERE n.nspname = kolt.sysname($1) AND pg_catalog.has_schema_privilege(n.oid, 'CREATE')) $$",
-    "CREATE OR REPLACE FUNCTION kolt.may_bind(col text, pkg text, tok text) RETURNS boolean LANGUAGE sql STABLE AS "
+    "CREATE OR REPLACE FUNCTION kolt.may_bind(col text, pkg text, tok text) RETURNS boolean LANGUAGE sql STABLE "
+    "SET search_path = pg_catalog, pg_temp AS "
     "$$ SELECT $1 NOT IN ('" KOLT_PRODUCT_COLLECTION "', '" KOLT_COMPONENT_COLLECTION "') AND EXISTS (SELECT 1 "
     "FROM kolt.packages p WHERE p.collection = $1 AND p.package = $2 AND p.token = $3 "
     "AND (p.bound_by = upper(session_user) OR kolt.may_act_for($1))) $$",

@@ -535,6 +535,20 @@ TEST(PostgresCatalog, EachUserChangesOnlyWhatTheyMayActFor) {
     KOLT_EXPECT_OK(userB->bindPackage(package, true));
     EXPECT_EQ(count("KOLT.SECTIONS WHERE COLLECTION = '" + upperB + "' AND STMT LIKE 'SELECT 2%'"), 1);
   }
+  {
+    // A function of B's own schema, first on B's search path, that names
+    // B as A does not make B one who may act for A.
+    TestServer::run(*admin, "CREATE SCHEMA " + b + " AUTHORIZATION " + b);
+    TestServer::run(*admin, "CREATE FUNCTION " + b + ".upper(name) RETURNS text LANGUAGE sql AS 'SELECT ''" + upperA +
+                                "''::text'");
+    TestServer::run(*admin, "ALTER FUNCTION " + b + ".upper(name) OWNER TO " + b);
+    TestServer::run(*admin, "ALTER ROLE " + b + " SET search_path = " + b + ", pg_catalog");
+    auto userB = connectAs(b);
+    Status st = runSql(*userB, "UPDATE KOLT.FORMS SET DATA = X'02' WHERE OWNER = '" + upperA + "'");
+    KOLT_EXPECT_OK(st);
+    EXPECT_EQ(st.rowCount, 0);
+    EXPECT_EQ(count("KOLT.FORMS WHERE OWNER = '" + upperA + "' AND DATA = X'00'"), 1);
+  }
   TestServer::run(*admin, "DELETE FROM KOLT.FORMS WHERE OWNER IN ('" + upperA + "', '" + upperB + "')");
   TestServer::run(*admin, "DELETE FROM KOLT.SECTIONS WHERE COLLECTION IN ('" + upperA + "', '" + upperB + "')");
   TestServer::run(*admin, "DELETE FROM KOLT.PACKAGES WHERE COLLECTION IN ('" + upperA + "', '" + upperB + "')");
