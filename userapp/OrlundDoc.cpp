@@ -3,7 +3,11 @@
 // the form templates.
 #include "userapp/OrlundDoc.h"
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
+#include <string>
 
 #include "afx/File.h"
 #include "afx/AfxRes.h"
@@ -26,6 +30,7 @@
 #include "userapp/OrlundApp.h"
 #include "userapp/OrlundDocTemplate.h"
 #include "userapp/OrlundView.h"
+#include "ui/Digest.h"
 
 IMPLEMENT_DYNCREATE(COrlundDoc, CVyrDoc)
 
@@ -106,6 +111,13 @@ BOOL COrlundDoc::OnOpenDocument(LPCTSTR lpszPathName) {
   // A save of the form's two files that was cut short is finished first,
   // so that this file is of the same save as the other.
   FinishFormFileSave(strPath);
+  {
+    std::ifstream in(strPath.GetString(), std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::error_code ec;
+    const std::filesystem::path full = std::filesystem::absolute(strPath.GetString(), ec);
+    NoteFormContent(ec ? strPath : CString(full.lexically_normal().string()), bytes.data(), bytes.size());
+  }
   CFile file;
   CFileException fe;
   if (!file.Open(strPath, CFile::modeRead | CFile::shareDenyNone, &fe)) {
@@ -182,6 +194,10 @@ BOOL COrlundDoc::LoadFromServer(LPCTSTR lpszServer, LPCTSTR lpszOwner, LPCTSTR l
       return FALSE;
     }
   }
+  CString strIdentity;
+  strIdentity.Format("%s: %s.%s", strServer.GetString(), Delimited(strOwner, chQuote).GetString(),
+                     Delimited(strName, chQuote).GetString());
+  NoteFormContent(strIdentity, data.GetData(), size_t(data.GetSize()));
   if (nKind == CFormStore::kKindFse) {
     catalog.Release();
     if (!OpenStoredFse(data, strServer, strOwner, strName)) return FALSE;
@@ -228,6 +244,11 @@ BOOL COrlundDoc::LoadStoredForm(const CByteArray& data, const CString& strServer
   if (m_bConnectAfterLoad && !ConnectAndBind()) return FALSE;
   if (nOldFormat > 0) ApplyOldFormPlacement();
   return TRUE;
+}
+
+void COrlundDoc::NoteFormContent(const CString& strIdentity, const void* pData, size_t nLength) {
+  m_strFormIdentity = strIdentity;
+  m_strContentDigest = ContentDigest(std::string_view(static_cast<const char*>(pData), nLength)).c_str();
 }
 
 IRuleView* COrlundDoc::GetRuleView() {

@@ -92,7 +92,16 @@ public:
   // The form's rules see the controls through the form view.
   IRuleView* GetRuleView() override;
 
+  // Which form the document holds, for what the user has agreed to of it:
+  // the form file's path, or the server and catalog name of a stored form,
+  // with a digest of the bytes it was read from. Empty for forms the
+  // program builds.
+  const CString& GetFormIdentity() const { return m_strFormIdentity; }
+  const CString& GetContentDigest() const { return m_strContentDigest; }
+
 private:
+  void NoteFormContent(const CString& strIdentity, const void* pData, size_t nLength);
+
   // A stored designed form's rows (archive or old format), loaded and bound.
   BOOL LoadStoredForm(const CByteArray& data, const CString& strServer, const CString& strOwner,
                       const CString& strName, char chQuote);
@@ -113,6 +122,7 @@ private:
   // read with; empty for every other form.
   CString m_strStoredServer, m_strStoredOwner, m_strStoredName;
   char m_chStoredQuote = '"';
+  CString m_strFormIdentity, m_strContentDigest;
   DECLARE_MESSAGE_MAP()
 };
 

@@ -473,6 +473,10 @@ public:
   // ViewLinkedForms.cpp, ViewSqlAction.cpp).
   void RunInitialAction();
   void RunCommandLine(LPCTSTR lpszText);
+  // Whether the user lets the form's initial action start the program or
+  // run the statement strWhat (nQuestion asks which): asked the first time,
+  // the answer kept for the form as it was read and for that very text.
+  BOOL AgreesToInitialAction(UINT nQuestion, const CString& strWhat);
   void SetLinkedParent(COrlundView* pParent, short nCount);
   void SetRefreshOnParentChange(BOOL bRefresh) { m_bRefreshOnParentChange = bRefresh; }
   BOOL GetLinkedValues(const CStringArray& names, CStringArray& values);
@@ -803,6 +807,9 @@ private:
   CString m_strDataViewText;
   BOOL m_bPkUpdates = TRUE;
   BOOL m_bOpenedByAction[2] = {FALSE, FALSE};
+  // TRUE while the initial action launches a control's text: a program it
+  // would start waits for the user's agreement.
+  BOOL m_bLaunchingInitially = FALSE;
   CPtrArray m_childViews;
   CMapPtrToWord m_parentViews;
   CStringArray m_tempFiles;

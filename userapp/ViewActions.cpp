@@ -4,6 +4,8 @@
 // program opens the form its keys name, any other starts a program or
 // opens a document with the desktop.
 #include <cstdarg>
+#include <string>
+#include <string_view>
 
 #include "afx/MsgBox.h"
 #include "engine/GridWindow.h"
@@ -12,9 +14,11 @@
 #include "formmodel/PanelAttributes.h"
 #include "foundations/SqlTypes.h"
 #include "foundations/VyrColumn.h"
+#include "ui/Digest.h"
 #include "ui/Wnd.h"
 #include "userapp/CommandLineParams.h"
 #include "userapp/OrlundApp.h"
+#include "userapp/OrlundDoc.h"
 #include "userapp/OrlundView.h"
 #include "win32/Shell.h"
 
@@ -32,6 +36,18 @@ constexpr int kGridLaunchCommand = 6;
 constexpr UINT IDS_FORMNAME_NOT_QUALIFIED = 33034;
 constexpr UINT IDS_FORMNAME_WITHOUT_SERVER = 33035;
 constexpr UINT IDS_COMMAND_FAILED = 33030;  // "...%1"
+constexpr UINT IDS_INITIAL_PROGRAM = 33998;    // form %1, program %2
+constexpr UINT IDS_INITIAL_STATEMENT = 33999;  // form %1, statement %2
+constexpr const char* kInitialActions = "InitialActions";
+
+// A profile entry's name holds no control characters: a form named with
+// one is kept under its name's digest.
+CString InitialActionEntry(const CString& strForm) {
+  for (int i = 0; i < strForm.GetLength(); ++i)
+    if (static_cast<unsigned char>(strForm[i]) < 0x20 || strForm[i] == 0x7F)
+      return CString(ContentDigest(std::string_view(strForm.GetString(), size_t(strForm.GetLength()))).c_str());
+  return strForm;
+}
 
 // The file name of a path: after its last "\", or its last "/".
 CString FileNameOf(const CString& strPath) {
@@ -118,9 +134,13 @@ void COrlundView::RunInitialAction() {
       ResetRefreshedControls();
     }
   } else if (is(kActLaunch)) {
-    if (params.GetSize() > 0) LaunchControl(params[0]);
+    if (params.GetSize() > 0) {
+      m_bLaunchingInitially = TRUE;
+      LaunchControl(params[0]);
+      m_bLaunchingInitially = FALSE;
+    }
   } else if (is(kActSql)) {
-    if (action.m_params.GetSize() > 0) {
+    if (action.m_params.GetSize() > 0 && AgreesToInitialAction(IDS_INITIAL_STATEMENT, action.m_params[0])) {
       CObArray references;
       CString strText = action.m_params[0];
       ExecuteSql(references, strText, action.m_params.GetSize() > 1 ? action.m_params[1] : CString(), 0, -1);
@@ -129,6 +149,29 @@ void COrlundView::RunInitialAction() {
   } else if (is(kActOpen)) {
     RunOpenFormAction(action);
   }
+}
+
+BOOL COrlundView::AgreesToInitialAction(UINT nQuestion, const CString& strWhat) {
+  auto* pDoc = dynamic_cast<COrlundDoc*>(GetDocument());
+  const CString strForm = pDoc ? pDoc->GetFormIdentity() : CString();
+  // The answer holds for the form as it was read and for this very text
+  // (a value from the database may make it another).
+  std::string kept = pDoc ? pDoc->GetContentDigest().GetString() : "";
+  kept += '\n' + std::to_string(nQuestion) + '\n';
+  kept.append(strWhat.GetString(), size_t(strWhat.GetLength()));
+  const CString strDigest(ContentDigest(kept).c_str());
+  CWinApp* pApp = AfxGetApp();
+  const CString strEntry = InitialActionEntry(strForm);
+  if (pApp && !strForm.IsEmpty()) {
+    const CString strAnswer = pApp->GetProfileString(kInitialActions, strEntry, "");
+    if (strAnswer == "yes " + strDigest) return TRUE;
+    if (strAnswer == "no " + strDigest) return FALSE;
+  }
+  CString strPrompt;
+  AfxFormatString2(strPrompt, nQuestion, strForm.IsEmpty() && pDoc ? pDoc->GetTitle() : strForm, strWhat);
+  const BOOL bYes = AfxMessageBox(strPrompt, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES;
+  if (pApp && !strForm.IsEmpty()) pApp->WriteProfileString(kInitialActions, strEntry, (bYes ? "yes " : "no ") + strDigest);
+  return bYes;
 }
 
 void COrlundView::ExecuteCommand(const CString& strCommandLine) { RunCommandLine(strCommandLine); }
@@ -177,6 +220,7 @@ void COrlundView::RunCommandLine(LPCTSTR lpszText) {
     strProgram += ch;
   }
   const CString strParameters = strText.Mid(i);
+  if (m_bLaunchingInitially && !AgreesToInitialAction(IDS_INITIAL_PROGRAM, strText)) return;
   CWnd* pMain = AfxGetMainWnd();
   const INT_PTR nResult = reinterpret_cast<INT_PTR>(
       ShellExecute(pMain ? pMain->m_hWnd : nullptr, nullptr, strProgram,

@@ -30,6 +30,7 @@
 #include <memory>
 #include <string>
 
+#include "ui/Digest.h"
 #include "ui/WndState.h"
 
 namespace {
@@ -365,4 +366,12 @@ BOOL AfxProxySetForeground(HWND h) {
   qint64 result = 0;
   return it != Proxies().end() && Ask(it->second.server, kForeground, 0, it->second.window, QByteArray(), result) &&
          result != 0;
+}
+
+// Beside the hand-over's own digest of its scope: a file of its own would
+// move the window layer's batches of sources.
+std::string ContentDigest(std::string_view bytes) {
+  const QByteArray digest =
+      QCryptographicHash::hash(QByteArrayView(bytes.data(), qsizetype(bytes.size())), QCryptographicHash::Sha256);
+  return digest.toHex().toStdString();
 }

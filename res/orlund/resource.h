@@ -619,3 +619,6 @@
 #define IDC_ROWEDIT_RESTORE          10202
 // Closing a form whose fields hold typed values not yet written.
 #define IDS_CLOSE_FIELDS_NOT_WRITTEN  33997
+// A form's initial action that starts a program or runs a statement.
+#define IDS_INITIAL_PROGRAM           33998
+#define IDS_INITIAL_STATEMENT         33999

@@ -4,6 +4,7 @@
 // with a key; judged by the windows shown and the rows read on a second
 // connection.
 #include <QFile>
+#include <QProcess>
 #include <QImage>
 
 #include "Flow.h"
@@ -329,6 +330,48 @@ TEST_P(ConfirmationKeys, TakesItsOwnKey) {
 }
 INSTANTIATE_TEST_SUITE_P(Flows, ConfirmationKeys, ::testing::Values("Return", "Escape"),
                          [](const auto& info) { return std::string(info.param[0] == 'R' ? "Enter" : "Escape"); });
+
+// A form file is anyone's to write: one whose initial action runs a
+// statement of its own asks first; No opens the form without running it,
+// and the form opened again does not ask again.
+TEST_F(OrlundFlow, AFormsInitialStatementAsksFirst) {
+  const QString source = Config() + QStringLiteral("/initial.form");
+  {
+    QFile f(source);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QStringLiteral("server DEMO\nform HR INITIAL \"起始\" 400 200\n"
+                           "initial SQL \"UPDATE HR.EMPLOYEE SET LASTNAME = '起始' WHERE EMPNO = %1\"\n"
+                           "table HR.EMPLOYEE primary EMPNO:INTEGER LASTNAME:VARCHAR(30)\n"
+                           "edit 16 20 110 22 EMPLOYEE.LASTNAME\n")
+                .arg(kEmployee)
+                .toUtf8());
+  }
+  QProcess build;
+  build.setProcessChannelMode(QProcess::MergedChannels);
+  build.start(QStringLiteral(ORLUND_BINARY_DIR "/tools/formbuild/formbuild"),
+              {QStringLiteral("--out"), Config(), QStringLiteral("--servers"), Config() + QStringLiteral("/kolt-servers.def"),
+               source});
+  ASSERT_TRUE(build.waitForFinished(30000) && build.exitCode() == 0) << build.readAll().toStdString();
+  const QString form = Config() + QStringLiteral("/INITIAL.vyr");
+  for (const bool again : {false, true}) {
+    SCOPED_TRACE(again ? "opened again" : "opened");
+    QProcess& program = Start(QStringLiteral("orlund"), {"/IFormFile:" + form});
+    m_main = WaitWindow(QStringLiteral("^Quenzel"), 30000);
+    ASSERT_FALSE(m_main.isEmpty()) << Titles().toStdString();
+    // The question comes while the form opens, before it shows.
+    const QString question = WaitBox({}, again ? 2000 : 10000);
+    if (again) {
+      EXPECT_TRUE(question.isEmpty()) << "asked again:\n" << Titles().toStdString();
+    } else {
+      ASSERT_FALSE(question.isEmpty()) << "the form ran its statement unasked:\n" << Titles().toStdString();
+      Shot(QStringLiteral(".question"));
+      ASSERT_TRUE(AnswerBox(question, QStringLiteral("n")));
+    }
+    EXPECT_EQ(LastName(kEmployee), QString::fromUtf8(kLastName));
+    Keys(m_main, {QStringLiteral("alt+f"), QStringLiteral("x")});
+    EXPECT_EQ(WaitExit(program), 0) << Titles().toStdString();
+  }
+}
 
 // Chinese typed into a form's field and into a grid's cell reaches the
 // database whole.

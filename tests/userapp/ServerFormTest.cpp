@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -17,6 +18,7 @@
 #include "AppTestSupport.h"
 #include "OldFormatForms.h"
 #include "designer/VwObs.h"
+#include "formmodel/ActionBtnAttributes.h"
 #include "formmodel/FormStore.h"
 #include "formmodel/FormModelHost.h"
 #include "formmodel/FormObjectCtrl.h"
@@ -114,7 +116,8 @@ protected:
 
   // Stores a form of one edit and one button under the owner and the name
   // on the server, as the designer stores it.
-  void Store(const std::string& server, const char* name, const char* caption) {
+  void Store(const std::string& server, const char* name, const char* caption,
+             const std::function<void(CVyrDoc&)>& adjust = nullptr) {
     CVyrDoc doc;
     auto* frame = new vyr::CVyrFrameOb;
     frame->m_strCaption = caption;
@@ -137,6 +140,7 @@ protected:
     panel.SetOwner(m_owner.c_str());
     panel.SetName(name);
     panel.SetShared(TRUE);
+    if (adjust) adjust(doc);
     ExpectMessageBox(IDOK, "已儲存表單");
     ASSERT_TRUE(doc.SaveToServer());
   }
@@ -196,6 +200,36 @@ TEST_P(ServerFormTest, CommandLineOpensTheStoredFormAndTheRecentEntryReopensIt) 
   EXPECT_EQ(OpenForms(), (std::vector<std::string>{form + " on " + Server() + " CVwEdit CVwBtn"}));
   // The entry's server is the one File > Open from server offers next.
   EXPECT_EQ(m_app->GetProfileString("Options", "DefaultServer", ""), CString(Server().c_str()));
+}
+
+// A stored form is anyone's who may write the catalog: its initial
+// statement waits for the user's agreement, asked once for the form as
+// stored, across restarts; the form stored anew asks again.
+TEST_P(ServerFormTest, AStoredFormsInitialStatementAsksOnceForTheFormAsStored) {
+  Start({});
+  ASSERT_TRUE(started);
+  auto initially = [](const char* statement) {
+    return [statement](CVyrDoc& doc) {
+      CActionBtnAttributes& action = doc.GetPanelRecord().GetInitialAction();
+      ASSERT_TRUE(FormModelHost().LookupLocal("SQL", action.m_strAction));
+      action.m_params.Add(statement);
+    };
+  };
+  const std::vector<std::string> open = {"/IServer:" + Server(), "/IFormName:" + m_owner + ".ORDERS"};
+  Store(Server(), "ORDERS", "訂單", initially("DELETE FROM KOLT.FORMS WHERE 1 = 0"));
+  ExpectMessageBox(IDNO, "DELETE FROM KOLT.FORMS WHERE 1 = 0");
+  Start(open);
+  ASSERT_TRUE(started);
+  EXPECT_EQ(PendingMessageBoxes(), 0u);
+  EXPECT_EQ(OpenForms().size(), 1u);
+  // Opened again after a restart: the answer stands, nothing is asked.
+  Start(open);
+  EXPECT_EQ(OpenForms().size(), 1u);
+  ExpectMessageBox(IDYES);  // the stored form is replaced
+  Store(Server(), "ORDERS", "訂單", initially("DELETE FROM KOLT.FORMS WHERE 2 = 0"));
+  ExpectMessageBox(IDNO, "DELETE FROM KOLT.FORMS WHERE 2 = 0");
+  Start(open);
+  EXPECT_EQ(PendingMessageBoxes(), 0u);
 }
 
 TEST_P(ServerFormTest, AFormThatIsNotStoredIsReportedAndNothingOpens) {

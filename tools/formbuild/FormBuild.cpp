@@ -43,7 +43,9 @@ before.
                                      window caption and size (required)
   remarks "text"                     remarks stored in the catalog
   shared yes|no                      shared with other users (default yes)
-  initial ACTION                     the action run when the form opens
+  initial ACTION ["param" ...]       the action run when the form opens,
+                                     with its parameters (Launch: the
+                                     control; SQL: the statement)
   table OWNER.NAME [primary] COLUMN:TYPE ...
                                      a table and its columns; TYPE is CHAR(n),
                                      VARCHAR(n), SMALLINT, INTEGER, BIGINT,
@@ -233,13 +235,14 @@ bool ParseLine(const std::vector<std::string>& w, Description& d, bool& hasServe
     return true;
   }
   if (verb == "initial") {
-    if (!need(2, 2)) return false;
+    if (!need(2, size_t(-1))) return false;
     CString local;
     if (!FormModelHost().LookupLocal(CString(w[1].c_str()), local)) {
       error = "unknown action '" + w[1] + "'";
       return false;
     }
     d.initialAction = w[1];
+    d.initialParams.assign(w.begin() + 2, w.end());
     return true;
   }
   if (verb == "name" || verb == "select") {
@@ -652,6 +655,7 @@ void Build(const Description& d, CVyrDoc& doc) {
   for (int i = 0; i < panel.GetTableCount(); ++i)
     if (panel.GetTableAt(i)->IsPrimary()) panel.SetPrimaryTable(panel.GetTableAt(i));
   if (!d.initialAction.empty()) panel.GetInitialAction().m_strAction = host.KeywordToLocal(d.initialAction.c_str());
+  for (const std::string& param : d.initialParams) panel.GetInitialAction().m_params.Add(param.c_str());
 
   // A control bound to a column is named after it, so that the program's
   // messages about its value name the column the user knows; a name taken

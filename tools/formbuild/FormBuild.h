@@ -65,6 +65,7 @@ struct Description {
   int width = 640;
   int height = 480;
   std::string initialAction;  // English keyword, run when the form opens
+  std::vector<std::string> initialParams;
   // Tables take their columns as their server describes them, as the
   // designer does, when the server can be reached; false keeps the columns
   // as written (a test can so make a form whose table has since changed).

@@ -11,8 +11,11 @@
 
 #include "EngineFormFixture.h"
 #include "formmodel/FormModelHost.h"
+#include "formmodel/FormObjectCtrl.h"
 #include "formmodel/PanelAttributes.h"
+#include "formmodel/TextBoxAttributes.h"
 #include "formmodel/VyrDoc.h"
+#include "userapp/OrlundDoc.h"
 #include "userapp/OrlundView.h"
 #include "velmora/CorvelCtrl.h"
 #include "win32/MessageBoxResponder.h"
@@ -98,9 +101,75 @@ TEST_P(ActionFormTest, AnInitialActionInRecordFormTakesTheRecordsParameters) {
   action.m_strAction = strLaunch;
   action.m_params.RemoveAll();
   action.m_params.Add("NameBox");
+  ExpectMessageBox(IDYES, "minutes.txt");
   view->RunInitialAction();
   ASSERT_EQ(m_launches.size(), 1u);
   EXPECT_EQ(m_launches[0].file, "minutes.txt");
+}
+
+// A form file is anyone's to write: an initial action that would start a
+// program or run a statement of its own asks first, naming it. The answer
+// holds for the form as it was read; a form changed since asks again.
+TEST_P(ActionFormTest, AnInitialActionThatStartsOrRunsAsksFirstAndKeepsTheAnswer) {
+  const std::string path = m_formDir + "/opened.vyr";
+  // Each form written differs from the one before (its name does).
+  auto place = [&](const char* initial, const std::string& statement) {
+    const std::string written = WriteForm(std::string("initial ") + initial + "\n" + kStaffForm, [&](CVyrDoc& doc) {
+      CActionBtnAttributes& action = doc.GetPanelRecord().GetInitialAction();
+      if (statement.empty()) {
+        action.m_params.Add("NameBox");
+        dynamic_cast<CTextBoxAttributes*>(GetObjectCtrl(doc.GetOb(1))->GetAttributes())->m_strDefaultValue =
+            "minutes.txt";
+      } else {
+        action.m_params.Add(statement.c_str());
+      }
+    });
+    ASSERT_FALSE(written.empty());
+    for (const char* ext : {".vyr", ".qoj"})
+      std::filesystem::copy_file(written.substr(0, written.size() - 4) + ext, path.substr(0, path.size() - 4) + ext,
+                                 std::filesystem::copy_options::overwrite_existing);
+  };
+  auto open = [&] {
+    auto* doc = dynamic_cast<COrlundDoc*>(m_app.OpenDocumentFile(path.c_str()));
+    AfxPumpMessages();
+    ASSERT_NE(doc, nullptr);
+    if (COrlundView* view = doc->GetFormView()) view->Commit();
+    m_app.CloseAllDocuments(FALSE);
+    AfxPumpMessages();
+  };
+  const std::string statement = "UPDATE " + T("STAFF") + " SET NAME = 'Ran' WHERE ID = 1";
+  const Table before = Staff();
+  struct Step {
+    const char* what;
+    bool rewrite;    // the form is written anew before it opens
+    int answer;      // the question's answer; 0: no question
+    size_t launches;  // programs started so far
+    bool ran;        // the statement has run
+  };
+  const Step launchSteps[] = {
+      {"refused", true, IDNO, 0, false},
+      {"refused, kept", false, 0, 0, false},
+      {"changed, agreed", true, IDYES, 1, false},
+      {"agreed, kept", false, 0, 2, false},
+  };
+  const Step sqlSteps[] = {
+      {"refused", true, IDNO, 2, false},
+      {"refused, kept", false, 0, 2, false},
+      {"changed, agreed", true, IDYES, 2, true},
+  };
+  for (const bool sql : {false, true})
+    for (const Step& step : sql ? std::vector<Step>(std::begin(sqlSteps), std::end(sqlSteps))
+                                : std::vector<Step>(std::begin(launchSteps), std::end(launchSteps))) {
+      SCOPED_TRACE(std::string(sql ? "SQL " : "Launch ") + step.what);
+      if (step.rewrite) place(sql ? "SQL" : "Launch", sql ? statement : std::string());
+      if (step.answer) ExpectMessageBox(step.answer, sql ? statement : "minutes.txt");
+      open();
+      EXPECT_EQ(PendingMessageBoxes(), 0u);
+      EXPECT_EQ(m_launches.size(), step.launches);
+      EXPECT_EQ(Staff()[0][1], step.ran ? "Ran" : before[0][1]);
+    }
+  ASSERT_EQ(m_launches.size(), 2u);
+  EXPECT_EQ(m_launches[1].file, "minutes.txt");
 }
 
 TEST_P(ActionFormTest, CommandTextsStartWithTheControlsValues) {
