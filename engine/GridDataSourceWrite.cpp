@@ -120,6 +120,12 @@ int CGridDataSource::ApplyRowChange(int nChangeCode, CGridRow* pRow, CStringArra
       }
       m_oldValues[i] = o;
       if (bDelete) strNew = o;
+      // A cell emptied reads as the NULL text: it is written as NULL whether
+      // the row goes at once or with Update All (whose held texts turn it
+      // so), never as a zero-length string or an empty number refused.
+      if (nChangeCode == kUpdate && !bNullCell && !bLob && !bBitData && !HasLayoutLobKind(i) &&
+          strNew.str() == strDisplayNull.str())
+        strNew = strEnterNull;
       if (nChangeCode == kUpdate && HasLayoutLobKind(i) && !bNullCell) {
         CString& strOld = m_oldValues.ElementAt(i);
         if (strNew.Left(1) != "<" && strNew.str() != strOld.str()) {

@@ -318,8 +318,18 @@ void CLCGrid::SetColumnLayout(const std::vector<CColumnLayout>& layouts) {
     if (nSource < 0) nSource = Src(i);
     for (int s = 0; s < nCols && std::find(order.begin(), order.end(), nSource) != order.end(); ++s) nSource = s;
     order.push_back(nSource);
+  }
+  // The row held for writing keeps its texts as the columns showed them:
+  // before a column turns to hex or back, it is written (or refused, and
+  // the layout stays), as before a sort, so that no text is read in the
+  // other form.
+  BOOL bHexChanges = FALSE;
+  for (int i = 0; i < nCols; ++i)
+    bHexChanges |= layouts[size_t(i)].m_bHex != (*m_pColumnLayouts)[size_t(order[size_t(i)])].m_bHex;
+  if (bHexChanges && !CommitBeforeReorder()) return;
+  for (int i = 0; i < nCols; ++i) {
     if (layouts[size_t(i)].m_nWidth == -1) m_bAllSelected = m_bAutoFit = m_bAutoFitClearsAll = TRUE;
-    if (m_bColumnSelection && !bSelectionMoved && Src(m_nSelIndex) == nSource) {
+    if (m_bColumnSelection && !bSelectionMoved && Src(m_nSelIndex) == order[size_t(i)]) {
       m_nSelIndex = m_nSelCol1 = m_nSelCol2 = i;
       m_nHeaderCol = i - 1;
       bSelectionMoved = TRUE;

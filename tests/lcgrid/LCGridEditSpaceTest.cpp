@@ -152,9 +152,9 @@ protected:
     } else {
       value = std::to_string(pick(100000)) + (pick(2) ? "." + std::to_string(pick(100)) : "");
     }
-    // No value: an empty cell in a new row (its column's default), the
-    // "EnterNullAs" text in an old one.
-    if (pick(10) == 0 && (st.newRow || !st.hex)) value = st.newRow ? "" : "-";
+    // No value: an empty cell in a new row (its column's default); in an
+    // old one the "EnterNullAs" text or a cell emptied, both NULL.
+    if (pick(10) == 0 && (st.newRow || !st.hex)) value = st.newRow || pick(2) ? "" : "-";
     st.input = st.hex ? Hex(value) : value;
     if (st.hex && !st.input.empty() && pick(2)) {
       // Hex digits in lower case are hex as well.
@@ -162,8 +162,12 @@ protected:
     }
     if (st.hex && pick(6) == 0) {
       // Not hex pairs: an odd digit, or (pasted, dropped) a letter past F.
+      // Made within the column's length, which "restrict input" would cut
+      // the bad digits off at.
       st.badHex = true;
-      st.input += st.way == kTyped ? "4" : "zz";
+      if (st.input.size() < 2) st.input += st.way == kTyped ? "4" : "zz";
+      else if (st.way == kTyped) st.input.pop_back();
+      else st.input.replace(st.input.size() - 2, 2, "zz");
     }
     // Text with line ends pasted or dropped: the first line counts.
     if (st.way != kTyped && pick(5) == 0) st.input += "\r\nnext line";
@@ -303,8 +307,15 @@ protected:
       m_nFilter = st.filter;
     }
     if (st.sort) m_pGrid->SortColumn((st.sort > 0 ? st.sort : -st.sort) - 1, st.sort > 0 ? 1 : 2);
-    m_pGrid->GetLayout(st.column)->m_bHex = st.hex;
-    m_pGrid->GetLayout(st.column)->m_bUpperCase = st.upper;
+    // As the columns dialog sets them.
+    std::vector<CColumnLayout> layouts;
+    m_pGrid->GetColumnLayout(layouts);
+    for (CColumnLayout& layout : layouts)
+      if (layout.m_nSourceColumn == st.column) {
+        layout.m_bHex = st.hex;
+        layout.m_bUpperCase = st.upper;
+      }
+    m_pGrid->SetColumnLayout(layouts);
     m_pGrid->RestrictInput(st.restrict ? 1 : 0);
     AfxPumpMessages();
     if (st.newRow) {
@@ -337,7 +348,7 @@ protected:
       // there.
       if (m_pGrid->IsCellEditing() && !m_pGrid->IsInserting()) Key(Qt::Key_Escape);
       if (m_pGrid->IsInserting() || m_pGrid->HasRowEditChanges() || m_pGrid->IsCellEditing())
-        return "the row was not written";
+        return "the row was not written" + (m_problems.empty() ? std::string() : " (" + m_problems + ")");
       const Row before = st.newRow ? Row() : m_model[st.id];
       if (st.newRow) m_model[st.id] = {std::to_string(st.id), "NULL", "NULL", "NULL"};
       m_model[st.id][size_t(st.column)] = Expected(st);
@@ -366,30 +377,46 @@ protected:
     return diff.str();
   }
 
-  void Search(int nSaveMode) {
-    const char* pszSeed = std::getenv("ORLUND_EDIT_SPACE_SEED");
-    const char* pszSteps = std::getenv("ORLUND_EDIT_SPACE_STEPS");
-    const unsigned nSeed = pszSeed ? unsigned(std::strtoul(pszSeed, nullptr, 10)) : 9201u + unsigned(nSaveMode);
-    const int nSteps = pszSteps ? std::atoi(pszSteps) : 24;
+  // Runs the steps one by one, each checked against the model; the first
+  // that goes wrong is reported with the steps that led to it.
+  template <typename NextStep>
+  void RunSteps(int nSaveMode, int nSteps, const std::string& strWhence, NextStep next) {
     ASSERT_NE(OpenEdits(nSaveMode), nullptr);
     SetUnexpectedMessageBoxHandler([this](const std::string& what) { m_problems += "unexpected box: " + what + "; "; });
-    std::mt19937 rng(nSeed);
     std::vector<std::string> done;
-    int nNextId = 100;
     for (int i = 0; i < nSteps; ++i) {
-      const Step st = Generate(rng, nNextId);
-      if (st.newRow) ++nNextId;
+      const Step st = next();
       done.push_back(st.Describe());
       const std::string why = Run(st, nSaveMode);
       if (!why.empty()) {
         std::string steps;
         for (const std::string& d : done) steps += "\n  " + d;
-        ADD_FAILURE() << "seed " << nSeed << " (ORLUND_EDIT_SPACE_SEED), save mode " << nSaveMode << ", step " << i + 1
-                      << ": " << why << "\nsteps:" << steps;
+        ADD_FAILURE() << strWhence << "save mode " << nSaveMode << ", step " << i + 1 << ": " << why
+                      << "\nsteps:" << steps;
         break;
       }
     }
     SetUnexpectedMessageBoxHandler([](const std::string& what) { ADD_FAILURE() << what; });
+  }
+
+  void Search(int nSaveMode) {
+    const char* pszSeed = std::getenv("ORLUND_EDIT_SPACE_SEED");
+    const char* pszSteps = std::getenv("ORLUND_EDIT_SPACE_STEPS");
+    const unsigned nSeed = pszSeed ? unsigned(std::strtoul(pszSeed, nullptr, 10)) : 9201u + unsigned(nSaveMode);
+    const int nSteps = pszSteps ? std::atoi(pszSteps) : 24;
+    std::mt19937 rng(nSeed);
+    int nNextId = 100;
+    RunSteps(nSaveMode, nSteps, "seed " + std::to_string(nSeed) + " (ORLUND_EDIT_SPACE_SEED), ", [&] {
+      const Step st = Generate(rng, nNextId);
+      if (st.newRow) ++nNextId;
+      return st;
+    });
+  }
+
+  // Sequences the search found once, kept whatever the default seed finds.
+  void Replay(int nSaveMode, const std::vector<Step>& steps) {
+    size_t n = 0;
+    RunSteps(nSaveMode, int(steps.size()), "", [&] { return steps[n++]; });
   }
 
   std::map<int, Row> m_model;
@@ -399,6 +426,32 @@ protected:
 
 TEST_P(LCGridEditSpaceTest, WrittenWithUpdateAll) { Search(0); }
 TEST_P(LCGridEditSpaceTest, WrittenAtOnce) { Search(2); }
+
+Step Edit(int id, int nColumn, Way way, const char* pszInput, Ending ending, bool bHex = false) {
+  Step st;
+  st.id = id;
+  st.column = nColumn;
+  st.way = way;
+  st.input = pszInput;
+  st.ending = ending;
+  st.hex = bHex;
+  return st;
+}
+
+// A cell emptied is NULL in every column, written at once as with Update
+// All; a row held while its column turns to hex or back is written as it
+// was shown, not read in the other form (Tab past a row's last cell holds
+// the next row).
+const std::vector<Step> kEmptiedAndHexTurned = {
+    Edit(2, kText, kPasted, "", kScroll),
+    Edit(3, kInteger, kTyped, "", kEnter),
+    Edit(4, kDecimal, kDropped, "", kTab),
+    Edit(1, kText, kTyped, "41", kEnter, true),
+    Edit(2, kDecimal, kTyped, "5.5", kTab),
+    Edit(5, kText, kTyped, "x", kClick),
+};
+TEST_P(LCGridEditSpaceTest, EmptiedCellsAndHexTurnedUnderAHeldRowWithUpdateAll) { Replay(0, kEmptiedAndHexTurned); }
+TEST_P(LCGridEditSpaceTest, EmptiedCellsAndHexTurnedUnderAHeldRowAtOnce) { Replay(2, kEmptiedAndHexTurned); }
 
 INSTANTIATE_TEST_SUITE_P(Engines, LCGridEditSpaceTest, ::testing::Values(Engine::Sqlite, Engine::Postgres),
                          enginetest::EngineName);
