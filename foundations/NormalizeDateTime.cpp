@@ -73,6 +73,9 @@ BOOL NormalizeDateTime(short sqlType, CString& text) {
     static const int kStyles[] = {sqlStyleIso, sqlStyleLocal, sqlStyleUsa};
     for (int style : kStyles) {
       CSqlTime time{};
+      // The 12-hour clock has no hour 00: "00:25 PM" would read as 12.25.00.
+      if (style == sqlStyleUsa && trimmed.GetLength() == 8 && trimmed[0] == '0' && trimmed[1] == '0')
+        continue;
       if (time.Parse(trimmed, style) && IsRealTime(time.hour, time.minute, time.second)) {
         time.Format(out, sqlStyleIso);
         text = out;

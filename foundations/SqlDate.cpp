@@ -4,11 +4,13 @@
 // half-filled cache.
 #include "foundations/SqlDate.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "afx/Exception.h"
 #include "com/OleDateTime.h"
@@ -65,6 +67,88 @@ std::string Printf(const char* fmt, unsigned a, unsigned b, unsigned c) {
   char buf[64];
   std::snprintf(buf, sizeof buf, fmt, a, b, c);
   return buf;
+}
+
+bool IsWordByte(unsigned char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c >= 0x80; }
+
+bool IsLocaleName(const std::string& word, LCTYPE first, int count) {
+  for (int i = 0; i < count; ++i) {
+    char buf[80] = {};
+    if (GetLocaleInfoA(LOCALE_USER_DEFAULT, first + LCTYPE(i), buf, int(sizeof buf)) <= 0 || !buf[0]) continue;
+    const std::string name(buf);
+    if (name.size() != word.size()) continue;
+    bool same = true;
+    for (size_t k = 0; k < name.size() && same; ++k) {
+      char x = name[k], y = word[k];
+      if (x >= 'A' && x <= 'Z') x = char(x - 'A' + 'a');
+      if (y >= 'A' && y <= 'Z') y = char(y - 'A' + 'a');
+      same = x == y;
+    }
+    if (same) return true;
+  }
+  return false;
+}
+
+// Which of three numbers is the month, in the order of the locale's short
+// date (a year typed first makes it year, month, day).
+size_t MonthIndex(bool bYearFirst) {
+  char buf[80] = {};
+  GetLocaleInfoA(LOCALE_USER_DEFAULT, LOCALE_SSHORTDATE, buf, int(sizeof buf));
+  const std::string pattern(buf);
+  const size_t y = pattern.find_first_of("yY"), m = pattern.find('M'), d = pattern.find_first_of("dD");
+  if (bYearFirst || (y < m && m < d && d != std::string::npos)) return 1;
+  return d < m && m != std::string::npos ? 1 : 0;
+}
+
+struct DateNumber {
+  int digits;
+  unsigned long value;
+  bool YearLike() const { return digits >= 3 || value > 31; }
+};
+
+// The numbers of a regional date when the text is one as a whole: numbers
+// and words joined by one separator each (blanks aside), none before the
+// first or after the last, ASCII words only month and day names, and a day
+// among the numbers, the month where the locale's order puts it. The locale
+// service alone also skips empty fields and stray letters ("199//4",
+// "T/1/674"), takes a month with its year ("5 2020", "Jan 2020") as the
+// month's first day and a month above 12 as a day.
+bool ReadDateShape(const char* text, std::vector<DateNumber>& numbers) {
+  int monthNames = 0;
+  bool separatorLast = true;  // at the start, as after a separator
+  for (const char* p = text; *p;) {
+    const unsigned char c = static_cast<unsigned char>(*p);
+    if (IsDigit(*p)) {
+      DateNumber n{0, 0};
+      for (; IsDigit(*p); ++p)
+        if (++n.digits <= 9) n.value = n.value * 10 + unsigned(*p - '0');
+      numbers.push_back(n);
+      separatorLast = false;
+    } else if (IsWordByte(c)) {
+      const char* start = p;
+      while (IsWordByte(static_cast<unsigned char>(*p)))
+        ++p;
+      const std::string word(start, p);
+      if (IsLocaleName(word, LOCALE_SMONTHNAME1, 12) || IsLocaleName(word, LOCALE_SABBREVMONTHNAME1, 12))
+        ++monthNames;
+      else if (IsLocaleName(word, LOCALE_S1159, 1) || IsLocaleName(word, LOCALE_S2359, 1) ||
+               (c < 0x80 && !IsLocaleName(word, LOCALE_SDAYNAME1, 7) && !IsLocaleName(word, LOCALE_SABBREVDAYNAME1, 7)))
+        return false;
+      separatorLast = false;
+    } else if (c == ' ' || c == '\t') {
+      ++p;
+    } else {
+      if (separatorLast) return false;
+      separatorLast = true;
+      ++p;
+    }
+  }
+  if (separatorLast || monthNames > 1) return false;
+  auto days = std::count_if(numbers.begin(), numbers.end(), [](const DateNumber& n) { return !n.YearLike(); });
+  if (monthNames) return (numbers.size() == 1 || numbers.size() == 2) && days > 0;
+  // The service takes a month above 12 as the day typed the other way round.
+  if (numbers.size() == 3) return numbers[MonthIndex(numbers[0].YearLike())].value <= 12;
+  return numbers.size() == 2 && days == 2;
 }
 
 }  // namespace
@@ -175,7 +259,8 @@ BOOL CSqlDate::Parse(LPCSTR text, int style) {
   case sqlStyleLocal: {
     int yearField = designer ? -1 : ParseYearField();
     COleDateTime parsed;
-    if (!parsed.ParseDateTime(text, VAR_DATEVALUEONLY, LANG_USER_DEFAULT))
+    std::vector<DateNumber> numbers;
+    if (!ReadDateShape(text, numbers) || !parsed.ParseDateTime(text, VAR_DATEVALUEONLY, LANG_USER_DEFAULT))
       return FALSE;
     int y = parsed.GetYear();
     if (yearField >= 0) {
@@ -200,7 +285,15 @@ BOOL CSqlDate::Parse(LPCSTR text, int style) {
         if (typed > 0xFFFF)
           return FALSE;
       }
-      y = int(typed);
+      // Where the year field holds another of the date's numbers, the
+      // service read the fields in another order: its year stands when it
+      // was typed whole ("2020/3/4"), else the date is a guess.
+      if (int(typed) == y || (typed < 100 && unsigned(y) % 100 == typed)) {
+        y = int(typed);
+      } else if (std::none_of(numbers.begin(), numbers.end(),
+                              [y](const DateNumber& n) { return n.digits >= 3 && n.value == unsigned(y); })) {
+        return FALSE;
+      }
     }
     if (y < 0 || y > 0xFFFF)
       return FALSE;

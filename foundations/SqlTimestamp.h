@@ -14,8 +14,10 @@ struct CSqlTimestamp {
   BYTE second;
   DWORD microsecond;
 
-  // Style 4 reads the regional form (microseconds 0); every other style the
-  // fixed form. TRUE and the fields set, or FALSE and the fields untouched.
+  // Style 4 reads what users type: a date and a time of day, its fraction
+  // kept, a whole date alone as its midnight, or the fixed form with a
+  // shorter fraction or none; every other style the fixed form. TRUE and the
+  // fields set, or FALSE and the fields untouched.
   BOOL Parse(LPCSTR text, int style);
   // Always the fixed 26-character form, whatever the style.
   void Format(CString& out, int style) const;

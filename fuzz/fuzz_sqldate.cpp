@@ -1,6 +1,7 @@
 // Feeds arbitrary text to the date, time and timestamp parsers in every
 // style. Nothing may crash; a value parsed in a fixed style formats back to
-// text that parses to the same fields.
+// text that parses to the same fields, and a regional time is a time of day
+// whose regional text reads back as itself.
 // fuzz-links: foundations com afx win32
 #include <cstdint>
 #include <cstdlib>
@@ -26,8 +27,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::abort();
     }
     CSqlTime t{};
-    if (t.Parse(s, style))
+    if (t.Parse(s, style)) {
       t.Format(out, style);
+      // What the regional reader takes is a time of day that reads back.
+      CSqlTime again{};
+      if (style == sqlStyleLocal && (t.hour > 23 || t.minute > 59 || t.second > 59 || !again.Parse(out, style) ||
+                                     again.hour != t.hour || again.minute != t.minute || again.second != t.second))
+        std::abort();
+    }
     CSqlTimestamp ts{};
     if (ts.Parse(s, style)) {
       ts.Format(out, style);

@@ -86,18 +86,27 @@ BOOL ComparisonHolds(int nType, int c) {
 int Sign(int c) { return c < 0 ? -1 : (c > 0 ? 1 : 0); }
 
 // A decimal or float text without the locale's decimal separator gets the
-// separator and "0", so that an exponent without a fraction ("1E5") is
-// refused. They go right after the number's last digit: a suffix ("12 $",
-// "5%", "(3)") or a trailing blank stays valid.
+// separator and "0" right after the number's last digit: a suffix ("12 $",
+// "5%", "(3)") or a trailing blank stays valid, and an exponent follows the
+// fraction ("1E+20", as a float value is shown, reads as "1.0E+20"). A text
+// without a digit ("$", "-", empty) is no number and is left for the parser
+// to refuse.
 void AddDecimalZero(CString& strText) {
   char szDecimal[32] = {};
   if (GetLocaleInfo(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, szDecimal, int(sizeof szDecimal)) <= 0 || !szDecimal[0])
     return;
   if (strText.Find(szDecimal) >= 0) return;
   const std::string& s = strText.str();
-  const size_t nLast = s.find_last_of("0123456789");
-  const int nAt = nLast == std::string::npos ? strText.GetLength() : int(nLast + 1);
-  strText.Insert(nAt, CString(szDecimal) + "0");
+  size_t nLast = s.find_last_of("0123456789");
+  if (nLast == std::string::npos) return;
+  // An exponent after the mantissa's digits: E, a sign or none, digits.
+  const size_t nExponent = s.find_last_of("Ee", nLast);
+  if (nExponent != std::string::npos && nExponent > 0 && s[nExponent - 1] >= '0' && s[nExponent - 1] <= '9') {
+    size_t k = nExponent + 1;
+    if (s[k] == '+' || s[k] == '-') ++k;
+    if (k <= nLast && s.find_first_not_of("0123456789", k) > nLast) nLast = nExponent - 1;
+  }
+  strText.Insert(int(nLast + 1), CString(szDecimal) + "0");
 }
 
 // The descriptor's typed value of a text, as the column's type asks.

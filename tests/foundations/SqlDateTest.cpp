@@ -253,6 +253,102 @@ TEST_F(SqlDateText, LocalStyleInGermanAndUsEnglish) {
   EXPECT_EQ(t.hour, 0);
 }
 
+// What a user types is read as the value it names or refused: the locale
+// service alone reads a date or a number as midnight, a time without a date
+// as 1899-12-30, a month with its year as the first, skips empty fields and
+// drops a fraction of a second. The server's forms as users shorten them
+// (12.30, a timestamp without its fraction) are read as such; the fixed
+// styles stay exact.
+TEST_F(SqlDateText, LocalStyleReadsTheValueOrRefuses) {
+  struct {
+    LCID lcid;
+    const char* text;
+    const char* time;  // nullptr: refused
+  } times[] = {
+      {kEnUs, "12.30", "12.30.00"},      {kEnUs, "9:05", "09.05.00"},       {kEnUs, "9.05.30", "09.05.30"},
+      {kEnUs, " 1:30 PM ", "13.30.00"},  {kEnUs, "3 PM", "15.00.00"},       {kEnUs, "12:15 am", "00.15.00"},
+      {kEnUs, "1:30PM", "13.30.00"},     {kEnUs, "12.3", nullptr},          {kEnUs, "12.30:45", nullptr},
+      {kEnUs, "2020-12-31", nullptr},    {kEnUs, "1.5", nullptr},           {kEnUs, "3/4", nullptr},
+      {kEnUs, "Jan 5", nullptr},         {kEnUs, "13:30:00.5", nullptr},    {kEnUs, "0pm", nullptr},
+      {kEnUs, "0:30 PM", nullptr},       {kEnUs, "13:30 PM", nullptr},      {kEnUs, "9.1:4T39", nullptr},
+      {kEnUs, "1:4", nullptr},           {kEnUs, "12/31/2020 13:30", nullptr},
+      {kEnUs, "24:00", nullptr},         {kEnUs, "12:60", nullptr},         {kEnUs, "12:30x", nullptr},
+      {kZhTw, "下午 01:30", "13.30.00"}, {kZhTw, "上午12:05:09", "00.05.09"}, {kZhTw, "下午", nullptr},
+      {kDeDe, "13:45", "13.45.00"},      {kDeDe, "31.12.2020", nullptr},    {kDeDe, "1 PM", "13.00.00"},
+  };
+  for (const auto& c : times) {
+    UseLocale(c.lcid);
+    CSqlTime t{7, 7, 7};
+    const bool ok = t.Parse(c.text, sqlStyleLocal);
+    EXPECT_EQ(ok, c.time != nullptr) << c.text;
+    CString out;
+    t.Format(out, sqlStyleIso);
+    EXPECT_EQ(out.str(), c.time ? c.time : "07.07.07") << c.text;
+  }
+  // The fixed styles keep their exact forms.
+  CSqlTime t{7, 7, 7};
+  for (const char* text : {"12.30", "9:05", "1:30:45"}) EXPECT_FALSE(t.Parse(text, sqlStyleIso)) << text;
+
+  struct {
+    LCID lcid;
+    const char* text;
+    const char* ts;  // nullptr: refused
+  } stamps[] = {
+      {kEnUs, "2020-12-31-13.30.00", "2020-12-31-13.30.00.000000"},
+      {kEnUs, "2020-12-31 13:30:00.5", "2020-12-31-13.30.00.500000"},
+      {kEnUs, "2020-12-31-13.30.00.123456", "2020-12-31-13.30.00.123456"},
+      {kEnUs, "12/31/2020 1:30:05.25 PM", "2020-12-31-13.30.05.250000"},
+      {kEnUs, "12/31/2020 1:30 PM", "2020-12-31-13.30.00.000000"},
+      {kEnUs, "13:30 2020-12-31", "2020-12-31-13.30.00.000000"},
+      {kEnUs, "2020-12-31-13.30.00.", nullptr},
+      {kEnUs, "2020-12-31-13.30.00.1234567", nullptr},
+      {kEnUs, "12/31/2020 1:30:00.1234567 PM", nullptr},
+      {kEnUs, "13:30", nullptr},
+      {kEnUs, "1.5", nullptr},
+      {kEnUs, "5 2020", nullptr},
+      {kEnUs, "12/31/2020", "2020-12-31-00.00.00.000000"},
+      {kEnUs, "2020-12-31", "2020-12-31-00.00.00.000000"},
+      {kEnUs, "Jan 5", nullptr},
+      {kEnUs, "3/4", nullptr},
+      {kEnUs, "12/31/2020 25:00", nullptr},
+      {kEnUs, "12/31 1:30 PM 2020", nullptr},
+      {kZhTw, "2001/12/31 下午 11:15:30", "2001-12-31-23.15.30.000000"},
+      {kDeDe, "31.12.2020 13:30:05,5", "2020-12-31-13.30.05.500000"},
+      {kDeDe, "31.12.2020", "2020-12-31-00.00.00.000000"},
+      {kDeDe, "31.12.", nullptr},
+  };
+  for (const auto& c : stamps) {
+    UseLocale(c.lcid);
+    CSqlTimestamp ts{1, 1, 1, 1, 1, 1, 1};
+    const bool ok = ts.Parse(c.text, sqlStyleLocal);
+    EXPECT_EQ(ok, c.ts != nullptr) << c.text;
+    CString out;
+    ts.Format(out, sqlStyleIso);
+    EXPECT_EQ(out.str(), c.ts ? c.ts : "0001-01-01-01.01.01.000001") << c.text;
+  }
+
+  struct {
+    LCID lcid;
+    const char* text;
+    const char* date;  // nullptr: refused
+  } dates[] = {
+      {kEnUs, "12/31/2020", "2020-12-31"}, {kEnUs, "2020/3/4", "2020-03-04"},
+      {kEnUs, "199//4", nullptr},          {kEnUs, "/1/3 1", nullptr},           {kEnUs, "1/3/", nullptr},
+      {kEnUs, "5 2020", nullptr},          {kEnUs, "Jan 2020", nullptr},         {kEnUs, "12//31/2020", nullptr},
+      {kDeDe, "31.12.2020", "2020-12-31"}, {kDeDe, "5 2020", nullptr},           {kDeDe, ".31.12.2020", nullptr},
+      {kZhTw, "2020/12/31", "2020-12-31"}, {kZhTw, "2020//12", nullptr},
+  };
+  for (const auto& c : dates) {
+    UseLocale(c.lcid);
+    CSqlDate d{7, 7, 7};
+    const bool ok = d.Parse(c.text, sqlStyleLocal);
+    EXPECT_EQ(ok, c.date != nullptr) << c.text;
+    CString out;
+    d.Format(out, sqlStyleIso);
+    EXPECT_EQ(out.str(), c.date ? c.date : "0007-07-07") << c.text;
+  }
+}
+
 TEST_F(SqlDateText, YearFieldAndPatternHelpers) {
   struct {
     const char* pattern;

@@ -702,6 +702,16 @@ TEST(NormalizeDateTimeTest, Table) {
       {388, "12.60.00", false, nullptr},       {392, "2001-12-31-24.00.00.000000", true, "2001-12-31-24.00.00.000000"},
       {392, "2001-02-29-00.00.00.000000", false, nullptr},
       {448, "2001-12-31", false, nullptr},
+      // Times and timestamps that are none are refused, not midnight.
+      {388, "12.30", true, "12.30.00"},        {388, "2020-12-31", false, nullptr},
+      {388, "1.5", false, nullptr},            {388, "Jan 5", false, nullptr},
+      {392, "13:30", false, nullptr},          {392, "5 2020", false, nullptr},
+      {392, "2020-12-31-13.30.00", true, "2020-12-31-13.30.00.000000"},
+      // Dates and 12-hour times the locale service would guess at.
+      {384, "199//4", false, nullptr},         {384, "/1/3 1", false, nullptr},
+      {384, "T/1/674", false, nullptr},        {384, "65/8/5", false, nullptr},
+      {388, "0pm", false, nullptr},            {388, "9.1:4T39", false, nullptr},
+      {388, "00:25 PM", false, nullptr},       {388, "12:25 PM", true, "12.25.00"},
   };
   for (const auto& c : cases) {
     CString text(c.in);

@@ -433,6 +433,57 @@ TEST_P(ChangeFormTest, EveryTypeReachesTheTableAsTyped) {
   }
 }
 
+// A text that is no value of its column's type is refused with the type's
+// message and writes nothing; one that is is written as the value it names
+// (half past twelve, not midnight). The texts for NULL and the default are
+// no number and take their own way first.
+TEST_P(ChangeFormTest, TextsThatAreNoValueOfTheirTypeAreRefusedNotChanged) {
+  Exec("CREATE TABLE " + T("KINDS") + " (K INTEGER NOT NULL PRIMARY KEY, D DECIMAL(9,2) DEFAULT 7, F FLOAT,"
+       " TM TIME, TS TIMESTAMP)");
+  const std::string body =
+      "table OWNER.KINDS primary K:INTEGER D:DECIMAL(9,2)? F:FLOAT? TM:TIME? TS:TIMESTAMP?\n"
+      "edit 10 10 150 20 KINDS.K\nedit 10 35 150 20 KINDS.D\nedit 10 60 150 20 KINDS.F\n"
+      "edit 10 85 150 20 KINDS.TM\nedit 10 110 150 20 KINDS.TS\n"
+      "button 200 10 80 24 \"Find\" Search\nbutton 200 40 80 24 \"Add\" Insert\n"
+      "button 200 70 80 24 \"Save\" Update\n";
+  COrlundView* view = OpenForm(body);
+  ASSERT_NE(view, nullptr);
+  const auto kinds = [&] { return Rows("SELECT K, D, F, TM, TS FROM " + T("KINDS") + " ORDER BY K"); };
+  const struct {
+    const char* edit;
+    const char* text;
+    const char* message;
+  } refused[] = {
+      {"Edit2", "$", "十進位"},     {"Edit2", "%", "十進位"},  {"Edit3", "-$", "浮點"}, {"Edit3", "+%", "浮點"},
+      {"Edit4", "2020-12-31", "時間"}, {"Edit4", "1.5", "時間"}, {"Edit4", "0pm", "時間"},
+      {"Edit5", "13:30", "時間戳記"},  {"Edit5", "5 2020", "時間戳記"},
+  };
+  for (const auto& r : refused) {
+    SCOPED_TRACE(std::string(r.edit) + " \"" + r.text + "\"");
+    view->ClearControls(1);
+    Type(*view, "Edit1", "1");
+    Type(*view, r.edit, r.text);
+    ExpectMessageBox(IDOK, r.message);
+    view->InsertRow();
+    EXPECT_TRUE(kinds().empty());
+  }
+  view->ClearControls(1);
+  Type(*view, "Edit1", "1");
+  Type(*view, "Edit2", "+");
+  Type(*view, "Edit3", "-");
+  Type(*view, "Edit4", "12.30");
+  Type(*view, "Edit5", "2020-12-31-13.30.00");
+  view->InsertRow();
+  EXPECT_EQ(kinds(), (Table{{"1", "7.00", "NULL", "12.30.00", "2020-12-31-13.30.00.000000"}}));
+  // An update of the row: the same texts, and a float shown with its exponent.
+  Type(*view, "Edit2", "-");
+  Type(*view, "Edit3", "1E+20");
+  Type(*view, "Edit4", "1:30 PM");
+  view->UpdateRow();
+  EXPECT_EQ(Rows("SELECT K, D, TM FROM " + T("KINDS")), (Table{{"1", "NULL", "13.30.00"}}));
+  EXPECT_EQ(Rows("SELECT K FROM " + T("KINDS") + " WHERE F = 1E20"), (Table{{"1"}}));
+}
+
 // A form whose statements are bound in a static package inserts through
 // section 1 of that package: the section's text runs with the form's values.
 TEST_P(ChangeFormTest, InsertThroughTheFormsStaticSection) {
