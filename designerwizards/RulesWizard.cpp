@@ -138,10 +138,11 @@ BOOL CRulesWizard::ValidateDateTimeValue(int nSqlType, CString& strValue) {
     }
     case kSqlTime: {
       // The fixed styles store what the digits say; the time they read
-      // must also be one the regional parser takes after today's date.
-      // It is given that parser in the colon form it reads in any locale,
-      // so that a time in the server's dotted form passes too (the form
-      // this check writes back).
+      // must also be one the regional parser takes. It is given the time
+      // alone (a time of day, no date: the regional read of a time refuses
+      // a date) in the colon form it reads in any locale, so that a time
+      // in the server's dotted form passes too (the form this check writes
+      // back).
       CSqlTime time{};
       BOOL bParsed = FALSE;
       for (int nStyle : {sqlStyleIso, sqlStyleUsa, sqlStyleEur, sqlStyleJis})
@@ -150,11 +151,9 @@ BOOL CRulesWizard::ValidateDateTimeValue(int nSqlType, CString& strValue) {
           break;
         }
       if (!bParsed) return Refuse(IDS_WIZV_BAD_TIME);
-      SYSTEMTIME now{};
-      ::GetLocalTime(&now);
-      char szStamped[64];
-      std::snprintf(szStamped, sizeof szStamped, "%04hu-%02hu-%02hu %02u:%02u:%02u", now.wYear, now.wMonth, now.wDay,
-                    unsigned(time.hour), unsigned(time.minute), unsigned(time.second));
+      char szStamped[32];
+      std::snprintf(szStamped, sizeof szStamped, "%02u:%02u:%02u", unsigned(time.hour), unsigned(time.minute),
+                    unsigned(time.second));
       CSqlTime stamped{};
       if (!stamped.Parse(szStamped, sqlStyleLocal)) return Refuse(IDS_WIZV_BAD_TIME);
       time.Format(strValue, sqlStyleIso);

@@ -57,12 +57,9 @@ BOOL DateLiteral(CString& strText) {
 }
 
 BOOL TimeLiteral(CString& strText) {
+  // The regional read takes a time of day alone, never one after a date.
   CSqlTime time{};
-  SYSTEMTIME now{};
-  GetLocalTime(&now);
-  CString strToday;
-  strToday.Format("%04hu-%02hu-%02hu ", now.wYear, now.wMonth, now.wDay);
-  BOOL bRead = time.Parse(strToday + strText, sqlStyleLocal);
+  BOOL bRead = time.Parse(strText, sqlStyleLocal);
   for (int style : {sqlStyleIso, sqlStyleUsa, sqlStyleEur, sqlStyleJis})
     if (!bRead) bRead = time.Parse(strText, style);
   if (bRead) time.Format(strText, sqlStyleIso);

@@ -69,6 +69,11 @@ TEST(EngineText, LiteralsByColumnType) {
       {"12/31/2001", SQLTYPE_DATE, '\'', '.', TRUE, "'2001-12-31'"},
       {"2024-13-45x", SQLTYPE_DATE, '\'', '.', FALSE, ""},
       {"13.05.09", SQLTYPE_TIME, '\'', '.', TRUE, "'13.05.09'"},
+      // A time of day in the regional style; a date or a number is no time.
+      {"12:30", SQLTYPE_TIME, '\'', '.', TRUE, "'12.30.00'"},
+      {"12.30", SQLTYPE_TIME, '\'', '.', TRUE, "'12.30.00'"},
+      {"2020-12-31", SQLTYPE_TIME, '\'', '.', FALSE, ""},
+      {"1.5", SQLTYPE_TIME, '\'', '.', FALSE, ""},
       {"2001-12-31-23.59.59.000001", SQLTYPE_TIMESTAMP, '\'', '.', TRUE, "'2001-12-31-23.59.59.000001'"},
       {"1,234.50", SQLTYPE_DECIMAL, '\'', '.', TRUE, "1234.50"},
       {"1.5E3", SQLTYPE_DECIMAL, '\'', '.', TRUE, "1500.000000"},
