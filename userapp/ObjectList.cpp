@@ -505,12 +505,7 @@ void COrlundView::OnObjectListAction(int nCtrlId) {
   if (nCtrlId == kResultList) {
     if (nRow >= 0) {
       const BOOL bForm = pList->GetItemText(nRow, 2) == OlString(IDS_OL_FORM);
-      if (bForm != (m_nObjectListType != 0)) {
-        m_nObjectListType = bForm ? 1 : 0;
-        SetWindowTextOf(pOpen, OlString(bForm ? IDS_OL_OPEN : IDS_OL_TABLE_VIEW));
-        SetWindowTextOf(pModify, OlString(bForm ? IDS_OL_MODIFY : IDS_OL_FORM_VIEW));
-        SetWindowTextOf(pDelete, OlString(bForm ? IDS_OL_DELETE : IDS_OL_EDIT_WIZARD));
-      }
+      if (bForm != (m_nObjectListType != 0)) ShowObjectListCaptions(bForm);
     }
   } else if (CCorvelOb* pClicked = GetObjectByCtrlId(nCtrlId)) {
     strCaption = pClicked->GetText();
@@ -783,12 +778,17 @@ void COrlundView::ListServerObjects(BOOL bReplace) {
     for (size_t c = 1; c < shown.size(); ++c) pList->SetItemText(nItem, int(c), shown[c]);
     pList->SetItemData(nItem, DWORD_PTR(t == 0 ? kinds[r] : 0));
   }
-  CCorvelOb* pOpen = GetObjectByCtrlId(kOpenButton);
-  CCorvelOb* pModify = GetObjectByCtrlId(kModifyButton);
-  CCorvelOb* pDelete = GetObjectByCtrlId(kDeleteButton);
-  SetWindowTextOf(pOpen, OlString(t == 0 ? IDS_OL_OPEN : IDS_OL_TABLE_VIEW));
-  SetWindowTextOf(pModify, OlString(t == 0 ? IDS_OL_MODIFY : IDS_OL_FORM_VIEW));
-  SetWindowTextOf(pDelete, OlString(t == 0 ? IDS_OL_DELETE : IDS_OL_EDIT_WIZARD));
-  for (CCorvelOb* pOb : {pOpen, pModify, pDelete}) EnableOb(pOb, FALSE);
+  ShowObjectListCaptions(t == 0);
+  for (int nId : {kOpenButton, kModifyButton, kDeleteButton}) EnableOb(GetObjectByCtrlId(nId), FALSE);
   finish();
+}
+
+// The buttons' captions and the remembered set change together: the
+// buttons act by their caption, and a selection changes them only when its
+// row is of the other kind.
+void COrlundView::ShowObjectListCaptions(BOOL bForm) {
+  m_nObjectListType = bForm ? 1 : 0;
+  SetWindowTextOf(GetObjectByCtrlId(kOpenButton), OlString(bForm ? IDS_OL_OPEN : IDS_OL_TABLE_VIEW));
+  SetWindowTextOf(GetObjectByCtrlId(kModifyButton), OlString(bForm ? IDS_OL_MODIFY : IDS_OL_FORM_VIEW));
+  SetWindowTextOf(GetObjectByCtrlId(kDeleteButton), OlString(bForm ? IDS_OL_DELETE : IDS_OL_EDIT_WIZARD));
 }

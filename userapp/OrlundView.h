@@ -42,6 +42,7 @@ class CRelatedTables;
 class CRowIdentifier;
 class CSqlSource;
 class CTable;
+class CTextBoxAttributes;
 class IAColumns;
 class IAConnection;
 class IAServer;
@@ -266,6 +267,11 @@ public:
   // The action caption of a button object ("" for other objects).
   static CString GetActionCaption(CCorvelOb* pOb);
   void LoadControlList(CFormCtrl* pCtrl, CVyrColumn* pColumn, int nRow, int nItem);
+  // A list kind's default: a row (its number after a TAB) or the first row
+  // giving the value; ListRowValue is the value row nRow gives.
+  void ApplyListDefault(CCorvelOb* pOb, CFormCtrl* pCtrl, VyrControlKind kind);
+  CString ListRowValue(CCorvelOb* pOb, long nRow);
+  CString ListDefaultValue(CCorvelOb* pOb, const CTextBoxAttributes& record);
   // The command line's user ID and password, unless the server remembers
   // its password.
   void GiveCommandLineLogOn(IAConnection& connection);
@@ -622,6 +628,7 @@ public:
   // that commits each statement, the copy first, so that a refused
   // delete leaves the form whole.
   BOOL DeleteStoredFseForm(const CString& strOwner, const CString& strName);
+  void ShowObjectListCaptions(BOOL bForm);
   BOOL StoreFseOnServer(CFseDefinition* pDefinition);
   BOOL InsertFseCatalogRows(CFseDefinition* pDefinition, CXmlDocument* pDocument);
   BOOL InsertFseCatalogCopy(CFseDefinition* pDefinition, CXmlDocument* pDocument);
@@ -820,7 +827,7 @@ private:
   BOOL m_bRefreshOnParentChange = TRUE;
   CPtrArray m_refreshed;
   BOOL m_bInitializing = FALSE;
-  int m_nObjectListType = 1;
+  int m_nObjectListType = 1;  // the caption set of the object list's buttons: 1 forms, 0 tables
   BOOL m_bFormulaError = FALSE;
   CArray<IRunView*, IRunView*> m_linkedChildren;
   std::map<const CCorvelOb*, CRect> m_designRects;

@@ -455,22 +455,86 @@ void COrlundView::PrepareBoundControls() {
     // and Qt searches them all as each is set: settling now and then keeps
     // the fill of thousands of lists in proportion to their number.
     if (++nListsLoaded % 64 == 0) AfxSettleWindows();
-    CTextBoxAttributes* pRecord = TextBoxRecordOf(pCtrl);
-    const CString strDefault = pRecord ? pRecord->GetDefaultValue() : CString();
-    if (strDefault.IsEmpty()) continue;
-    CWnd* pWnd = ControlWindowOf(pOb);
-    if (kind == VyrControlKind::listBox) {
-      if (pWnd) pWnd->SendMessage(LB_SETCURSEL, WPARAM(FindListItemExact(pWnd, FALSE, strDefault)));
-    } else if (kind == VyrControlKind::listView) {
+    ApplyListDefault(pOb, pCtrl, kind);
+  }
+}
+
+// The value a list kind gives for its row nRow: the grid's value column,
+// the item's text for explicit values, else the entry of its value list.
+CString COrlundView::ListRowValue(CCorvelOb* pOb, long nRow) {
+  CFormCtrl* pCtrl = GetObjectCtrl(pOb);
+  CTextBoxAttributes* pRecord = TextBoxRecordOf(pCtrl);
+  if (!pCtrl || !pRecord || nRow < 0) return CString();
+  const size_t c = pRecord->m_nBoundColumn >= 1 ? size_t(pRecord->m_nBoundColumn) : 1;
+  if (IFormGridWindow* pGrid = FormGridOf(pOb))
+    return nRow < pGrid->GetRowCount() ? GridCellText(*pGrid, nRow, int(c - 1)) : CString();
+  CWnd* pWnd = ControlWindowOf(pOb);
+  const VyrControlKind kind = ControlKindOf(pOb);
+  if (HasListSource(pCtrl, IDS_SOURCE_EXPLICIT) || c > pCtrl->m_valueColumns.size()) {
+    if (kind == VyrControlKind::listView) {
       auto* pList = dynamic_cast<CListCtrl*>(pWnd);
-      const int nItem = pRecord->GetDefaultItemIndex();
-      if (pList && nItem >= 0 && nItem < pList->GetItemCount()) {
-        pList->SetItemState(nItem, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
-        pList->EnsureVisible(nItem, FALSE);
-      }
-    } else if (kind != VyrControlKind::grid) {
-      SetControlWindowText(pOb, strDefault);
+      return pList && nRow < pList->GetItemCount() ? pList->GetItemText(int(nRow), 0) : CString();
     }
+    return pWnd ? ListItemText(pWnd, kind == VyrControlKind::comboBox, int(nRow)) : CString();
+  }
+  const CRowValueList& values = pCtrl->m_valueColumns[c - 1];
+  return nRow < values.GetSize() ? values[nRow] : CString();
+}
+
+// A list kind's default as a value: a row (stored as a TAB and its number)
+// gives the value of that row, anything else is the value itself.
+CString COrlundView::ListDefaultValue(CCorvelOb* pOb, const CTextBoxAttributes& record) {
+  if (record.m_strDefaultValue.IsEmpty() || record.m_strDefaultValue[0] != '\t') return record.m_strDefaultValue;
+  return ListRowValue(pOb, record.GetDefaultItemIndex());
+}
+
+// A list kind's default: a row is selected by its place, a value by the
+// first row that gives it.
+void COrlundView::ApplyListDefault(CCorvelOb* pOb, CFormCtrl* pCtrl, VyrControlKind kind) {
+  CTextBoxAttributes* pRecord = TextBoxRecordOf(pCtrl);
+  if (!pRecord || pRecord->m_strDefaultValue.IsEmpty()) return;
+  const BOOL bRow = pRecord->m_strDefaultValue[0] == '\t';
+  const CString& strDefault = pRecord->m_strDefaultValue;
+  CWnd* pWnd = ControlWindowOf(pOb);
+  long nCount = 0;
+  auto* pList = dynamic_cast<CListCtrl*>(pWnd);
+  IFormGridWindow* pGrid = FormGridOf(pOb);
+  switch (kind) {
+    case VyrControlKind::comboBox:
+      if (!bRow) {
+        SetControlWindowText(pOb, strDefault);
+        return;
+      }
+      nCount = pWnd ? long(pWnd->SendMessage(CB_GETCOUNT)) : 0;
+      break;
+    case VyrControlKind::listBox:
+      if (!bRow) {
+        if (pWnd) pWnd->SendMessage(LB_SETCURSEL, WPARAM(FindListItemExact(pWnd, FALSE, strDefault)));
+        return;
+      }
+      nCount = pWnd ? long(pWnd->SendMessage(LB_GETCOUNT)) : 0;
+      break;
+    case VyrControlKind::listView:
+      nCount = pList ? pList->GetItemCount() : 0;
+      break;
+    case VyrControlKind::grid:
+      nCount = pGrid ? pGrid->GetRowCount() : 0;
+      break;
+    default:
+      SetControlWindowText(pOb, strDefault);
+      return;
+  }
+  long nRow = bRow ? pRecord->GetDefaultItemIndex() : -1;
+  for (long i = 0; !bRow && i < nCount && nRow < 0; ++i)
+    if (ListRowValue(pOb, i) == strDefault) nRow = i;
+  if (nRow < 0 || nRow >= nCount) return;
+  if (kind == VyrControlKind::comboBox || kind == VyrControlKind::listBox) {
+    pWnd->SendMessage(kind == VyrControlKind::comboBox ? CB_SETCURSEL : LB_SETCURSEL, WPARAM(nRow));
+  } else if (pList) {
+    pList->SetItemState(int(nRow), LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    pList->EnsureVisible(int(nRow), FALSE);
+  } else if (pGrid) {
+    pGrid->SelectRow(nRow);
   }
 }
 

@@ -18,6 +18,7 @@
 #include "formmodel/PanelAttributes.h"
 #include "formmodel/SqlSource.h"
 #include "formmodel/Table.h"
+#include "formmodel/TextBoxAttributes.h"
 #include "foundations/BusyIndicator.h"
 #include "foundations/ReferBackCtrl.h"
 #include "foundations/SqlIdentifierHelper.h"
@@ -390,7 +391,10 @@ BOOL COrlundView::GetReplacementValue(CString& strValue, CFormCtrl* pCtrl, const
   } else if (strKind == EngineString(IDS_CURRENT_TIME)) {
     strValue.Format("%02hu.%02hu.%02hu", now.wHour, now.wMinute, now.wSecond);
   } else if (strKind == EngineString(IDS_REPLACE_DEFAULT)) {
-    strValue = pRecord->GetDefaultValue();
+    // A list's default row stands for the value of that row.
+    auto* pText = dynamic_cast<CTextBoxAttributes*>(pRecord);
+    CCorvelOb* pOb = pText ? GetObjectByCtrlId(int(pCtrl->GetControlID())) : nullptr;
+    strValue = pOb ? ListDefaultValue(pOb, *pText) : pRecord->GetDefaultValue();
   } else if (strKind == EngineString(IDS_REPLACE_LITERAL)) {
     strValue = pSource->m_strText;
   } else if (strKind == EngineString(IDS_REPLACE_NULL)) {

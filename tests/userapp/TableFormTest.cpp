@@ -1084,6 +1084,45 @@ TEST_P(TableFormTest, ObjectListListsOpensModifiesAndDeletes) {
   ASSERT_NE(grid, nullptr);
   EXPECT_TRUE(grid->IsGridLayout());
   EXPECT_NE(grid->GetObByCode("GridCtrl1"), nullptr);
+
+  // The buttons follow the row selected, whatever was listed last: a
+  // stored form's row among tables added to the list shows the form's
+  // captions, and Open opens that form, not a table of its name.
+  auto captions = [&] {
+    std::string all;
+    for (int id : {8, 9, 10}) {
+      window(id)->GetWindowText(caption);
+      all += caption.str() + "|";
+    }
+    return all;
+  };
+  auto select = [&](int nRow) {
+    for (int i = 0; i < rows->GetItemCount(); ++i) rows->SetItemState(i, i == nRow ? LVIS_SELECTED : 0, LVIS_SELECTED);
+    list->OnObjectListAction(6);
+  };
+  types->SetCurSel(0);
+  list->ListServerObjects(TRUE);
+  ASSERT_EQ(rows->GetItemCount(), 1);
+  select(0);
+  EXPECT_EQ(captions(), "開啟|修改...|刪除|");
+  types->SetCurSel(1);
+  list->ListServerObjects(FALSE);
+  ASSERT_EQ(rows->GetItemCount(), 3);
+  EXPECT_EQ(captions(), "表格概略表|表單概略表|編輯精靈...|");
+  select(1);
+  EXPECT_EQ(captions(), "表格概略表|表單概略表|編輯精靈...|");
+  select(0);
+  EXPECT_EQ(rows->GetItemText(0, 1), "FIRST");
+  EXPECT_EQ(captions(), "開啟|修改...|刪除|");
+  const int opened = int(m_app.GetOpenDocumentCount());
+  list->OnObjectListAction(8);
+  AfxPumpMessages();
+  EXPECT_EQ(int(m_app.GetOpenDocumentCount()), opened + 1);
+  auto* stored = dynamic_cast<COrlundView*>(m_app.GetActiveView());
+  ASSERT_NE(stored, nullptr);
+  // FIRST is NOTICE's grid form, stored under the owner.
+  EXPECT_EQ(stored->GetDocument()->GetTitle(), Owner() + ".FIRST");
+  EXPECT_TRUE(stored->IsGridLayout());
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, TableFormTest, ::testing::Values(Engine::Sqlite, Engine::Postgres),

@@ -15,6 +15,9 @@
 #include "formmodel/PanelAttributes.h"
 #include "formmodel/Table.h"
 #include "formmodel/VyrDoc.h"
+#include "engine/GridWindow.h"
+#include "formmodel/FormModelHost.h"
+#include "formmodel/TextBoxAttributes.h"
 #include "foundations/ReferBackCtrl.h"
 #include "foundations/VyrColumn.h"
 #include "runtime/ListCtrlRt.h"
@@ -410,6 +413,61 @@ TEST_P(ValueListFormTest, TheRowListsOfASearchHoldTheTextsBrowsingShows) {
   EXPECT_EQ(shown[3][5], null);
   EXPECT_NE(shown[2][0], "1234.50");
   EXPECT_NE(shown[3][0], "1991-02-02");
+}
+
+// A list kind's default row is the row it names, and a default value the
+// first row that gives it: the combo box shows that row's value, the list
+// box selects it, and the first search looks for the value the box shows.
+TEST_P(ValueListFormTest, ADefaultRowOrValueIsARowOfTheList) {
+  struct Case {
+    bool listBox;
+    const char* defaultValue;
+  } const cases[] = {{false, "\t2"}, {false, "B02"}, {true, "\t2"}, {true, "B02"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.listBox ? "list box " : "combo ") + (c.defaultValue[0] == '\t' ? "row 2" : "B02"));
+    COrlundView* view = OpenForm(
+        "table OWNER.STAFF primary ID:INTEGER NAME:VARCHAR(40)? DEPT:CHAR(3)?\n"
+        "edit 10 10 100 20 STAFF.ID\n"
+        "name IdBox\n"
+        "combo 10 40 100 20 STAFF.DEPT\n"
+        "name DeptBox\n"
+        "button 10 240 80 24 \"Find\" Search\n",
+        [&](CVyrDoc& doc) {
+          const IFormModelHost& host = FormModelHost();
+          for (INT_PTR i = 0; i < doc.GetObCount(); ++i) {
+            CCorvelOb* pOb = doc.GetOb(i);
+            CFormCtrl* pCtrl = GetObjectCtrl(pOb);
+            if (pOb->GetCode() != "DeptBox") continue;
+            if (c.listBox) {
+              // The same control as a list box.
+              auto* pBox = new vyr::CVwListBox;
+              pBox->SetCode("DeptBox", -1);
+              pBox->SetRect(pOb->GetRect());
+              CFormCtrl* pBoxCtrl = GetObjectCtrl(pBox);
+              pBoxCtrl->SetControlID(pCtrl->GetControlID());
+              pBoxCtrl->GetAttributes()->SetColumnBinding(*pCtrl->GetAttributes()->GetColumnBinding());
+              doc.GetObArray()[i] = pBox;
+              delete pOb;
+              pCtrl = pBoxCtrl;
+            }
+            auto* pRecord = static_cast<CTextBoxAttributes*>(pCtrl->GetAttributes());
+            pRecord->m_strValueSource = host.GetCaption(32808);
+            for (const char* v : {"A01", "B02", "C03"}) pRecord->m_valueSourceTexts.Add(v);
+            pRecord->m_strDefaultValue = c.defaultValue;
+            break;
+          }
+        });
+    ASSERT_NE(view, nullptr);
+    CWnd* pBox = static_cast<CCorvelCtrl*>(Ob(*view, "DeptBox"))->GetCtrlWnd();
+    ASSERT_NE(pBox, nullptr);
+    if (c.listBox) EXPECT_EQ(int(pBox->SendMessage(LB_GETCURSEL)), 1);
+    else EXPECT_STREQ(Shown(*view, "DeptBox"), "B02");
+    view->Search(-1, FALSE);
+    ASSERT_TRUE(view->IsCursorOpen());
+    EXPECT_STREQ(Shown(*view, "IdBox"), "2");
+    EXPECT_NE(view->GetSavedSelect().Find("B02"), -1) << view->GetSavedSelect().GetString();
+    m_app.CloseAllDocuments(TRUE);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ValueListFormTest, ::testing::Values(Engine::Sqlite, Engine::Postgres), EngineName);
