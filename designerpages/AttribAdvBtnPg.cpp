@@ -43,6 +43,15 @@ constexpr UINT kSqlExecuted = IDS_ACTPG_SQL_EXECUTED;
 
 IMPLEMENT_DYNCREATE(CAttribAdvBtnPg, CPropertyPage)
 
+BEGIN_MESSAGE_MAP(CAttribAdvBtnPg, CPropertyPage)
+  ON_MESSAGE(PSM_CHANGED, OnChildChanged)
+END_MESSAGE_MAP()
+
+LRESULT CAttribAdvBtnPg::OnChildChanged(WPARAM, LPARAM) {
+  SetModified();
+  return 0;
+}
+
 CAttribAdvBtnPg::CAttribAdvBtnPg() : CPropertyPage(IDD_ATTRIB_ADV_BTN) {
   m_childIndex.InitHashTable(17);
   m_pLaunchLob = new CAttribBtnAdvLaunchLOBPg;

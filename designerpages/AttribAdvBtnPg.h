@@ -79,6 +79,9 @@ public:
 
 protected:
   void DoDataExchange(CDataExchange* pDX) override;
+  // A child page's change is this page's: the sheet enables Apply.
+  afx_msg LRESULT OnChildChanged(WPARAM wParam, LPARAM lParam);
+  DECLARE_MESSAGE_MAP()
 
 private:
   // The page before this one, whose action this page details.

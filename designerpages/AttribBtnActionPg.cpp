@@ -117,6 +117,7 @@ CAttribAdvBtnPg* CAttribBtnActionPg::AdvancedPage() const {
 void CAttribBtnActionPg::OnSelChangeList() {
   const int nSel = m_wndList.GetCurSel();
   if (nSel < 0) return;
+  SetModified();
   const CString strOld = m_strAction;
   m_strAction = ActionText(UINT(m_wndList.GetItemData(nSel)));
   m_wndList.GetText(nSel, m_strSelection);

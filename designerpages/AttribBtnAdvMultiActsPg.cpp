@@ -145,13 +145,20 @@ BOOL CAttribBtnAdvMultiActsPg::EditStep(CActionBtnAttributes& step, CString& str
   sheet.AddPage(&advanced);
   advanced.InitChildPageMap();
   step.FillPages(action, advanced);
+  // Apply takes the pages into the step as OK does; Cancel then keeps it.
+  BOOL bApplied = FALSE;
+  const auto apply = [&] {
+    step.ReadPages(action, advanced);
+    advanced.DeleteRemovedSubActions();
+    strText = action.m_strSelection;
+    bApplied = TRUE;
+  };
+  sheet.m_onApplied = apply;
   if (sheet.DoModal() != IDOK) {
     advanced.DeleteAddedSubActions();
-    return FALSE;
+    return bApplied;
   }
-  step.ReadPages(action, advanced);
-  advanced.DeleteRemovedSubActions();
-  strText = action.m_strSelection;
+  apply();
   return TRUE;
 }
 
@@ -168,6 +175,7 @@ void CAttribBtnAdvMultiActsPg::OnAdd() {
   m_added.Add(pStep);
   SelectOnly(nRow);
   UpdateButtons();
+  SetModified();
 }
 
 void CAttribBtnAdvMultiActsPg::OnEdit() {
@@ -194,6 +202,7 @@ void CAttribBtnAdvMultiActsPg::OnEdit() {
     m_added.Add(pCopy);
   }
   UpdateButtons();
+  SetModified();
 }
 
 void CAttribBtnAdvMultiActsPg::OnDelete() {
@@ -207,6 +216,7 @@ void CAttribBtnAdvMultiActsPg::OnDelete() {
     }
   }
   UpdateButtons();
+  if (!rows.IsEmpty()) SetModified();
 }
 
 void CAttribBtnAdvMultiActsPg::MoveRow(int nFrom, int nTo) {
@@ -230,6 +240,7 @@ void CAttribBtnAdvMultiActsPg::OnUp() {
   if (n == 0 || rows[0] == 0 || rows[n - 1] - rows[0] != n - 1) return;
   MoveRow(rows[0] - 1, rows[n - 1]);
   UpdateButtons();
+  SetModified();
 }
 
 // The row below the block goes above it: the block moves down by one.
@@ -239,6 +250,7 @@ void CAttribBtnAdvMultiActsPg::OnDown() {
   if (n == 0 || rows[n - 1] >= m_wndList.GetCount() - 1 || rows[n - 1] - rows[0] != n - 1) return;
   MoveRow(rows[n - 1] + 1, rows[0]);
   UpdateButtons();
+  SetModified();
 }
 
 void CAttribBtnAdvMultiActsPg::OnSelChange() { UpdateButtons(); }

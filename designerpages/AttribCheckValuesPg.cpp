@@ -75,12 +75,22 @@ BOOL CAttribCheckValuesPg::OnInitDialog() {
   if (m_strOperator.IsEmpty()) {
     SendDlgItemMessage(IDC_CHECK_OPERATOR, CB_SETCURSEL, 0);
     GetDlgItemText(IDC_CHECK_OPERATOR, m_strOperator);
+    m_strShownOperator = m_strOperator;
   }
   if (m_strState.IsEmpty()) {
     SendDlgItemMessage(IDC_CHECK_STATE, CB_SETCURSEL, 0);
     GetDlgItemText(IDC_CHECK_STATE, m_strState);
+    m_strShownState = m_strState;
   }
   return TRUE;
+}
+
+BOOL CAttribCheckValuesPg::GivesValues() const {
+  const BOOL bChosen = (!m_strState.IsEmpty() && m_strState != m_strShownState) ||
+                       (!m_strOperator.IsEmpty() && m_strOperator != m_strShownOperator);
+  return bChosen || !(m_strCompareValue + m_strCheckedValue + m_strClearedValue + m_strCheckedReferValue +
+                      m_strClearedReferValue)
+                         .IsEmpty();
 }
 
 BOOL CAttribCheckValuesPg::OnSetActive() {

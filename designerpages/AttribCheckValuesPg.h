@@ -24,6 +24,10 @@ public:
 
   BOOL OnInitDialog() override;
   BOOL OnSetActive() override;
+  // TRUE when the page holds values the user gave: a text, or a state or
+  // operator other than the first entries it shows a check box without
+  // values (looking at the page gives none).
+  BOOL GivesValues() const;
 
 protected:
   void DoDataExchange(CDataExchange* pDX) override;
@@ -36,6 +40,9 @@ private:
   // page has a table chosen; a null test takes no compare value.
   void UpdateEnabling();
   BOOL HasTableChosen() const;
+
+  CString m_strShownState;     // the entries filled in for a box without values
+  CString m_strShownOperator;
 };
 
 }  // namespace vyr

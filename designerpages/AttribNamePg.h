@@ -19,8 +19,16 @@ public:
   // Checked only where the name is kept (a command button's sheet).
   CControlNameCheck m_nameCheck;
 
+  BOOL OnInitDialog() override;
   BOOL OnKillActive() override;
   void DoDataExchange(CDataExchange* pDX) override;
+
+protected:
+  afx_msg void OnChanged();
+  DECLARE_MESSAGE_MAP()
+
+private:
+  BOOL m_bFilling = FALSE;
 };
 
 }  // namespace vyr

@@ -413,7 +413,8 @@ public:
     m_pColumn->m_bNoSourcePage = TRUE;
     CAttribCheckValuesPg& v = *m_pValues;
     m_rec.GetCheckBoxValues(v.m_strState, v.m_strOperator, v.m_strCompareValue, v.m_strCheckedValue,
-                            v.m_strClearedValue, v.m_strCheckedReferValue, v.m_strClearedReferValue);    FillReplace(*m_pReplace, m_doc, m_rec);
+                            v.m_strClearedValue, v.m_strCheckedReferValue, v.m_strClearedReferValue);
+    FillReplace(*m_pReplace, m_doc, m_rec);
   }
   void Read() override {
     m_ctrl.SetObjectName(&m_doc, m_pGeneral->m_strName);
@@ -421,11 +422,8 @@ public:
     m_rec.SetColumnBinding(ColumnOf(*m_pColumn));
     const CAttribCheckValuesPg& v = *m_pValues;
     // A check box that has no values keeps having none while nothing was
-    // given: seven empty texts would change the stored form for nothing.
-    const BOOL bAnyValue = !(v.m_strState + v.m_strOperator + v.m_strCompareValue + v.m_strCheckedValue +
-                             v.m_strClearedValue + v.m_strCheckedReferValue + v.m_strClearedReferValue)
-                                .IsEmpty();
-    if (m_rec.HasValues() || bAnyValue)
+    // given: the entries the page shows it would change the stored form.
+    if (m_rec.HasValues() || v.GivesValues())
       m_rec.SetCheckBoxValues(v.m_strState, v.m_strOperator, v.m_strCompareValue, v.m_strCheckedValue,
                               v.m_strClearedValue, v.m_strCheckedReferValue, v.m_strClearedReferValue);
     ReadReplace(*m_pReplace, m_rec);
@@ -542,15 +540,20 @@ public:
     m_ctrl.SetObjectText(&m_doc, m_pName->m_strCaption);
     m_rec.ReadPages(*m_pAction, *m_pAdvanced);
   }
+  // The record takes over the page's sub-actions at Apply as at OK: those
+  // taken out go, those made are the record's.
+  void Apply() override {
+    Read();
+    m_pAdvanced->DeleteRemovedSubActions();
+  }
   BOOL Run() override {
     OfferNameChecks();
     Fill();
     if (Sheet().DoModal() != IDOK) {
       m_pAdvanced->DeleteAddedSubActions();
-      return FALSE;
+      return Applied();
     }
-    Read();
-    m_pAdvanced->DeleteRemovedSubActions();
+    Apply();
     return TRUE;
   }
 
@@ -596,9 +599,18 @@ BOOL RunSheet(std::unique_ptr<CControlSheet> pSheet) { return pSheet ? pSheet->R
 // ---- CControlSheet ----
 
 CControlSheet::CControlSheet(CFormCtrl& ctrl, CVyrDoc& doc, UINT nIDCaption)
-    : m_ctrl(ctrl), m_doc(doc), m_sheet(nIDCaption) {}
+    : m_ctrl(ctrl), m_doc(doc), m_sheet(nIDCaption) {
+  m_sheet.m_onApplied = [this] { ApplyNow(); };
+}
 CControlSheet::CControlSheet(CFormCtrl& ctrl, CVyrDoc& doc, const CString& strCaption)
-    : m_ctrl(ctrl), m_doc(doc), m_sheet(LPCTSTR(strCaption)) {}
+    : m_ctrl(ctrl), m_doc(doc), m_sheet(LPCTSTR(strCaption)) {
+  m_sheet.m_onApplied = [this] { ApplyNow(); };
+}
+
+void CControlSheet::ApplyNow() {
+  Apply();
+  m_bApplied = TRUE;
+}
 CControlSheet::~CControlSheet() = default;
 
 void CControlSheet::OfferNameChecks() {
@@ -621,8 +633,9 @@ void CControlSheet::OfferNameChecks() {
 BOOL CControlSheet::Run() {
   OfferNameChecks();
   Fill();
-  if (m_sheet.DoModal() != IDOK) return FALSE;
-  Read();
+  // Cancel drops what was not applied; what was is the control's.
+  if (m_sheet.DoModal() != IDOK) return Applied();
+  Apply();
   return TRUE;
 }
 

@@ -36,8 +36,12 @@ public:
   virtual void Fill() {}
   // Pages -> record, after OK.
   virtual void Read() {}
-  // Fill, the modal sheet, Read after OK: TRUE after OK.
+  // What OK and the sheet's Apply do with the pages: Read.
+  virtual void Apply() { Read(); }
+  // Fill, the modal sheet, Apply after OK: TRUE after OK, or after Cancel
+  // when something was applied.
   virtual BOOL Run();
+  BOOL Applied() const { return m_bApplied; }
 
   // The first page of class T, or null.
   template <class T>
@@ -68,6 +72,9 @@ protected:
   CVyrDoc& m_doc;
 
 private:
+  void ApplyNow();
+
+  BOOL m_bApplied = FALSE;
   // Declared before the sheet: the pages outlive the sheet's window.
   std::vector<std::unique_ptr<CPropertyPage>> m_pages;
   CCtrlAttributesSheet m_sheet;

@@ -27,4 +27,8 @@ BOOL CCtrlAttributesSheet::OnInitDialog() {
 
 BOOL CCtrlAttributesSheet::EnableTab(int nPage, BOOL bEnable) { return m_tabCtrl.EnableTab(nPage, bEnable); }
 
+void CCtrlAttributesSheet::OnApplied() {
+  if (m_onApplied) m_onApplied();
+}
+
 }  // namespace vyr

@@ -5,6 +5,8 @@
 // no details.
 #pragma once
 
+#include <functional>
+
 #include "designerpages/DisabledTabCtrl.h"
 #include "ui/PropertySheet.h"
 
@@ -44,6 +46,12 @@ public:
   // Set before DoModal when the last page is the advanced action page and
   // the one before it the action page.
   BOOL m_bLastPageIsAdvanced = FALSE;
+  // Run when the Apply button has applied every page: the owner takes the
+  // pages' values then, as at OK.
+  std::function<void()> m_onApplied;
+
+protected:
+  void OnApplied() override;
 };
 
 }  // namespace vyr

@@ -527,7 +527,7 @@ void CPropertySheet::OnButton(UINT nID) {
       return;
     case ID_APPLY_NOW:
       if (page && Notify(page, PSN_KILLACTIVE) != 0) return;
-      if (::IsWindow(self)) Apply();
+      if (::IsWindow(self) && Apply()) OnApplied();
       return;
     case IDCANCEL:
       if (page && Notify(page, PSN_QUERYCANCEL) != 0) return;

@@ -143,6 +143,9 @@ public:
   CWnd* m_pParentWnd = nullptr;
 
 protected:
+  // After the Apply button applied every page (each took PSN_APPLY): the
+  // owner of the sheet takes what the pages hold now. Not run for OK.
+  virtual void OnApplied() {}
   LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   afx_msg LRESULT HandleInitDialog(WPARAM, LPARAM);
   void PostNcDestroy() override;

@@ -275,6 +275,41 @@ TEST_F(CheckReplacePagesTest, CheckBoxSheetOnTheView) {
   Check();
 }
 
+// Looking is no change: the first state and operator the values page
+// shows a box without values are no values of the user's, and OK stores
+// none, makes no step and leaves the form unmodified. Choosing them, or a
+// text, stores them.
+TEST_F(CheckReplacePagesTest, LookingAtTheValuesOfABoxWithoutValuesChangesNothing) {
+  auto* check = NewOb<CVwCheck, CCheckBoxCtrl>("Check1", 51, CRect(10, 10, 110, 30));
+  Open({check});
+  V().Select(check);
+  Doc().SetModifiedFlag(FALSE);
+  const std::vector<BYTE> before = Bytes(*check);
+  CModalResponder::ExpectDialog(IDD_ATTRIB_GENERAL, [&](CDialog& d) {
+    ASSERT_TRUE(SheetOf(d).SetActivePage(2));
+    SheetOf(d).PressButton(PSBTN_OK);
+  }, IDCANCEL);
+  V().EditSelectionProperties();
+  auto record = [&]() -> CCheckBoxAttributes& {
+    return dynamic_cast<CCheckBoxCtrl*>(GetObjectCtrl(V().GetSelOb(0)))->GetRecord();
+  };
+  EXPECT_FALSE(record().HasValues());
+  EXPECT_EQ(Bytes(*V().GetSelOb(0)), before);
+  EXPECT_FALSE(Doc().IsModified());
+  CModalResponder::ExpectDialog(IDD_ATTRIB_GENERAL, [&](CDialog& d) {
+    ASSERT_TRUE(SheetOf(d).SetActivePage(2));
+    SheetOf(d).GetActivePage()->SetDlgItemText(IDC_CHECK_CHECKED_VALUE, "Y");
+    SheetOf(d).PressButton(PSBTN_OK);
+  }, IDCANCEL);
+  V().EditSelectionProperties();
+  ASSERT_TRUE(record().HasValues());
+  CheckTexts shown = RecordTexts(record());
+  EXPECT_STREQ(shown.checked, "Y");
+  EXPECT_FALSE(shown.state.IsEmpty());
+  EXPECT_TRUE(Doc().IsModified());
+  Check();
+}
+
 // ---- replacement values ----
 
 struct Entry {

@@ -728,6 +728,55 @@ TEST_F(ControlSheetsTest, WhatIsDoneAfterApplyReachesTheControl) {
   EXPECT_STREQ(edit->GetCode(), "Renamed");
 }
 
+// Apply applies: the control takes what the pages hold at once, Cancel
+// afterwards drops only what was changed after it, and the whole is one
+// undo step that takes the control back to where it was.
+TEST_F(ControlSheetsTest, ApplyThenCancelKeepsWhatWasAppliedAsOneStep) {
+  auto* edit = NewOb<CVwEdit, CTextBoxCtrl>("Edit1", 93, CRect(10, 10, 110, 34));
+  auto* button = NewOb<CVwBtn, CActionBtnCtrl>("Button1", 94, CRect(10, 40, 110, 64));
+  button->SetText("搜尋");
+  Open({edit, button});
+  V().Select(edit);
+  const std::vector<BYTE> before = Bytes(*edit);
+  const INT_PTR nSteps = V().UndoStack().GetDoneCount();
+  m_doc->SetModifiedFlag(FALSE);
+  auto* rec = dynamic_cast<CTextBoxAttributes*>(GetObjectCtrl(edit)->GetAttributes());
+  CModalResponder::ExpectDialog(IDD_ATTRIB_GENERAL, [&](CDialog& d) {
+    d.CheckDlgButton(IDC_ATTRIB_IGNORE_SELECT, BST_CHECKED);
+    d.SetDlgItemText(IDC_ATTRIB_DEFAULT_VALUE, "Nord");
+    SheetOf(d).PressButton(PSBTN_APPLYNOW);
+    EXPECT_TRUE(rec->m_bIgnoreOnSelect) << "applied while the sheet is open";
+    d.SetDlgItemText(IDC_ATTRIB_DEFAULT_VALUE, "Süd");
+    d.CheckDlgButton(IDC_ATTRIB_IGNORE_INSERT, BST_CHECKED);
+    SheetOf(d).PressButton(PSBTN_CANCEL);
+  }, IDCANCEL);
+  V().EditSelectionProperties();
+  rec = dynamic_cast<CTextBoxAttributes*>(GetObjectCtrl(V().GetOb(0))->GetAttributes());
+  EXPECT_TRUE(rec->m_bIgnoreOnSelect);
+  EXPECT_STREQ(rec->m_strDefaultValue, "Nord");
+  EXPECT_FALSE(rec->m_bIgnoreOnInsert);
+  EXPECT_TRUE(m_doc->IsModified());
+  ASSERT_EQ(V().UndoStack().GetDoneCount(), nSteps + 1);
+  Check();
+  ASSERT_TRUE(V().UndoStack().Undo());
+  EXPECT_EQ(Bytes(*V().GetOb(0)), before);
+  Check();
+
+  // A button's name and caption applied, then Cancel.
+  V().Select(V().GetOb(1));
+  CModalResponder::ExpectDialog(IDD_ATTRIB_NAME, [](CDialog& d) {
+    d.SetDlgItemText(IDC_ATTRIB_NAME, "Find");
+    SheetOf(d).PressButton(PSBTN_APPLYNOW);
+    d.SetDlgItemText(IDC_ATTRIB_CAPTION, "找");
+    SheetOf(d).PressButton(PSBTN_CANCEL);
+  }, IDCANCEL);
+  V().EditSelectionProperties();
+  EXPECT_STREQ(V().GetOb(1)->GetCode(), "Find");
+  EXPECT_STREQ(V().GetOb(1)->GetText(), "搜尋");
+  ASSERT_EQ(V().UndoStack().GetDoneCount(), nSteps + 1);
+  Check();
+}
+
 TEST_F(ControlSheetsTest, LabelSheetKeepsNothingAndAnswersTrue) {
   Open({});
   CLabelCtrl label;

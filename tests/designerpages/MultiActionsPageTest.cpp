@@ -308,6 +308,39 @@ TEST_F(MultiActionsPageTest, OkAndCancelLeaveEveryRecordOneOwner) {
   EXPECT_TRUE(Rec().m_params.IsEmpty());
 }
 
+// Apply hands the steps made so far to the button, in its own sheet and in
+// a step's: Cancel afterwards drops only what was done after it, and every
+// record keeps one owner.
+TEST_F(MultiActionsPageTest, ApplyThenCancelKeepsTheAppliedSteps) {
+  OpenForm();
+  SetSteps({{kSearch, kLongSearch}});
+  EXPECT_TRUE(RunOnSteps([&](CCtrlAttributesSheet& sheet, CAttribAdvBtnPg&, CAttribBtnAdvMultiActsPg& page) {
+    // A step applied in its sheet, then changed and cancelled: the step
+    // as applied is added.
+    ExpectStepSheet([](CCtrlAttributesSheet& s, CAttribBtnActionPg& action, CAttribAdvBtnPg&) {
+      Choose(action, kLongCommit);
+      s.PressButton(PSBTN_APPLYNOW);
+      Choose(action, kLongClear);
+      s.PressButton(PSBTN_CANCEL);
+    });
+    Click(page, IDC_MULTIPG_ADD);
+    EXPECT_EQ(Items(page.m_wndList), (Strings{Line(kLongSearch), Line(kLongCommit)}));
+    sheet.PressButton(PSBTN_APPLYNOW);
+    EXPECT_EQ(StepActions(), (Strings{Loaded(kSearch), Loaded(kCommit)}));
+    EXPECT_EQ(page.m_added.GetSize(), 0) << "the applied steps are the button's";
+    SelectRows(page, {0});
+    Click(page, IDC_MULTIPG_DELETE);
+    ExpectStepSheet([](CCtrlAttributesSheet& s, CAttribBtnActionPg& action, CAttribAdvBtnPg&) {
+      Choose(action, kLongClear);
+      s.PressButton(PSBTN_OK);
+    });
+    Click(page, IDC_MULTIPG_ADD);
+    sheet.PressButton(PSBTN_CANCEL);
+  }));
+  EXPECT_EQ(StepActions(), (Strings{Loaded(kSearch), Loaded(kCommit)}));
+  EXPECT_EQ(Texts(Rec().m_params), (Strings{Line(kLongSearch), Line(kLongCommit)}));
+}
+
 // Another action chosen for the button: its steps (a new one too) go to
 // the removed list and do not come back as blank lines when the multiple
 // action is chosen again; Cancel keeps the button's steps, OK drops them.
