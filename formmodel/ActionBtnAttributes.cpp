@@ -16,11 +16,11 @@ IMPLEMENT_SERIAL(CActionBtnAttributes, CCtrlAttributes, VERSIONABLE_SCHEMA | 0)
 namespace {
 
 enum : UINT {
-  IDS_ACTION_EXECUTE = 33110,
-  IDS_ACTION_OPEN = 33188,
-  IDS_ACTION_SQL = 33190,
+  IDS_ACTION_EXECUTE = CActionBtnAttributes::kExecuteCaption,
+  IDS_ACTION_OPEN = CActionBtnAttributes::kOpenCaption,
+  IDS_ACTION_SQL = CActionBtnAttributes::kSqlCaption,
   IDS_ACTION_LOB = 33249,
-  IDS_ACTION_MULTIPLE = 33223,
+  IDS_ACTION_MULTIPLE = CActionBtnAttributes::kMultipleCaption,
   IDS_ACTION_COMMIT = 32845,
 };
 

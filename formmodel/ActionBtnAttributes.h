@@ -91,6 +91,8 @@ public:
 
   // Which action the caption names, by the host's captions.
   BOOL IsAction(UINT nCaptionId) const;
+  // The captions of the actions whose parameters are no plain control names.
+  enum CaptionId : UINT { kExecuteCaption = 33110, kOpenCaption = 33188, kSqlCaption = 33190, kMultipleCaption = 33223 };
   // Deletes the sub-actions.
   void DeleteSubActions();
   int GetSubActionCount() const { return int(m_subActions.GetSize()); }

@@ -19,6 +19,7 @@
 #include "formmodel/FormModelHost.h"
 #include "formmodel/FormStoreScope.h"
 #include "formmodel/FormObjectCtrl.h"
+#include "formmodel/NameReferences.h"
 #include "formmodel/VyrDocTexts.h"
 #include "foundations/KoltWrappers.h"
 #include "foundations/XmlDocument.h"
@@ -328,11 +329,23 @@ void CVyrDoc::ReportRepeatedNames() {
   AfxMessageBox(strText, MB_OK | MB_ICONEXCLAMATION);
 }
 
+namespace {
+// References to controls no longer on the form are named, and the form is
+// stored without them only when the user says so.
+BOOL ConfirmLostReferences(const CVyrDoc& doc) {
+  const CString strLost = CNameReferences::DescribeLost(doc);
+  if (strLost.IsEmpty()) return TRUE;
+  CString strText;
+  strText.FormatMessage(kLostReferencesText, strLost.GetString());
+  return AfxMessageBox(strText, MB_OKCANCEL | MB_ICONEXCLAMATION) == IDOK;
+}
+}  // namespace
+
 BOOL CVyrDoc::CheckBeforeStore() {
   MakeControlIdsUnique();
   if (!CheckUniqueNames()) return FALSE;
   const CString strConditions = DescribeBrokenConditions(), strBindings = DescribeBrokenBindings();
-  if (strConditions.IsEmpty() && strBindings.IsEmpty()) return TRUE;
+  if (strConditions.IsEmpty() && strBindings.IsEmpty()) return ConfirmLostReferences(*this);
   CString strText, strPart;
   if (!strConditions.IsEmpty()) strText.FormatMessage(kBrokenConditionsText, strConditions.GetString());
   if (!strBindings.IsEmpty()) {
@@ -342,6 +355,7 @@ BOOL CVyrDoc::CheckBeforeStore() {
   AfxMessageBox(strText, MB_OK | MB_ICONSTOP);
   return FALSE;
 }
+
 
 BOOL CVyrDoc::OnSaveDocument(LPCTSTR lpszPathName) {
   if (!CheckBeforeStore()) return FALSE;
@@ -565,7 +579,12 @@ BOOL CVyrDoc::GetObjectName(int nControlId, CString& strName) const {
 BOOL CVyrDoc::SetObjectName(int nControlId, const CString& strName) {
   CCorvelOb* pOb = FindObjectByCtrlId(nControlId);
   if (!pOb) return FALSE;
+  const CString strOld = pOb->GetCode();
   pOb->SetCode(strName, -1);
+  // What named the control names it still; while another control keeps the
+  // old name, the references may be that one's.
+  if (!strOld.IsEmpty() && !IsSameCorvelCode(strOld, strName) && !HasObjectNamed(strOld))
+    CNameReferences::Rename(*this, strOld, strName);
   return TRUE;
 }
 

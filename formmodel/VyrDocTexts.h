@@ -37,6 +37,11 @@ inline constexpr const char* kBrokenSortLine = "排序條件 %1：%2\n";
 inline constexpr const char* kBrokenBindingsText =
     "下列控制項所指的直欄不在表單的表格中，因此無法儲存表單：\n%1請在控制項的屬性中選取直欄，或刪除這些控制項。";
 inline constexpr const char* kBrokenBindingLine = "控制項 %1：%2\n";
+// References to controls no longer on the form are not stored; the user
+// is told which before the form is, and may go back to mend them.
+inline constexpr const char* kLostReferencesText =
+    "下列控制項所參照的控制項已不在表單中，儲存表單時會移除這些參照：\n%1按「確定」儲存表單，按「取消」返回表單。";
+inline constexpr const char* kLostReferenceLine = "控制項 %1：%2\n";
 
 // Control names the user program would take for one another (the same
 // name, in any letter case): a form is not stored with them, and one read

@@ -16,6 +16,7 @@
 #include "formmodel/GridCtrl.h"
 #include "formmodel/ListBoxCtrl.h"
 #include "formmodel/ListExtCtrl.h"
+#include "formmodel/NameReferences.h"
 #include "formmodel/PanelAttributes.h"
 #include "formmodel/TextBoxAttributes.h"
 #include "formmodel/TextBoxCtrl.h"
@@ -247,6 +248,11 @@ void CVyrView::EditSelectionProperties() {
   // goes into the descriptor. The form properties its column page opens
   // run inside it and make it keep the panel and the rules too.
   auto pStep = std::make_unique<CVyrFormUndo>(this, CCorvelUndo::kindProperty, 0);
+  // A rename on the sheet carries to what names the control: the step
+  // keeps those as they are now, so that undo gives the old name back whole.
+  const CNameReferences::Holders holders = CNameReferences::Find(*pDoc, pOb->GetCode());
+  for (CCorvelOb* pHolder : holders.objects) pStep->Touch(pHolder);
+  if (holders.bRules) pStep->KeepAlso(CVyrFormUndo::kRules);
   CopySettingToCtrl(pOb, pCtrl);
   if (pCtrl->EditAttributes(*pDoc)) {
     CopySettingToObject(pOb, pCtrl);

@@ -10,6 +10,8 @@
 #include <fstream>
 
 #include "FormModelTestSupport.h"
+#include "formmodel/NameReferences.h"
+#include "formmodel/TextBoxAttributes.h"
 #include "formmodel/TextBoxCtrl.h"
 #include "formmodel/VyrDoc.h"
 #include "tests/win32/TestSupport.h"
@@ -287,6 +289,33 @@ TEST_F(DocumentTest, SavingThroughALinkWritesTheLinkedFiles) {
 // sign, semicolon or slash with the first extension of the template, runs
 // in the remembered working folder and remembers the saved form's folder,
 // also when it is cancelled.
+// A refresh trigger or a button's control name that names no control of
+// the form is not stored: the save says which first, Cancel stores
+// nothing, OK stores the form without them.
+TEST_F(DocumentTest, ReferencesToControlsNoLongerOnTheFormAreNamedBeforeTheSave) {
+  CVyrDoc doc;
+  Fill(doc, "客戶");
+  auto* combo = new CVwCombo;
+  combo->SetCode("Combo", 2);
+  combo->SetRect(CRect(10, 40, 90, 60));
+  GetObjectCtrl(combo)->SetControlID(2);
+  doc.AddOb(combo);
+  auto* record = static_cast<CTextBoxAttributes*>(GetObjectCtrl(combo)->GetAttributes());
+  record->m_refreshControls.Add("edit1");  // the edit box is Edit1
+  const fs::path path = m_dir / "lost.vyr";
+  // Every name is on the form (in any letter case): no question.
+  ASSERT_TRUE(doc.OnSaveDocument(path.c_str()));
+  record->m_refreshControls.Add("Gone");
+  EXPECT_EQ(CNameReferences::DescribeLost(doc), "控制項 Combo2：\"Gone\"\n");
+  fs::remove(path);
+  ExpectMessageBox(IDCANCEL, "控制項 Combo2：\"Gone\"");
+  EXPECT_FALSE(doc.OnSaveDocument(path.c_str()));
+  EXPECT_FALSE(fs::exists(path));
+  ExpectMessageBox(IDOK, "Gone");
+  EXPECT_TRUE(doc.OnSaveDocument(path.c_str()));
+  EXPECT_TRUE(fs::exists(path));
+}
+
 TEST_F(DocumentTest, SaveAsUsesTheTitleAndTheWorkingFolder) {
   CMultiDocTemplate tmpl(1, RUNTIME_CLASS(CVyrDoc), nullptr, nullptr);
   tmpl.m_strDocStrings = "\n表單\n表單\n表單檔 (*.qoj;*.vyr)\n.qoj;*.vyr\nQuenzel.Form\nQuenzel Form";

@@ -28,6 +28,7 @@
 #include "formmodel/JoinCondition.h"
 #include "formmodel/ListExtCtrl.h"
 #include "formmodel/ListExtCtrlAttributes.h"
+#include "formmodel/NameReferences.h"
 #include "formmodel/RuleLengthOb.h"
 #include "formmodel/RuleListOb.h"
 #include "formmodel/RuleStringOb.h"
@@ -351,6 +352,67 @@ TEST_F(FormFileTest, ArchiveLayoutAndRoundTripOfEveryKind) {
   EXPECT_EQ(again.m_nNegativeFormat, 2);
   EXPECT_EQ(again.m_nCurrencyPosition, 3);
   EXPECT_EQ(again.GetReplaceValue(0)->m_strText, "'x'");
+}
+
+TEST_F(FormFileTest, ARenameCarriesToEveryReferenceByNameAndIsStored) {
+  CVyrDoc doc;
+  FillDescribedForm(doc);
+  auto record = [&](const char* code) -> CCtrlAttributes* {
+    for (INT_PTR i = 0; i < doc.GetObCount(); ++i)
+      if (doc.GetOb(i)->GetCode() == code) return GetObjectCtrl(doc.GetOb(i))->GetAttributes();
+    return nullptr;
+  };
+  auto* pCombo = static_cast<CComboBoxAttributes*>(record("Customer"));
+  pCombo->m_valueSourceTexts[0] = "SELECT ID FROM T WHERE A = [orderid:2.1] AND B = '[OrderId]' OR C = ['OrderId']";
+  auto* pValue = new CRuleValueOb;
+  pValue->SetTargetId(2);
+  pValue->SetValue("[OrderId]");
+  doc.GetRuleGroup().AddItem(pValue);
+  auto& sql = *static_cast<CActionBtnAttributes*>(record("RunSql"));
+  sql.m_params[0] = "DELETE FROM SALES.ORDERS WHERE ID = [OrderId]";
+  auto& open = *static_cast<CActionBtnAttributes*>(record("OpenLines"));
+  open.m_params[0] = "OrderId.ID";
+  // A default formula names the control; a plain default is a value.
+  auto* pNote = static_cast<CTextBoxAttributes*>(record("Note"));
+  pNote->m_strDefaultValue = "=[OrderId]*2";
+  auto* pKinds = static_cast<CTextBoxAttributes*>(record("Kinds"));
+  pKinds->m_strDefaultValue = "[OrderId]";
+
+  EXPECT_EQ(CNameReferences::Find(doc, "OrderId").objects.size(), 4u);
+  EXPECT_TRUE(CNameReferences::Find(doc, "OrderId").bRules);
+  ASSERT_TRUE(doc.SetObjectName(1, "OrderNo"));
+  EXPECT_EQ(pCombo->m_refreshControls[0], "OrderNo");
+  EXPECT_EQ(pCombo->m_valueSourceTexts[0],
+            "SELECT ID FROM T WHERE A = [OrderNo:2.1] AND B = '[OrderId]' OR C = ['OrderNo']");
+  EXPECT_EQ(pValue->GetValue(), "[OrderNo]");
+  EXPECT_EQ(sql.m_params[0], "DELETE FROM SALES.ORDERS WHERE ID = [OrderNo]");
+  EXPECT_EQ(open.m_params[0], "OrderNo.ID");
+  EXPECT_EQ(pNote->m_strDefaultValue, "=[OrderNo]*2");
+  EXPECT_EQ(pKinds->m_strDefaultValue, "[OrderId]");
+  EXPECT_TRUE(CNameReferences::Find(doc, "OrderId").objects.empty());
+
+  // Stored and read back, the trigger and the link are still there.
+  Bytes bytes = ArchiveOf(doc);
+  CVyrDoc back;
+  ASSERT_TRUE(back.LoadArchive(bytes.data(), bytes.size()));
+  for (INT_PTR i = 0; i < back.GetObCount(); ++i) {
+    CFormCtrl* pCtrl = GetObjectCtrl(back.GetOb(i));
+    if (back.GetOb(i)->GetCode() == "Customer") {
+      auto* pBack = static_cast<CComboBoxAttributes*>(pCtrl->GetAttributes());
+      ASSERT_EQ(pBack->m_refreshControls.GetSize(), 1);
+      EXPECT_EQ(pBack->m_refreshControls[0], "OrderNo");
+      EXPECT_EQ(pBack->m_nRefreshFrequency, 3);
+    } else if (back.GetOb(i)->GetCode() == "OpenLines") {
+      auto* pBack = static_cast<CActionBtnAttributes*>(pCtrl->GetAttributes());
+      ASSERT_EQ(pBack->m_params.GetSize(), 1);
+      EXPECT_EQ(pBack->m_params[0], "OrderNo.ID");
+    }
+  }
+
+  // While another control keeps the old name, what names it is that one's.
+  ASSERT_TRUE(doc.SetObjectName(2, "OrderNo"));
+  ASSERT_TRUE(doc.SetObjectName(1, "Renamed"));
+  EXPECT_EQ(pCombo->m_refreshControls[0], "OrderNo");
 }
 
 TEST_F(FormFileTest, DamagedArchiveLeavesTheFormEmpty) {

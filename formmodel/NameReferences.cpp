@@ -1,0 +1,207 @@
+// The walk over a form's references by control name, shared by the look-up
+// (which undo keeps before a rename) and the rename itself.
+#include "formmodel/NameReferences.h"
+
+#include "formmodel/ActionBtnAttributes.h"
+#include "formmodel/FormCtrl.h"
+#include "formmodel/FormObjectCtrl.h"
+#include "formmodel/RuleGroup.h"
+#include "formmodel/RuleListOb.h"
+#include "formmodel/RuleValBetweenOb.h"
+#include "formmodel/RuleValueOb.h"
+#include "formmodel/SqlSource.h"
+#include "formmodel/TextBoxAttributes.h"
+#include "formmodel/VyrDoc.h"
+#include "formmodel/VyrDocTexts.h"
+#include "foundations/SqlText.h"
+#include "velmora/CorvelCode.h"
+
+namespace {
+
+// One walk: finds references to m_strOld and, with m_pNew, renames them.
+class CWalk {
+public:
+  CWalk(const CString& strOld, const CString* pNew) : m_strOld(strOld), m_pNew(pNew) {}
+
+  // A whole text that is a control name.
+  BOOL Name(CString& s) const {
+    if (!IsSameCorvelCode(s, m_strOld)) return FALSE;
+    if (m_pNew) s = *m_pNew;
+    return TRUE;
+  }
+  BOOL Names(CStringArray& names) const {
+    BOOL b = FALSE;
+    for (INT_PTR i = 0; i < names.GetSize(); ++i) b = Name(names[i]) || b;
+    return b;
+  }
+  BOOL Text(CString& s) const { return CNameReferences::RenameInText(s, m_strOld, m_pNew); }
+  BOOL Texts(CStringArray& texts) const {
+    BOOL b = FALSE;
+    for (INT_PTR i = 0; i < texts.GetSize(); ++i) b = Text(texts[i]) || b;
+    return b;
+  }
+
+  BOOL Action(CActionBtnAttributes& a, int nDepth) const {
+    if (nDepth > CActionBtnAttributes::kMaxNesting) return FALSE;
+    BOOL b = FALSE;
+    if (a.IsAction(CActionBtnAttributes::kExecuteCaption) || a.IsAction(CActionBtnAttributes::kSqlCaption)) {
+      b = Texts(a.m_params);
+    } else if (a.IsAction(CActionBtnAttributes::kMultipleCaption)) {
+      for (int i = 0; i < a.GetSubActionCount(); ++i) b = Action(*a.GetSubAction(i), nDepth + 1) || b;
+    } else if (a.IsAction(CActionBtnAttributes::kOpenCaption)) {
+      // A link names this form's control before its last dot.
+      for (INT_PTR i = 0; i < a.m_params.GetSize(); ++i) {
+        CString& p = a.m_params[i];
+        CString strMasked = p;
+        MaskQuotedText(strMasked, FALSE);
+        const int nDot = strMasked.ReverseFind('.');
+        CString strName = nDot >= 0 ? p.Left(nDot) : p;
+        if (!Name(strName)) continue;
+        b = TRUE;
+        if (m_pNew) p = strName + (nDot >= 0 ? p.Mid(nDot) : CString());
+      }
+    } else {
+      b = Names(a.m_params);
+    }
+    return b;
+  }
+
+  BOOL Record(CCtrlAttributes& rec) const {
+    BOOL b = FALSE;
+    if (auto* pText = dynamic_cast<CTextBoxAttributes*>(&rec)) {
+      b = Names(pText->m_refreshControls) || b;
+      b = Texts(pText->m_valueSourceTexts) || b;
+      // A default that starts with "=" is a formula over other controls.
+      if (pText->m_strDefaultValue.Left(1) == "=") b = Text(pText->m_strDefaultValue) || b;
+    }
+    if (auto* pAction = dynamic_cast<CActionBtnAttributes*>(&rec)) b = Action(*pAction, 0) || b;
+    for (int i = 0; i < 4; ++i)
+      if (CSqlSource* pSource = rec.GetReplaceValue(i)) {
+        CString s = pSource->GetText();
+        if (Text(s)) {
+          b = TRUE;
+          pSource->SetText(s);
+        }
+      }
+    return b;
+  }
+
+  BOOL Rules(CRuleItem* pItem, int nDepth) const {
+    if (!pItem || nDepth > 64) return FALSE;
+    BOOL b = FALSE;
+    if (auto* pGroup = dynamic_cast<CRuleGroup*>(pItem)) {
+      for (INT_PTR i = 0; i < pGroup->GetItems().GetSize(); ++i)
+        b = Rules(static_cast<CRuleItem*>(pGroup->GetItems()[i]), nDepth + 1) || b;
+    } else if (auto* pValue = dynamic_cast<CRuleValueOb*>(pItem)) {
+      CString s = pValue->GetValue();
+      if (Text(s)) b = TRUE, pValue->SetValue(s);
+    } else if (auto* pBetween = dynamic_cast<CRuleValBetweenOb*>(pItem)) {
+      CString strLow = pBetween->GetLowValue(), strHigh = pBetween->GetHighValue();
+      const BOOL bLow = Text(strLow), bHigh = Text(strHigh);
+      if (bLow) pBetween->SetLowValue(strLow);
+      if (bHigh) pBetween->SetHighValue(strHigh);
+      b = bLow || bHigh;
+    } else if (auto* pList = dynamic_cast<CRuleListOb*>(pItem)) {
+      b = Texts(pList->GetValueList().m_values);
+    }
+    return b;
+  }
+
+  CNameReferences::Holders Walk(CVyrDoc& doc) const {
+    CNameReferences::Holders found;
+    for (INT_PTR i = 0; i < doc.GetObCount(); ++i) {
+      CFormCtrl* pCtrl = GetObjectCtrl(doc.GetOb(i));
+      CCtrlAttributes* pRec = pCtrl ? pCtrl->GetAttributes() : nullptr;
+      if (pRec && Record(*pRec)) found.objects.push_back(doc.GetOb(i));
+    }
+    found.bRules = Rules(&doc.GetRuleGroup(), 0);
+    return found;
+  }
+
+private:
+  const CString& m_strOld;
+  const CString* m_pNew;
+};
+
+// The control names of an action (its steps' too) that name no control.
+void AddLostNames(const CActionBtnAttributes& a, const CVyrDoc& doc, int nDepth, CStringArray& lost) {
+  if (nDepth > CActionBtnAttributes::kMaxNesting) return;
+  if (a.IsAction(CActionBtnAttributes::kExecuteCaption) || a.IsAction(CActionBtnAttributes::kSqlCaption)) return;
+  if (a.IsAction(CActionBtnAttributes::kMultipleCaption)) {
+    for (int i = 0; i < a.GetSubActionCount(); ++i) AddLostNames(*a.GetSubAction(i), doc, nDepth + 1, lost);
+    return;
+  }
+  const BOOL bOpen = a.IsAction(CActionBtnAttributes::kOpenCaption);
+  for (const CString& p : a.m_params) {
+    CString strName = p;
+    if (bOpen) {
+      CString strMasked = p;
+      MaskQuotedText(strMasked, FALSE);
+      const int nDot = strMasked.ReverseFind('.');
+      if (nDot >= 0) strName = p.Left(nDot);
+    }
+    if (!doc.HasObjectNamed(strName)) lost.Add(strName);
+  }
+}
+
+}  // namespace
+
+CString CNameReferences::DescribeLost(const CVyrDoc& doc) {
+  CString strLines;
+  for (INT_PTR i = 0; i < doc.GetObCount(); ++i) {
+    CFormCtrl* pCtrl = GetObjectCtrl(doc.GetOb(i));
+    CCtrlAttributes* pRec = pCtrl ? pCtrl->GetAttributes() : nullptr;
+    if (!pRec) continue;
+    CStringArray lost;
+    if (auto* pText = dynamic_cast<CTextBoxAttributes*>(pRec))
+      for (const CString& s : pText->m_refreshControls)
+        if (!doc.HasObjectNamed(s)) lost.Add(s);
+    if (auto* pAction = dynamic_cast<CActionBtnAttributes*>(pRec)) AddLostNames(*pAction, doc, 0, lost);
+    if (lost.IsEmpty()) continue;
+    CString strNames, strLine;
+    for (const CString& s : lost) strNames += (strNames.IsEmpty() ? "\"" : ", \"") + s + "\"";
+    strLine.FormatMessage(kLostReferenceLine, doc.GetOb(i)->GetCode().GetString(), strNames.GetString());
+    strLines += strLine;
+  }
+  return strLines;
+}
+
+CNameReferences::Holders CNameReferences::Find(CVyrDoc& doc, const CString& strName) {
+  return CWalk(strName, nullptr).Walk(doc);
+}
+
+void CNameReferences::Rename(CVyrDoc& doc, const CString& strOld, const CString& strNew) {
+  if (strOld.IsEmpty() || strOld == strNew) return;
+  CWalk(strOld, &strNew).Walk(doc);
+}
+
+BOOL CNameReferences::RenameInText(CString& strText, const CString& strOld, const CString* pNew) {
+  if (strText.Find('[') < 0) return FALSE;
+  CString strMasked = strText;
+  MaskQuotedText(strMasked, TRUE);
+  BOOL bFound = FALSE;
+  for (int nFrom = 0;;) {
+    const int nOpen = strMasked.Find('[', nFrom);
+    if (nOpen < 0) break;
+    const int nClose = strMasked.Find(']', nOpen + 1);
+    if (nClose < 0) break;
+    // The name inside: past a wrapping quote or dash, up to a ':' (the
+    // list column and row that may follow).
+    CString strInner = strText.Mid(nOpen + 1, nClose - nOpen - 1);
+    const int n = strInner.GetLength();
+    int nStart = 0, nEnd = n;
+    if (n >= 2 && strInner[0] == strInner[n - 1] && (strInner[0] == '\'' || strInner[0] == '"' || strInner[0] == '-'))
+      nStart = 1, nEnd = n - 1;
+    const int nColon = strInner.Find(':', nStart);
+    if (nColon >= 0 && nColon < nEnd) nEnd = nColon;
+    nFrom = nClose + 1;
+    if (!IsSameCorvelCode(strInner.Mid(nStart, nEnd - nStart), strOld)) continue;
+    bFound = TRUE;
+    if (!pNew) continue;
+    const int nAt = nOpen + 1 + nStart;
+    strText = strText.Left(nAt) + *pNew + strText.Mid(nAt + nEnd - nStart);
+    strMasked = strMasked.Left(nAt) + *pNew + strMasked.Mid(nAt + nEnd - nStart);
+    nFrom = nClose + 1 + pNew->GetLength() - (nEnd - nStart);
+  }
+  return bFound;
+}
