@@ -265,11 +265,11 @@ IAStatement* CFormStore::NewStatement() {
     return statements->AddChecked();
   } catch (IAError* pError) {
     delete pError;
-    return nullptr;
   } catch (CException* e) {
     e->Delete();
-    return nullptr;
   }
+  Show(kNoConnection);
+  return nullptr;
 }
 
 BOOL CFormStore::SetSection(IAStatement& statement, SHORT nSection) {
@@ -317,7 +317,8 @@ BOOL CFormStore::RefusesReplace(const CString& strOwner, const CString& strName)
   return TRUE;
 }
 
-BOOL CFormStore::FormExists(const CString& strOwner, const CString& strName) {
+BOOL CFormStore::FormExists(const CString& strOwner, const CString& strName, BOOL& bExists) {
+  bExists = FALSE;
   std::unique_ptr<IAStatement> pStatement(NewStatement());
   if (!pStatement) return FALSE;
   SetSection(*pStatement, m_nCatalogId ? kExistsById : kExists);
@@ -329,11 +330,9 @@ BOOL CFormStore::FormExists(const CString& strOwner, const CString& strName) {
   if (!cursor.Open()) return FALSE;
   // The section matches LIKE patterns: only the exact owner and name count.
   for (;;) {
-    LONG nFetch = cursor.Fetch();
-    if (nFetch != 0) {
-      cursor.Close();
-      return FALSE;
-    }
+    const LONG nFetch = cursor.Fetch();
+    if (nFetch < 0) return FALSE;
+    if (nFetch == 100) return cursor.Close();
     CString strRowOwner, strRowName;
     try {
       COleVariant owner = pStatement->GetValueChecked(0), name = pStatement->GetValueChecked(1);
@@ -347,10 +346,14 @@ BOOL CFormStore::FormExists(const CString& strOwner, const CString& strName) {
       return FALSE;
     } catch (CException* e) {
       e->Delete();
+      Show(kGeneralError, MB_OK | MB_ICONSTOP);
       return FALSE;
     }
     strRowOwner.TrimRight();
-    if (strRowOwner == strOwner && strRowName == strName) return cursor.Close();
+    if (strRowOwner == strOwner && strRowName == strName) {
+      bExists = TRUE;
+      return cursor.Close();
+    }
   }
 }
 
@@ -464,10 +467,7 @@ BOOL CFormStore::InsertRowsIn(SHORT nSection, LONG nKind, BOOL bTyped, const CSt
                               const CString& strName, const CString& strRemarks, BOOL bShare, const BYTE* pData,
                               size_t nLength) {
   std::unique_ptr<IAStatement> pStatement(NewStatement());
-  if (!pStatement) {
-    Show(kNoConnection);
-    return FALSE;
-  }
+  if (!pStatement) return FALSE;
   SetSection(*pStatement, nSection);
   CVariables vars(*pStatement);
   const CString strRestricted = bShare ? "N" : "Y";

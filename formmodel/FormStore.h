@@ -56,9 +56,10 @@ public:
   // TRUE when the connection's user may store forms under the owner; FALSE
   // with a message otherwise.
   BOOL CheckOwnerAuthority(const CString& strOwner);
-  // TRUE when a form of that owner and name is stored; FALSE when not or
-  // when the question failed (its message shown).
-  BOOL FormExists(const CString& strOwner, const CString& strName);
+  // Whether a form of that owner and name is stored, in bExists. FALSE
+  // when the question failed (its message shown): a failure is never taken
+  // for "no such form", which would let a save overwrite or rename one.
+  BOOL FormExists(const CString& strOwner, const CString& strName, BOOL& bExists);
   // Replacing deletes the stored rows before inserting the new ones: where
   // the catalog server commits each statement on its own, a failed insert
   // would lose the stored form. TRUE there, after rolling back and saying

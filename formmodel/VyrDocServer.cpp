@@ -205,7 +205,12 @@ BOOL CVyrDoc::StoreUnderPanelNames() {
     store.Rollback();
     return FALSE;
   }
-  if (store.FormExists(strOwner, strName)) {
+  BOOL bExists = FALSE;
+  if (!store.FormExists(strOwner, strName, bExists)) {
+    store.Rollback();
+    return FALSE;
+  }
+  if (bExists) {
     if (store.RefusesReplace(strOwner, strName)) return FALSE;
     CString strAsk;
     strAsk.FormatMessage(kReplace, strOwner.GetString(), strName.GetString());

@@ -83,11 +83,6 @@ BOOL COrlundView::IsOwnerAuthorized(const CString& strOwner) {
   return catalog.Store() && catalog.Store()->CheckOwnerAuthority(strOwner);
 }
 
-BOOL COrlundView::FormExistsOnServer(const CString& strOwner, const CString& strName) {
-  CViewCatalog catalog(*this);
-  return catalog.Store() && catalog.Store()->FormExists(strOwner, strName);
-}
-
 BOOL COrlundView::DeleteStoredFormPart1(const CString& strOwner, const CString& strName) {
   CViewCatalog catalog(*this);
   return catalog.Store() && catalog.Store()->DeleteFormRows(strOwner, strName);
@@ -150,7 +145,8 @@ BOOL COrlundView::SaveTableFormOnServer(CString strOwner, CString strName, const
       return FALSE;
     };
     if (!pStore->CheckOwnerAuthority(strOwner)) return giveUp();
-    const BOOL bExists = pStore->FormExists(strOwner, strName);
+    BOOL bExists = FALSE;
+    if (!pStore->FormExists(strOwner, strName, bExists)) return giveUp();
     if (bExists && pStore->RefusesReplace(strOwner, strName)) return giveUp();
     if (bExists) {
       CString strAsk;

@@ -620,7 +620,6 @@ public:
   // The catalog steps of saving a table form on the server
   // (userapp/FseCatalog.cpp); each works on the catalog server.
   BOOL IsOwnerAuthorized(const CString& strOwner);
-  BOOL FormExistsOnServer(const CString& strOwner, const CString& strName);
   BOOL DeleteStoredFormPart1(const CString& strOwner, const CString& strName);
   BOOL DeleteStoredFormPart2(const CString& strOwner, const CString& strName);
   // Deletes a stored full-screen-edit form from the catalog (the object

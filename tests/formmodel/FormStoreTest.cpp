@@ -55,6 +55,13 @@ protected:
     ResetMessageBoxes();
   }
 
+  // Whether the form is stored, the question answered.
+  static bool Stored(CFormStore& store, const CString& strOwner, const char* pszName) {
+    BOOL bExists = FALSE;
+    EXPECT_TRUE(store.FormExists(strOwner, pszName, bExists)) << pszName;
+    return bExists != FALSE;
+  }
+
   std::vector<std::vector<std::string>> StoredRows(const char* table, int nCatalogId = 0) {
     return Rows(std::string("SELECT SEQ, LENGTH(DATA), KIND, RESTRICTED FROM KOLT.") + table +
                 " WHERE OWNER = '" + m_owner + "' AND CATALOGID = " + std::to_string(nCatalogId) + " ORDER BY SEQ");
@@ -90,7 +97,7 @@ TEST_P(FormStoreTest, RowsOfAtMost3500BytesReadBackEqual) {
       EXPECT_EQ(rows[i][3], c.length % 2 == 0 ? "N" : "Y");
     }
     EXPECT_EQ(StoredRows("FORMXML").size(), c.length / 2 / 3500 + 1);
-    EXPECT_TRUE(store.FormExists(owner, "F1"));
+    EXPECT_TRUE(Stored(store, owner, "F1"));
     CByteArray read;
     LONG nKind = 0;
     BOOL bFound = FALSE;
@@ -104,13 +111,22 @@ TEST_P(FormStoreTest, RowsOfAtMost3500BytesReadBackEqual) {
   EXPECT_EQ(StoredRows("FORMS").size(), 1u);
   EXPECT_TRUE(StoredRows("FORMXML").empty());
   // Names are matched exactly, never as patterns.
-  EXPECT_FALSE(store.FormExists(owner, "F_"));
-  EXPECT_FALSE(store.FormExists(owner, "F"));
+  EXPECT_FALSE(Stored(store, owner, "F_"));
+  EXPECT_FALSE(Stored(store, owner, "F"));
   CByteArray read;
   LONG nKind = 0;
   BOOL bFound = TRUE;
   EXPECT_FALSE(store.LoadForm(owner, "MISSING", read, nKind, bFound));
   EXPECT_FALSE(bFound);
+  // A question that fails is no "no such form": a save taking it for one
+  // would write over the stored form unasked, or rename the form.
+  Take(m_conn.Disconnect());
+  ExpectMessageBox(IDOK, "");
+  BOOL bExists = TRUE;
+  EXPECT_FALSE(store.FormExists(owner, "F1", bExists));
+  EXPECT_FALSE(bExists);
+  const koltcomponent::Outcome again = Take(m_conn.Connect());
+  EXPECT_FALSE(again.error) << again;
 }
 
 TEST_P(FormStoreTest, CatalogIdSectionsKeepTheirFormsApart) {
@@ -145,9 +161,9 @@ TEST_P(FormStoreTest, CatalogIdSectionsKeepTheirFormsApart) {
   EXPECT_TRUE(Equal(read, b));
   ASSERT_TRUE(plain.LoadForm(owner, "F1", read, nKind, bFound));
   EXPECT_TRUE(Equal(read, a));
-  EXPECT_TRUE(byId.FormExists(owner, "F1"));
+  EXPECT_TRUE(Stored(byId, owner, "F1"));
   ASSERT_TRUE(plain.ReplaceForm(owner, "F2", "", TRUE, a, nullptr));
-  EXPECT_FALSE(byId.FormExists(owner, "F2"));
+  EXPECT_FALSE(Stored(byId, owner, "F2"));
 }
 
 TEST_P(FormStoreTest, AFailingInsertMidwayLeavesTheOldFormReadable) {

@@ -939,6 +939,47 @@ TEST_P(ComponentTest, CallsWhileAStatementWaitsForALockAreRefusedInTheUsersLangu
   Take(holder.Close());
 }
 
+// A wait ends with the call that began it, whichever object's call that
+// is: a package bound while another user's unit of work holds its rows,
+// cancelled, gives the indicator back and leaves the connection taking
+// calls again.
+TEST_P(ComponentTest, AWaitCancelledInAnyCallEndsWithThatCall) {
+  Exec("CREATE TABLE " + q("W") + " (A INTEGER)");
+  Exec("INSERT INTO " + q("W") + " VALUES (1)");
+  Commit();
+  auto bind = [&](IAConnection& connection) {
+    IAPackages packages(connection.Packages(KoltMissingArg()));
+    IAPackage package(packages.Add());
+    package.SetCollection(m_owner.c_str());
+    package.SetPackageName("WAITPKG");
+    package.SetConsistencyToken("1234567890ABCDEF");
+    package.SetOwner(m_owner.c_str());
+    return Take(package.Bind(TRUE, TRUE));
+  };
+  IAConnection holder;
+  ASSERT_TRUE(NewConnection(holder));
+  Exec("UPDATE " + q("W") + " SET A = 2", &holder);
+  const Outcome held = bind(holder);
+  ASSERT_FALSE(held.error) << held;
+
+  const KoltWindowHooks saved = KoltGetWindowHooks();
+  int nTurns = 0;
+  std::vector<KoltBusyState> told;
+  KoltGetWindowHooks().busyWait = [&](const KoltBusyState&) { return ++nTurns < 2; };
+  KoltGetWindowHooks().busyChanged = [&](const KoltBusyState& state) { told.push_back(state); };
+  const Outcome cancelled = bind(m_conn);
+  const Outcome after = Take(m_conn.Rollback());
+  KoltGetWindowHooks() = saved;
+  EXPECT_TRUE(cancelled.error) << cancelled;
+  EXPECT_EQ(cancelled.code, -952) << cancelled;
+  EXPECT_EQ(nTurns, 2);
+  ASSERT_FALSE(told.empty());
+  EXPECT_FALSE(told.back().waiting);
+  EXPECT_FALSE(after.error) << after;
+  Take(holder.Rollback());
+  Take(holder.Close());
+}
+
 INSTANTIATE_TEST_SUITE_P(Sqlite, ComponentTest, ::testing::Values(Engine::Sqlite), EngineName);
 INSTANTIATE_TEST_SUITE_P(Postgres, ComponentTest, ::testing::Values(Engine::Postgres), EngineName);
 

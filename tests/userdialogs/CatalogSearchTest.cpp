@@ -412,8 +412,12 @@ TEST_P(CatalogSearchTest, TheObjectListDeletesOnlyTableEditingForms) {
     IAConnection* conn = m_app->GetLoggedOnConnection("T1");
     ASSERT_NE(conn, nullptr);
     CFormStore store(*m_app->GetServer("T1"), *conn, 0, FALSE);
-    EXPECT_FALSE(store.FormExists(m_owner.c_str(), "EDITTABLE"));
-    EXPECT_TRUE(store.FormExists(m_owner.c_str(), "DESIGNED"));
+    BOOL bEdittable = TRUE;
+    EXPECT_TRUE(store.FormExists(m_owner.c_str(), "EDITTABLE", bEdittable));
+    EXPECT_FALSE(bEdittable);
+    BOOL bDesigned = FALSE;
+    EXPECT_TRUE(store.FormExists(m_owner.c_str(), "DESIGNED", bDesigned));
+    EXPECT_TRUE(bDesigned);
     ASSERT_TRUE(store.DeleteFormRows(m_owner.c_str(), "DESIGNED"));
     Exec("COMMIT");
   }
@@ -495,7 +499,9 @@ TEST_P(CatalogSearchTest, ARefusedDeleteKeepsTheWholeForm) {
     IAConnection* conn = m_app->GetLoggedOnConnection("T1");
     ASSERT_NE(conn, nullptr);
     CFormStore store(*m_app->GetServer("T1"), *conn, 0, FALSE);
-    EXPECT_TRUE(store.FormExists(m_owner.c_str(), "EDITTABLE"));
+    BOOL bEdittable = FALSE;
+    EXPECT_TRUE(store.FormExists(m_owner.c_str(), "EDITTABLE", bEdittable));
+    EXPECT_TRUE(bEdittable);
     if (!pg()) Exec("DROP TRIGGER TEMP.KEEP");
     else Exec("DROP TRIGGER KEEP_" + m_owner + " ON KOLT.FORMXML");
     Exec("DELETE FROM KOLT.FORMXML WHERE OWNER = '" + m_owner + "'");

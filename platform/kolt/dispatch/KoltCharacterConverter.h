@@ -7,11 +7,11 @@
 
 #include <string_view>
 
-#include "com/DispatchObject.h"
+#include "kolt/dispatch/KoltCall.h"
 
 namespace kolt {
 
-class CKoltCharacterConverter : public CDispatchObject {
+class CKoltCharacterConverter : public koltdisp::CKoltDispatchObject {
 public:
   static bool IsSingleByteText(std::string_view text);
   static bool IsDoubleByteText(std::string_view text);

@@ -6,13 +6,13 @@
 #include <cstddef>
 #include <string>
 
-#include "com/DispatchObject.h"
+#include "kolt/dispatch/KoltCall.h"
 #include "kolt/dispatch/KoltColumns.h"
 #include "kolt/dispatch/KoltDispatchSupport.h"
 
 namespace kolt {
 
-class CKoltColumn : public CDispatchObject {
+class CKoltColumn : public koltdisp::CKoltDispatchObject {
 public:
   CKoltColumn(CKoltColumns* columns, std::size_t index)
       : m_columns(koltdisp::CRef<CKoltColumns>::Share(columns)), m_index(index) {}

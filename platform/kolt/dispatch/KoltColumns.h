@@ -6,12 +6,12 @@
 #include <memory>
 #include <vector>
 
-#include "com/DispatchObject.h"
+#include "kolt/dispatch/KoltCall.h"
 #include "kolt/Engine.h"
 
 namespace kolt {
 
-class CKoltColumns : public CDispatchObject {
+class CKoltColumns : public koltdisp::CKoltDispatchObject {
 public:
   // words: the engine's reserved words, given to the columns a caller loads.
   explicit CKoltColumns(std::vector<kolt::ColumnInfo> columns,

@@ -34,6 +34,10 @@ CKoltConnection::CKoltConnection(CKoltServer* server)
 bool CKoltConnection::OnLockWait(const kolt::Connection::LockWait& wait) {
   const KoltWindowHooks& hooks = KoltGetWindowHooks();
   if (!hooks.busyWait) return true;
+  // The wait is the call's under way: it ends as that call returns. A wait
+  // outside any call (a connection let go of) goes unshown: nothing would
+  // take it down.
+  if (!m_busy.waiting && !CKoltCall::EndWithCall(this, &CKoltConnection::EndWaitOf)) return true;
   m_busy.waiting = true;
   m_busy.waitLock = wait.lock;
   m_busy.waitObject = wait.object;
@@ -42,18 +46,15 @@ bool CKoltConnection::OnLockWait(const kolt::Connection::LockWait& wait) {
   return hooks.busyWait(m_busy);
 }
 
-CKoltConnection::CEngineCall::CEngineCall(CKoltConnection& connection)
-    : m_connection(connection), m_bRefused(connection.m_busy.waiting) {
-  if (!m_bRefused) ++m_connection.m_nEngineCalls;
+void CKoltConnection::EndWaitOf(void* connection) {
+  auto* self = static_cast<CKoltConnection*>(connection);
+  if (!self->m_busy.waiting) return;
+  self->m_busy.waiting = false;
+  self->BusyChanged();
 }
 
-CKoltConnection::CEngineCall::~CEngineCall() {
-  if (m_bRefused) return;
-  if (--m_connection.m_nEngineCalls == 0 && m_connection.m_busy.waiting) {
-    m_connection.m_busy.waiting = false;
-    m_connection.BusyChanged();
-  }
-}
+CKoltConnection::CEngineCall::CEngineCall(CKoltConnection& connection)
+    : m_connection(connection), m_bRefused(connection.m_busy.waiting) {}
 
 IDispatch* CKoltConnection::CEngineCall::NewRefusedError() const {
   return NewError(kErrWaiting, "與伺服器 \"" + m_connection.m_server->Definition().name +
@@ -65,6 +66,8 @@ HRESULT CKoltConnection::CEngineCall::ReturnRefused(CDispatchCall& c) const {
 }
 
 CKoltConnection::~CKoltConnection() {
+  CKoltCall::Forget(this);
+  if (m_engine) m_engine->setLockWaitHandler(nullptr);
   if (m_busy.shown) {
     m_busy.shown = false;
     BusyChanged();

@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "com/DispatchObject.h"
+#include "kolt/dispatch/KoltCall.h"
 #include "kolt/Connection.h"
 #include "kolt/dispatch/KoltDispatchSupport.h"
 #include "kolt/dispatch/KoltServer.h"
@@ -17,7 +17,7 @@
 
 namespace kolt {
 
-class CKoltConnection : public CDispatchObject {
+class CKoltConnection : public koltdisp::CKoltDispatchObject {
 public:
   explicit CKoltConnection(CKoltServer* server);
   ~CKoltConnection() override;
@@ -32,11 +32,11 @@ public:
   // One call into the engine on the connection. A wait shown meanwhile
   // lets windows paint and their handlers run: a call they make on the
   // waiting connection is refused (Refused, with its error answered by
-  // ReturnRefused), and the wait is taken down when the call returns.
+  // ReturnRefused). The wait is taken down when the component's call that
+  // began it returns (CKoltCall), this one or any other.
   class CEngineCall {
   public:
     explicit CEngineCall(CKoltConnection& connection);
-    ~CEngineCall();
     CEngineCall(const CEngineCall&) = delete;
     CEngineCall& operator=(const CEngineCall&) = delete;
     bool Refused() const { return m_bRefused; }
@@ -46,6 +46,7 @@ public:
     HRESULT ReturnRefused(CDispatchCall& c) const;
 
   private:
+    koltdisp::CKoltCall m_call;  // calls that come through no dispatch (the cursor, the row reader)
     CKoltConnection& m_connection;
     bool m_bRefused;
   };
@@ -84,6 +85,7 @@ private:
   // The engine keeps a statement waiting: the window layer shows it and
   // says whether to go on waiting.
   bool OnLockWait(const kolt::Connection::LockWait& wait);
+  static void EndWaitOf(void* connection);
   // The user-information dialog over the parent window (the busy indicator
   // stands aside meanwhile); true when confirmed, the credentials then set.
   bool AskUserInformation(long parent);
@@ -95,7 +97,6 @@ private:
   // keeps them for the run's other connections.
   bool m_typed = false;
   KoltBusyState m_busy;
-  int m_nEngineCalls = 0;  // calls into the engine under way (more than one only from a wait)
 };
 
 }  // namespace kolt

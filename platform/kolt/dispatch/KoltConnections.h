@@ -2,13 +2,13 @@
 // and a new connection. Made on each request; the server keeps the list.
 #pragma once
 
-#include "com/DispatchObject.h"
+#include "kolt/dispatch/KoltCall.h"
 #include "kolt/dispatch/KoltDispatchSupport.h"
 #include "kolt/dispatch/KoltServer.h"
 
 namespace kolt {
 
-class CKoltConnections : public CDispatchObject {
+class CKoltConnections : public koltdisp::CKoltDispatchObject {
 public:
   explicit CKoltConnections(CKoltServer* server) : m_server(koltdisp::CRef<CKoltServer>::Share(server)) {}
 

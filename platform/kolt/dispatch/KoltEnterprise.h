@@ -14,13 +14,13 @@
 #include <string>
 #include <vector>
 
-#include "com/DispatchObject.h"
+#include "kolt/dispatch/KoltCall.h"
 
 namespace kolt {
 
 class CKoltServer;
 
-class CKoltEnterprise : public CDispatchObject {
+class CKoltEnterprise : public koltdisp::CKoltDispatchObject {
 public:
   CKoltEnterprise();
   ~CKoltEnterprise() override;

@@ -4,11 +4,11 @@
 
 #include <string>
 
-#include "com/DispatchObject.h"
+#include "kolt/dispatch/KoltCall.h"
 
 namespace kolt {
 
-class CKoltError : public CDispatchObject {
+class CKoltError : public koltdisp::CKoltDispatchObject {
 public:
   CKoltError(int code, std::string message) : m_code(code), m_message(std::move(message)) {}
 

@@ -6,14 +6,14 @@
 
 #include <cstddef>
 
-#include "com/DispatchObject.h"
+#include "kolt/dispatch/KoltCall.h"
 #include "kolt/HostVariable.h"
 #include "kolt/dispatch/KoltDispatchSupport.h"
 #include "kolt/dispatch/KoltStatement.h"
 
 namespace kolt {
 
-class CKoltHostVariable : public CDispatchObject {
+class CKoltHostVariable : public koltdisp::CKoltDispatchObject {
 public:
   CKoltHostVariable(CKoltStatement* statement, std::size_t index)
       : m_statement(koltdisp::CRef<CKoltStatement>::Share(statement)), m_index(index) {}

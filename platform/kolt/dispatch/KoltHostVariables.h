@@ -2,13 +2,13 @@
 // position or of a name, and a new variable after the others.
 #pragma once
 
-#include "com/DispatchObject.h"
+#include "kolt/dispatch/KoltCall.h"
 #include "kolt/dispatch/KoltDispatchSupport.h"
 #include "kolt/dispatch/KoltStatement.h"
 
 namespace kolt {
 
-class CKoltHostVariables : public CDispatchObject {
+class CKoltHostVariables : public koltdisp::CKoltDispatchObject {
 public:
   explicit CKoltHostVariables(CKoltStatement* statement)
       : m_statement(koltdisp::CRef<CKoltStatement>::Share(statement)) {}

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "com/DispatchObject.h"
+#include "kolt/dispatch/KoltCall.h"
 #include "kolt/dispatch/KoltConnection.h"
 #include "kolt/dispatch/KoltDispatchSupport.h"
 
@@ -15,7 +15,7 @@ namespace kolt {
 
 class CKoltStatement;
 
-class CKoltPackage : public CDispatchObject {
+class CKoltPackage : public koltdisp::CKoltDispatchObject {
 public:
   explicit CKoltPackage(CKoltConnection* connection);
   ~CKoltPackage() override;

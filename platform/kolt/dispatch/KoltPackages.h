@@ -1,13 +1,13 @@
 // The package collection of a connection: Add makes a new package to bind.
 #pragma once
 
-#include "com/DispatchObject.h"
+#include "kolt/dispatch/KoltCall.h"
 #include "kolt/dispatch/KoltConnection.h"
 #include "kolt/dispatch/KoltDispatchSupport.h"
 
 namespace kolt {
 
-class CKoltPackages : public CDispatchObject {
+class CKoltPackages : public koltdisp::CKoltDispatchObject {
 public:
   explicit CKoltPackages(CKoltConnection* connection)
       : m_connection(koltdisp::CRef<CKoltConnection>::Share(connection)) {}

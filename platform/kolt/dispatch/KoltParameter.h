@@ -4,13 +4,13 @@
 
 #include <cstddef>
 
-#include "com/DispatchObject.h"
+#include "kolt/dispatch/KoltCall.h"
 #include "kolt/dispatch/KoltDispatchSupport.h"
 #include "kolt/dispatch/KoltStatement.h"
 
 namespace kolt {
 
-class CKoltParameter : public CDispatchObject {
+class CKoltParameter : public koltdisp::CKoltDispatchObject {
 public:
   CKoltParameter(CKoltStatement* statement, std::size_t index)
       : m_statement(koltdisp::CRef<CKoltStatement>::Share(statement)), m_index(index) {}

@@ -4,13 +4,13 @@
 
 #include <vector>
 
-#include "com/DispatchObject.h"
+#include "kolt/dispatch/KoltCall.h"
 
 namespace kolt {
 class Connection;
 class Statement;
 
-class CKoltRow : public CDispatchObject {
+class CKoltRow : public koltdisp::CKoltDispatchObject {
 public:
   // statement must stand on a row.
   CKoltRow(const kolt::Statement& statement, kolt::Connection* connection);

@@ -7,14 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "com/DispatchObject.h"
+#include "kolt/dispatch/KoltCall.h"
 #include "kolt/ServerDefinition.h"
 
 namespace kolt {
 
 class CKoltConnection;
 
-class CKoltServer : public CDispatchObject {
+class CKoltServer : public koltdisp::CKoltDispatchObject {
 public:
   explicit CKoltServer(kolt::ServerDefinition definition);
 

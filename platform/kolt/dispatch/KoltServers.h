@@ -3,13 +3,13 @@
 
 #include <vector>
 
-#include "com/DispatchObject.h"
+#include "kolt/dispatch/KoltCall.h"
 #include "kolt/dispatch/KoltDispatchSupport.h"
 #include "kolt/dispatch/KoltServer.h"
 
 namespace kolt {
 
-class CKoltServers : public CDispatchObject {
+class CKoltServers : public koltdisp::CKoltDispatchObject {
 public:
   explicit CKoltServers(const std::vector<CKoltServer*>& servers) {
     for (CKoltServer* p : servers) m_servers.push_back(koltdisp::CRef<CKoltServer>::Share(p));

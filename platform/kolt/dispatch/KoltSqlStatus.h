@@ -7,13 +7,13 @@
 #include <cstdint>
 #include <string>
 
-#include "com/DispatchObject.h"
+#include "kolt/dispatch/KoltCall.h"
 #include "kolt/KoltSqlCode.h"
 #include "kolt/Status.h"
 
 namespace kolt {
 
-class CKoltSqlStatus : public CDispatchObject {
+class CKoltSqlStatus : public koltdisp::CKoltDispatchObject {
 public:
   CKoltSqlStatus(int sqlcode, const SqlState& sqlstate, std::int64_t rowCount, const std::string& message)
       : m_sqlcode(sqlcode), m_sqlstate(sqlstate), m_rowCount(rowCount), m_message(message) {}

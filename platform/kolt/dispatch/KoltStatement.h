@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "com/DispatchObject.h"
+#include "kolt/dispatch/KoltCall.h"
 #include "kolt/KoltCursor.h"
 #include "kolt/Statement.h"
 #include "kolt/dispatch/KoltConnection.h"
@@ -20,7 +20,7 @@
 
 namespace kolt {
 
-class CKoltStatement : public CDispatchObject {
+class CKoltStatement : public koltdisp::CKoltDispatchObject {
 public:
   explicit CKoltStatement(CKoltConnection* connection);
   ~CKoltStatement() override;

@@ -2,7 +2,7 @@
 // new statement. A package keeps the statements added to it for its Bind.
 #pragma once
 
-#include "com/DispatchObject.h"
+#include "kolt/dispatch/KoltCall.h"
 #include "kolt/dispatch/KoltConnection.h"
 #include "kolt/dispatch/KoltDispatchSupport.h"
 
@@ -10,7 +10,7 @@ namespace kolt {
 
 class CKoltPackage;
 
-class CKoltStatements : public CDispatchObject {
+class CKoltStatements : public koltdisp::CKoltDispatchObject {
 public:
   // package: nullptr for the connection's own collection.
   CKoltStatements(CKoltConnection* connection, CKoltPackage* package);

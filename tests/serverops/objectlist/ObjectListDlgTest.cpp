@@ -150,9 +150,10 @@ protected:
     std::unique_ptr<CKoltServer> server(m_app->m_pEnterprise->GetServer("T1"));
     if (!conn || !server) return false;
     CFormStore store(server->m_dispatch, conn->m_dispatch, 0, FALSE);
-    const bool bExists = store.FormExists(m_owner.c_str(), name);
+    BOOL bExists = FALSE;
+    EXPECT_TRUE(store.FormExists(m_owner.c_str(), name, bExists)) << name;
     conn->Commit();
-    return bExists;
+    return bExists != FALSE;
   }
 
   void RemoveForms() {
