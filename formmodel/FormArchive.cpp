@@ -44,21 +44,13 @@ void CFormArchive::LoadObjectList(CArchive& ar, CObArray& list, const CRuntimeCl
     // Every element takes at least its 2-byte tag.
     if (nCount > BytesLeft(ar) / 2) AfxThrowArchiveException(CArchiveException::endOfFile, ar.m_strFileName);
     for (DWORD_PTR i = 0; i < nCount; ++i) {
-      loaded.Add(ReadOwnedObject(ar, pClass));
+      loaded.Add(ar.ReadOwnedObject(pClass));
     }
   } catch (...) {
     for (CObject* p : loaded) delete p;
     throw;
   }
   for (CObject* p : loaded) list.Add(p);
-}
-
-CObject* CFormArchive::ReadOwnedObject(CArchive& ar, const CRuntimeClass* pClass) {
-  // A new object enters the archive's map; a back-reference does not.
-  const DWORD nMapped = ar.GetMapCount();
-  CObject* pObject = ar.ReadObject(pClass);
-  if (!pObject || ar.GetMapCount() <= nMapped) ThrowBadData(ar);
-  return pObject;
 }
 
 void CFormArchive::LoadCountedTexts(CArchive& ar, CStringArray& list) {

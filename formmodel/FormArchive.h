@@ -38,10 +38,6 @@ public:
   // only objects of pClass (or derived), each once and none null. On any
   // failure the objects read are deleted and the exception goes on.
   static void LoadObjectList(CArchive& ar, CObArray& list, const CRuntimeClass* pClass);
-  // Reads one object that its reader will own: a null or a reference to an
-  // object read before (anywhere in the archive) would be owned twice, so it
-  // fails the load.
-  static CObject* ReadOwnedObject(CArchive& ar, const CRuntimeClass* pClass);
   // Reads a text count and that many texts, appended to the list.
   static void LoadCountedTexts(CArchive& ar, CStringArray& list);
   // Reads a keyword the archive keeps in English into strOut, translated

@@ -110,8 +110,11 @@ void CVyrDoc::ReportOldFormat() { AfxMessageBox(kNoConversion, MB_OK | MB_ICONST
 HRESULT CVyrDoc::ReadControlStream(IStream* pStream) {
   return ReadStreamArchive(pStream, this, [this](CArchive& ar) {
     // The framework's map form: a count, then each key and its descriptor.
-    // Read whole before it joins the document's map; a key met twice keeps
-    // its last descriptor, as the map would.
+    // Read whole before it joins the document's map. Each descriptor is a
+    // new record the map owns: a map never wrote a key twice or one record
+    // under two keys, so a key met again or a reference to a record read
+    // before is damaged data, and no record is freed while the archive
+    // still knows its number.
     CMapStringToOb read;
     auto drop = [&read] {
       for (POSITION pos = read.GetStartPosition(); pos;) {
@@ -125,10 +128,11 @@ HRESULT CVyrDoc::ReadControlStream(IStream* pStream) {
       for (DWORD_PTR n = ar.ReadCount(); n > 0; --n) {
         CString strKey;
         ar >> strKey;
-        std::unique_ptr<CObject> pOb(ar.ReadObject(RUNTIME_CLASS(CFormCtrl)));
         CObject* pOld = nullptr;
-        if (read.Lookup(strKey, pOld)) delete pOld;
-        read[strKey] = pOb.release();
+        if (read.Lookup(strKey, pOld))
+          AfxThrowArchiveException(CArchiveException::genericException, ar.m_strFileName);
+        CObject* pOb = ar.ReadOwnedObject(RUNTIME_CLASS(CFormCtrl));
+        read[strKey] = pOb;
       }
     } catch (...) {
       drop();

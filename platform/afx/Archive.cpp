@@ -735,13 +735,27 @@ void CArchive::SerializeClass(const CRuntimeClass* pClassRef) {
 }
 
 CObject* CArchive::ReadObject(const CRuntimeClass* pClassRefRequested) {
+  return ReadObjectAs(pClassRefRequested, Refs::any);
+}
+
+CObject* CArchive::ReadOwnedObject(const CRuntimeClass* pClassRefRequested, BOOL bNullAllowed) {
+  return ReadObjectAs(pClassRefRequested, bNullAllowed ? Refs::newOrNull : Refs::newOnly);
+}
+
+CObject* CArchive::ReadObjectAs(const CRuntimeClass* pClassRefRequested, Refs refs) {
   CheckLoading();
   UINT nSchema = 0;
   DWORD obTag = 0;
   CRuntimeClass* pClassRef = ReadClass(pClassRefRequested, &nSchema, &obTag);
 
   if (pClassRef == nullptr) {
-    if (obTag == 0) return nullptr;
+    if (obTag == 0) {
+      if (refs == Refs::newOnly) Throw(CArchiveException::badIndex);
+      return nullptr;
+    }
+    // An owner's object is not looked at through a reference: it may have
+    // been freed since, or it would get a second owner.
+    if (refs != Refs::any) Throw(CArchiveException::badIndex);
     if (obTag >= m_loadArray.size() || m_loadArray[obTag].bClass || m_loadArray[obTag].p == nullptr)
       Throw(CArchiveException::badIndex);
     CObject* pOb = static_cast<CObject*>(m_loadArray[obTag].p);
@@ -761,10 +775,12 @@ CObject* CArchive::ReadObject(const CRuntimeClass* pClassRefRequested) {
   try {
     pOb->Serialize(*this);
   } catch (...) {
-    // The object never reached its owner: free it and forget its index so
-    // nothing can hand it out afterwards.
+    // The object never reached its owner: free it, and forget its index and
+    // those of the objects made inside it (it owned them, or they were freed
+    // as the failure unwound), so nothing can hand them out afterwards.
     --m_nDepth;
-    m_loadArray[nSlot].p = nullptr;
+    for (size_t i = nSlot; i < m_loadArray.size(); ++i)
+      if (!m_loadArray[i].bClass) m_loadArray[i].p = nullptr;
     delete pOb;
     throw;
   }

@@ -79,6 +79,11 @@ public:
   // name and loaded by its Serialize), a reference to one read before, or
   // null. With pClassRefRequested, an object of another class is badClass.
   CObject* ReadObject(const CRuntimeClass* pClassRefRequested);
+  // Reads an object its reader will own: a new object, or null where
+  // bNullAllowed. A reference to an object read before (held by its first
+  // owner, or deleted by it since) is badIndex, refused before the archive
+  // looks at the object it names.
+  CObject* ReadOwnedObject(const CRuntimeClass* pClassRefRequested, BOOL bNullAllowed = FALSE);
   void WriteClass(const CRuntimeClass* pClassRef);
   // Reads a class reference. When an object reference stands there instead,
   // returns null and gives its index in *pObTag (badClass without pObTag).
@@ -267,6 +272,9 @@ protected:
   void CheckStoring() const;
   void FillBuffer(UINT nWanted);
   void WriteMapIndex(DWORD nIndex, bool bClass);
+  // Which references ReadObjectAs accepts where an object stands.
+  enum class Refs { any, newOrNull, newOnly };
+  CObject* ReadObjectAs(const CRuntimeClass* pClassRefRequested, Refs refs);
   DWORD NextMapIndex();
 
   struct LoadEntry {

@@ -2,7 +2,6 @@
 #include "velmora/CorvelDoc.h"
 
 #include <memory>
-#include <set>
 #include <vector>
 
 #include "ui/FrameIds.h"
@@ -119,29 +118,13 @@ void CCorvelDoc::Serialize(CArchive& ar) {
   if (!CorvelReadGroup(ar, vi, 1)) return;
   // Everything read is held here until the whole data is in: the archive
   // deletes an object whose own Serialize failed, these guards the rest.
-  std::unique_ptr<CObject> frame(ar.ReadObject(RUNTIME_CLASS(CCorvelFrameOb)));
-  std::unique_ptr<CObject> view(ar.ReadObject(RUNTIME_CLASS(CCorvelViewOb)));
+  // Each is a new object this document will own: a null entry would be a
+  // hole in the array, a reference to one read before a second owner.
+  std::unique_ptr<CObject> frame(ar.ReadOwnedObject(RUNTIME_CLASS(CCorvelFrameOb), TRUE));
+  std::unique_ptr<CObject> view(ar.ReadOwnedObject(RUNTIME_CLASS(CCorvelViewOb), TRUE));
   std::vector<std::unique_ptr<CObject>> obs;
-  // Filled only once a reference to an object read before stands in the
-  // list: an object the archive has just made cannot be in it twice, and
-  // a set entry per control made opening a large form slower.
-  std::set<const CObject*> seen;
   DWORD_PTR n = ar.ReadCount();
-  for (DWORD_PTR i = 0; i < n; ++i) {
-    const DWORD nMapped = ar.GetMapCount();
-    CObject* p = ar.ReadObject(RUNTIME_CLASS(CCorvelOb));
-    // A null entry or a second reference to an object would be a hole or a
-    // double owner in the array. A new object takes an index; a reference
-    // takes none.
-    if (!p) AfxThrowArchiveException(CArchiveException::badIndex, ar.m_strFileName);
-    if (ar.GetMapCount() == nMapped && seen.empty()) {
-      seen.insert({frame.get(), view.get()});
-      for (const auto& q : obs) seen.insert(q.get());
-    }
-    if (!seen.empty() && !seen.insert(p).second)
-      AfxThrowArchiveException(CArchiveException::badIndex, ar.m_strFileName);
-    obs.emplace_back(p);
-  }
+  for (DWORD_PTR i = 0; i < n; ++i) obs.emplace_back(ar.ReadOwnedObject(RUNTIME_CLASS(CCorvelOb)));
   CorvelEndGroup(vi);
   DeleteContents();
   m_pFrameOb = static_cast<CCorvelFrameOb*>(frame.release());

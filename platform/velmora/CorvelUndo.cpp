@@ -39,9 +39,7 @@ CCorvelOb* CorvelLoadOb(const BYTE* pBytes, size_t nBytes) {
   // Loading only reads the buffer it is given.
   CMemFile file(const_cast<BYTE*>(pBytes), UINT(nBytes));
   CArchive ar(&file, CArchive::load, 512);
-  CObject* p = ar.ReadObject(RUNTIME_CLASS(CCorvelOb));
-  if (!p) AfxThrowArchiveException(CArchiveException::badIndex, ar.m_strFileName);
-  return static_cast<CCorvelOb*>(p);
+  return static_cast<CCorvelOb*>(ar.ReadOwnedObject(RUNTIME_CLASS(CCorvelOb)));
 }
 
 namespace {

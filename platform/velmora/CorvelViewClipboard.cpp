@@ -9,7 +9,6 @@
 // a damaged one is refused whole, with a message.
 #include <algorithm>
 #include <memory>
-#include <set>
 #include <string>
 #include <unordered_map>
 
@@ -241,13 +240,8 @@ std::vector<std::unique_ptr<CCorvelOb>> ReadClipObjects(CObject* pOwner, CCorvel
   CVersionInfo vi(ar, pOwner, 1);
   if (!CorvelReadGroup(ar, vi, 1)) return obs;
   DWORD_PTR n = ar.ReadCount();
-  std::set<const CObject*> seen;
-  for (DWORD_PTR i = 0; i < n; ++i) {
-    CObject* p = ar.ReadObject(RUNTIME_CLASS(CCorvelOb));
-    // A null or a second reference would be a hole or a double owner.
-    if (!p || !seen.insert(p).second) AfxThrowArchiveException(CArchiveException::badIndex, ar.m_strFileName);
-    obs.emplace_back(static_cast<CCorvelOb*>(p));
-  }
+  for (DWORD_PTR i = 0; i < n; ++i)
+    obs.emplace_back(static_cast<CCorvelOb*>(ar.ReadOwnedObject(RUNTIME_CLASS(CCorvelOb))));
   CorvelEndGroup(vi);
   return obs;
 }

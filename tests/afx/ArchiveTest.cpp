@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <set>
 
 #include "ArchiveTestUtil.h"
@@ -45,6 +46,28 @@ public:
   CArNest* m_pChild = nullptr;
 };
 IMPLEMENT_SERIAL(CArNest, CObject, 0)
+
+// Owns two children read through the archive, so that the second can fail
+// after the first was read whole.
+class CArPair : public CObject {
+  DECLARE_SERIAL(CArPair)
+public:
+  ~CArPair() override {
+    delete m_pFirst;
+    delete m_pSecond;
+  }
+  void Serialize(CArchive& ar) override {
+    if (ar.IsStoring()) {
+      ar << m_pFirst << m_pSecond;
+    } else {
+      ar >> m_pFirst;
+      ar >> m_pSecond;
+    }
+  }
+  CObject* m_pFirst = nullptr;
+  CObject* m_pSecond = nullptr;
+};
+IMPLEMENT_SERIAL(CArPair, CObject, 0)
 
 class CArVersioned : public CObject {
   DECLARE_SERIAL(CArVersioned)
@@ -380,6 +403,57 @@ TEST(Archive, DeepNestingIsRefusedNotOverflowed) {
     EXPECT_EQ(depth, 101);
     delete q;
   });
+}
+
+// An owner's read takes a new object only: a reference to one read before
+// names an object another owner holds (or has freed), and is refused
+// before the archive looks at it; a null only where the owner allows one.
+TEST(Archive, OwnedReadsTakeNewObjectsOnly) {
+  using E = CArchiveException;
+  const Bytes node = Concat({FromHex("FF FF 01 00 07 00"), Ascii("CArNode"), FromHex("05 00 00 00")});
+  const Bytes nodeTwice = Concat({node, FromHex("02 00")});
+  struct Row {
+    const char* what;
+    Bytes bytes;
+    BOOL bNullAllowed;
+    int cause;  // of the second read (-1: none)
+  };
+  const Row rows[] = {
+      {"a second new object", Concat({node, FromHex("01 80 06 00 00 00")}), FALSE, -1},
+      {"a reference to the first", nodeTwice, FALSE, E::badIndex},
+      {"a reference, nulls allowed", nodeTwice, TRUE, E::badIndex},
+      {"a null", Concat({node, FromHex("00 00")}), FALSE, E::badIndex},
+      {"a null, nulls allowed", Concat({node, FromHex("00 00")}), TRUE, -1},
+  };
+  for (const Row& r : rows) {
+    LoadBytes(r.bytes, [&](CArchive& ar) {
+      std::unique_ptr<CObject> first(ar.ReadOwnedObject(RUNTIME_CLASS(CArNode)));
+      ASSERT_NE(first, nullptr) << r.what;
+      int cause = ArchiveCause([&] { delete ar.ReadOwnedObject(RUNTIME_CLASS(CArNode), r.bNullAllowed); });
+      EXPECT_EQ(cause, r.cause) << r.what;
+    });
+  }
+  // A plain read still resolves the reference.
+  LoadBytes(nodeTwice, [](CArchive& ar) {
+    std::unique_ptr<CObject> first(ar.ReadObject(nullptr));
+    EXPECT_EQ(ar.ReadObject(nullptr), first.get());
+  });
+}
+
+// An object whose read failed was freed with what it owned: a reader that
+// goes on after the failure cannot reach any of them by number.
+TEST(Archive, AFailedObjectsChildrenAreForgotten) {
+  // The pair (index 2) reads its first child whole (index 4), then a
+  // reference to an index never given; after that, a reference to the
+  // first child.
+  const Bytes b = Concat({FromHex("FF FF 00 00 07 00"), Ascii("CArPair"), FromHex("FF FF 01 00 07 00"),
+                          Ascii("CArNode"), FromHex("05 00 00 00 09 00 04 00")});
+  for (Reading how : {Reading::streamed, Reading::direct}) {
+    LoadBytes(b, [](CArchive& ar) {
+      EXPECT_EQ(ArchiveCause([&] { delete ar.ReadObject(nullptr); }), CArchiveException::badIndex);
+      EXPECT_EQ(ArchiveCause([&] { ar.ReadObject(nullptr); }), CArchiveException::badIndex);
+    }, 4096, how);
+  }
 }
 
 TEST(Archive, WrongDirectionIsRefused) {

@@ -42,6 +42,21 @@ struct Variant {
   const char* dropStream = nullptr;
   bool junkRules = false;  // a rules stream that is no archive
   bool noButtonDescriptor = false;  // the control map lacks the command button
+  // A control stream of these entries in place of the map's: each key with
+  // the text box's (0), the combo box's (1) or the button's (2) descriptor;
+  // a descriptor met again is written as a reference to the first.
+  std::vector<std::pair<const char*, int>> controlEntries = {};
+};
+
+// Control streams no map wrote, each of which once left a descriptor freed
+// or owned twice: a key met twice, then a reference to the record it
+// replaced; a record under a second key; a record referred to again under
+// its own key; a key met twice with two records.
+inline const std::pair<const char*, std::vector<std::pair<const char*, int>>> kCraftedControlStreams[] = {
+    {"KeyAgainThenReference.vyr", {{"2", 0}, {"2", 1}, {"3", 0}}},
+    {"RecordUnderTwoKeys.vyr", {{"2", 0}, {"3", 0}}},
+    {"RecordAgainUnderItsKey.vyr", {{"2", 0}, {"2", 0}}},
+    {"KeyTwice.vyr", {{"2", 0}, {"2", 1}}},
 };
 
 // Offsets in the fixture's streams: the combo box's and the command
@@ -133,7 +148,15 @@ inline std::vector<BYTE> MakeOldForm(const Variant& v) {
   map["2"] = text;
   map["3"] = combo;
   if (!v.noButtonDescriptor) map["9"] = button;
-  const std::vector<BYTE> controls = ArchiveBytes([&](CArchive& ar) { map.Serialize(ar); });
+  CObject* const descriptors[] = {text, combo, button};
+  const std::vector<BYTE> controls = ArchiveBytes([&](CArchive& ar) {
+    if (v.controlEntries.empty()) return map.Serialize(ar);
+    ar.WriteCount(v.controlEntries.size());
+    for (const auto& [key, n] : v.controlEntries) {
+      ar << CString(key);
+      ar.WriteObject(descriptors[n]);
+    }
+  });
   for (CObject* p : {static_cast<CObject*>(text), static_cast<CObject*>(combo), static_cast<CObject*>(button)})
     delete p;
   CRuleGroup rules;

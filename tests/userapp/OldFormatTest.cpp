@@ -227,6 +227,12 @@ TEST_F(OldFormatTest, DamagedOldFormsAreRefusedWithTheLoadError) {
   // Every stream must be there ...
   ExpectMessageBox(IDOK, "開啟文件時發生錯誤。");
   EXPECT_EQ(Open(Write("NoRules.vyr", MakeOldForm({.dropStream = "RulesStream"}))), nullptr);
+  // A control stream no map wrote.
+  for (const auto& [name, entries] : kCraftedControlStreams) {
+    SCOPED_TRACE(name);
+    ExpectMessageBox(IDOK, "開啟文件時發生錯誤。");
+    EXPECT_EQ(Open(Write(name, MakeOldForm({.controlEntries = entries}))), nullptr);
+  }
   // ... but rules that cannot be read leave the form without them.
   COrlundDoc* doc = Open(Write("JunkRules.vyr", MakeOldForm({.junkRules = true})));
   ASSERT_NE(doc, nullptr);
@@ -258,3 +264,4 @@ TEST_F(OldFormatTest, TheStreamsReadIntoTheDocument) {
 }
 
 }  // namespace old_format_test
+

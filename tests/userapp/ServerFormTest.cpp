@@ -322,9 +322,14 @@ TEST_P(ServerFormTest, StoredOldFormsWithoutTheirStreamsAreRefused) {
   ASSERT_TRUE(started);
   StoreOldFormRows(*m_app, Server(), m_owner, "NOPANEL", old_format_forms::MakeOldForm({.dropStream = "PanelStream"}));
   StoreOldFormRows(*m_app, Server(), m_owner, "BROKEN", old_format_forms::MakeOldForm({.brokenForm = true}));
+  // Control streams no map wrote: a record freed, then referred to; a
+  // record under two keys.
+  for (int i : {0, 1})
+    StoreOldFormRows(*m_app, Server(), m_owner, i ? "TWOKEYS" : "KEYAGAIN",
+                     old_format_forms::MakeOldForm({.controlEntries = old_format_forms::kCraftedControlStreams[i].second}));
   BOOL namesAsTyped = FALSE;
   CString server(Server().c_str()), owner(m_owner.c_str());
-  for (const char* name : {"NOPANEL", "BROKEN"}) {
+  for (const char* name : {"NOPANEL", "BROKEN", "KEYAGAIN", "TWOKEYS"}) {
     SCOPED_TRACE(name);
     ExpectMessageBox(IDOK, "從伺服器中開啟文件時，發生錯誤。");
     CString form(name);

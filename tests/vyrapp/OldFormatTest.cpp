@@ -419,15 +419,18 @@ TEST_F(OldFormatTest, ScrolledFormsKeepTheirExtentAndEveryDataControlHasADescrip
 // nothing.
 TEST_F(OldFormatTest, DamagedOldFormsAreRefusedAndLeftAsTheyWere) {
   Start();
-  const struct {
+  struct Case {
     const char* name;
     Variant variant;
-  } cases[] = {
+  };
+  std::vector<Case> cases = {
       {"Broken.vyr", {.brokenForm = true}},
       {"NoControls.vyr", {.dropStream = "ControlStream"}},
       {"NoPanel.vyr", {.dropStream = "PanelStream"}},
       {"JunkRules.vyr", {.junkRules = true}},
   };
+  for (const auto& [name, entries] : old_format_forms::kCraftedControlStreams)
+    cases.push_back({name, {.controlEntries = entries}});
   CDocTemplate* tmpl = nullptr;
   POSITION pos = m_app->GetFirstDocTemplatePosition();
   ASSERT_NE(pos, nullptr);
@@ -496,6 +499,7 @@ TEST_F(OldFormatTest, StoredOldFormsOpenConvertedFromTheCatalog) {
     put("OLDFORM", bytes);
     put("BROKEN", MakeOldForm({.brokenForm = true}));
     put("NOPANEL", MakeOldForm({.dropStream = "PanelStream"}));
+    put("TWOKEYS", MakeOldForm({.controlEntries = old_format_forms::kCraftedControlStreams[1].second}));
 
     ExpectMessageBox(IDYES, kConvertQuestion);
     auto* doc = dynamic_cast<CVyrDoc*>(m_app->m_pDocTemplate->OpenServerForm(server, owner, "OLDFORM"));
@@ -518,7 +522,7 @@ TEST_F(OldFormatTest, StoredOldFormsOpenConvertedFromTheCatalog) {
     doc->SetModifiedFlag(FALSE);
     doc->OnCloseDocument();
 
-    for (const char* name : {"BROKEN", "NOPANEL"}) {
+    for (const char* name : {"BROKEN", "NOPANEL", "TWOKEYS"}) {
       SCOPED_TRACE(name);
       ExpectMessageBox(IDYES, kConvertQuestion);
       ExpectMessageBox(IDOK, "從伺服器中開啟文件時，發生錯誤。");
