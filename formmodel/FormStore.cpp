@@ -7,6 +7,7 @@
 
 #include "afx/MsgBox.h"
 #include "formmodel/FormModelHost.h"
+#include "formmodel/StoredFormRows.h"
 #include "foundations/KoltErrors.h"
 
 namespace {
@@ -195,40 +196,6 @@ private:
   BOOL m_bOpen = FALSE;
 };
 
-// The bytes of a column value that must be a byte array of at most one
-// row's length; FALSE for anything else.
-BOOL AppendRowBytes(const COleVariant& value, CByteArray& data, size_t& nRowLength) {
-  if (value.vt != (VT_ARRAY | VT_UI1) || !value.parray) return FALSE;
-  SAFEARRAY* psa = value.parray;
-  if (SafeArrayGetDim(psa) != 1) return FALSE;
-  LONG nLower = 0, nUpper = -1;
-  if (FAILED(SafeArrayGetLBound(psa, 1, &nLower)) || FAILED(SafeArrayGetUBound(psa, 1, &nUpper))) return FALSE;
-  if (nUpper < nLower - 1 || LONGLONG(nUpper) - nLower + 1 > CFormStore::kRowLength) return FALSE;
-  nRowLength = size_t(LONGLONG(nUpper) - nLower + 1);
-  if (nRowLength == 0) return TRUE;
-  void* pElements = nullptr;
-  if (FAILED(SafeArrayAccessData(psa, &pElements))) return FALSE;
-  const BYTE* pBytes = static_cast<const BYTE*>(pElements);
-  INT_PTR nOld = data.GetSize();
-  data.SetSize(nOld + INT_PTR(nRowLength));
-  std::copy(pBytes, pBytes + nRowLength, data.GetData() + nOld);
-  SafeArrayUnaccessData(psa);
-  return TRUE;
-}
-
-BOOL ReadKind(const COleVariant& value, LONG& nKind) {
-  COleVariant kind(value);
-  if (kind.vt == VT_EMPTY || kind.vt == VT_NULL || kind.vt == VT_DISPATCH) return FALSE;
-  try {
-    kind.ChangeType(VT_I4);
-  } catch (CException* e) {
-    e->Delete();
-    return FALSE;
-  }
-  nKind = kind.lVal;
-  return TRUE;
-}
-
 }  // namespace
 
 CFormStoreWork::~CFormStoreWork() {
@@ -375,7 +342,7 @@ BOOL CFormStore::LoadForm(const CString& strOwner, const CString& strName, CByte
   {
     CCursor cursor(*pStatement);
     if (!cursor.Open()) return FALSE;
-    size_t nLastRow = kRowLength;
+    CStoredFormRows rows(data);
     for (LONG nRow = 0;; ++nRow) {
       LONG nFetch = cursor.Fetch();
       if (nFetch < 0) break;
@@ -389,7 +356,6 @@ BOOL CFormStore::LoadForm(const CString& strOwner, const CString& strName, CByte
         break;
       }
       LONG nRowKind = 0;
-      size_t nLength = 0;
       COleVariant value, kind;
       try {
         value = pStatement->GetValueChecked(0);
@@ -399,7 +365,7 @@ BOOL CFormStore::LoadForm(const CString& strOwner, const CString& strName, CByte
         delete pError;
         break;
       }
-      if (!ReadKind(kind, nRowKind)) {
+      if (!CStoredFormRows::ReadKind(kind, nRowKind)) {
         Show(kDamagedRows);
         break;
       }
@@ -411,12 +377,10 @@ BOOL CFormStore::LoadForm(const CString& strOwner, const CString& strName, CByte
           return FALSE;
         }
       }
-      // Only the last row may be short, and all rows are of one kind.
-      if (nLastRow != size_t(kRowLength) || nRowKind != nKind || !AppendRowBytes(value, data, nLength)) {
+      if (!rows.Add(value, nRowKind)) {
         Show(kDamagedRows);
         break;
       }
-      nLastRow = nLength;
       CFormProgress::Step();
     }
   }

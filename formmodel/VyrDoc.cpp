@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <new>
 #include <set>
 #include <vector>
 
@@ -195,6 +196,12 @@ BOOL CVyrDoc::LoadArchive(const BYTE* pData, size_t nLength, LPCTSTR lpszReportP
     DeleteContents();
     if (lpszReportPath) ReportLoadFailure(lpszReportPath, e, bStored);
     e->Delete();
+    return FALSE;
+  } catch (const std::bad_alloc&) {
+    // A form too large to hold fails its load as any other failure does.
+    DeleteContents();
+    CMemoryException e;
+    if (lpszReportPath) ReportLoadFailure(lpszReportPath, &e, bStored);
     return FALSE;
   }
   SetModifiedFlag(FALSE);

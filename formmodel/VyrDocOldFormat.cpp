@@ -5,6 +5,7 @@
 // The document reads the streams; its view converts the Forms 2.0 controls.
 #include <functional>
 #include <memory>
+#include <new>
 
 #include "afx/MemFile.h"
 #include "afx/MsgBox.h"
@@ -59,6 +60,8 @@ HRESULT ReadStreamArchive(IStream* pStream, CDocument* pDoc, const std::function
   } catch (CException* e) {
     hr = StatusOf(e);
     e->Delete();
+  } catch (const std::bad_alloc&) {
+    hr = E_OUTOFMEMORY;
   }
   file.Detach();
   if (SUCCEEDED(hr)) pStream->Commit(STGC_DEFAULT);

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "afx/File.h"
+#include "formmodel/FormArchive.h"
 
 namespace {
 const char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
@@ -293,6 +294,7 @@ BOOL UnpackDesignerData(const CString& strText, CByteArray& out) {
   const BYTE* p = block.GetData();
   size_t nLength = size_t(p[2]) | size_t(p[3]) << 8 | size_t(p[4]) << 16 | size_t(p[5]) << 24;
   size_t nPayload = nBlock - kHeader;
+  if (nLength > CFormArchive::kMaxFormBytes) return FALSE;
   if (p[1] & 1) {
     if (nLength > nPayload * kMaxInflateRatio + 64) return FALSE;
     if (!Inflate(p + kHeader, nPayload, nLength, out)) {

@@ -199,6 +199,16 @@ void CXmlDocument::SetDefaultDeclaration(CXmlElement* root) {
 // Reading
 
 BOOL CXmlDocument::Parse(CXmlInputSource* source) {
+  // Running out of memory is a failure of this parse, as any other.
+  try {
+    return ParseSource(source);
+  } catch (const std::bad_alloc&) {
+    SetDocumentError("Can't allocate memory.");
+    return FALSE;
+  }
+}
+
+BOOL CXmlDocument::ParseSource(CXmlInputSource* source) {
   ClearError();
   if (!m_pRoot && !CreateRoot()) {
     SetDocumentError("Can't allocate memory.");

@@ -121,6 +121,7 @@ private:
   // Document-level messages replace whatever is recorded.
   void SetDocumentError(LPCTSTR text);
   void SetDefaultDeclaration(CXmlElement* root);
+  BOOL ParseSource(CXmlInputSource* source);
 
   CXmlElement* m_pRoot = nullptr;
   std::vector<Callback*> m_callbacks;

@@ -167,3 +167,8 @@ BOOL CXmlEntityTable::Resolve(std::string_view ref, std::string& value) const {
   value = it->second.str();
   return TRUE;
 }
+
+size_t CXmlEntityTable::ReplacementLength(std::string_view ref) const {
+  const auto it = m_entities.find(ref);
+  return it == m_entities.end() ? 0 : size_t(it->second.GetLength());
+}

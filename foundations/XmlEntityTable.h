@@ -38,6 +38,9 @@ public:
   // The same checks without building strings, for the reader's hot path.
   BOOL CheckReference(std::string_view reference, int* rule) const;
   BOOL Resolve(std::string_view reference, std::string& value) const;
+  // The length of a named reference's replacement text, 0 for an unknown
+  // name (a character reference never makes more than its own length).
+  size_t ReplacementLength(std::string_view reference) const;
 
 private:
   using Map = std::map<std::string, CString, std::less<>>;

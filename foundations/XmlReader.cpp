@@ -3,6 +3,7 @@
 // entity declarations, with the reader's numbered messages.
 #include "foundations/XmlReader.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 #include <unordered_set>
@@ -65,6 +66,7 @@ void CXmlReader::LoadBytes(const char* data, size_t size, int baseOffset) {
   m_track = m_lineStart = m_begin;
   m_nLine = 1;
   m_firstBad = FirstInvalidUtf8(m_begin, m_end);
+  m_ownLimits.readBytes = size;
 }
 
 BOOL CXmlReader::Load(const CXmlInputSource* source, int startOffset, CString& error) {
@@ -116,6 +118,7 @@ BOOL CXmlReader::Load(const CXmlInputSource* source, int startOffset, CString& e
   m_nBaseOffset = startOffset;
   m_track = m_lineStart = m_begin;
   m_nLine = 1;
+  m_ownLimits.readBytes = m_decoded.size();
   return TRUE;
 }
 
@@ -221,7 +224,7 @@ BOOL CXmlReader::ParseNodeBody(CXmlElement* node, const char*& p) {
   if (node->m_nKind == CXmlElement::kindText) {
     const void* lt = std::memchr(p, '<', size_t(m_end - p));
     const char* q = lt ? static_cast<const char*>(lt) : m_end;
-    if (!CheckUtf8(node, p, q, true)) return FALSE;
+    if (!CheckUtf8(node, p, q, true) || !CountEntityGrowth(node, std::string_view(p, size_t(q - p)))) return FALSE;
     node->m_bWhiteText = AllWhite(p, q);
     node->m_strText.str().assign(p, size_t(q - p));
     p = q;
@@ -290,7 +293,7 @@ BOOL CXmlReader::ParseNodeBody(CXmlElement* node, const char*& p) {
       child->m_strText.str().assign(p, size_t(q - p));
       child->m_bWhiteText = white;
       child->m_end = Pos(q);
-      if (!CheckUtf8(node, p, q, true)) return FALSE;
+      if (!CheckUtf8(node, p, q, true) || !CountEntityGrowth(node, child->m_strText.str())) return FALSE;
       p = q;
       if (m_bCheckText) {
         node->m_end = child->m_end;
@@ -403,6 +406,65 @@ BOOL CXmlReader::CheckTextReferences(CXmlElement* node, std::string_view text) {
   return TRUE;
 }
 
+// A reference of a few bytes may stand for a replacement text of any
+// length, resolved each time the text is read: what the references make is
+// bounded against what the parse read, so that a small file cannot stand
+// for gigabytes of text.
+BOOL CXmlReader::CountEntityGrowth(CXmlElement* node, std::string_view text) {
+  if (!m_pDocument) return TRUE;
+  const void* found = std::memchr(text.data(), '&', text.size());
+  if (!found) return TRUE;
+  const CXmlEntityTable& entities = m_pDocument->GetEntityTable();
+  auto& references = m_pLimits->references;
+  // One pass: a reference runs from '&' to the next ';', and an '&' met
+  // before that ';' is none.
+  size_t amp = size_t(static_cast<const char*>(found) - text.data());
+  while (amp != std::string_view::npos) {
+    const size_t end = text.find_first_of("&;", amp + 1);
+    if (end == std::string_view::npos) break;
+    if (text[end] == '&') {
+      amp = end;
+      continue;
+    }
+    const std::string_view reference = text.substr(amp, end - amp + 1);
+    if (reference.size() > 2 && reference[1] != '#') {
+      auto it = references.find(reference);
+      if (it == references.end()) it = references.emplace(std::string(reference), 0).first;
+      ++it->second;
+      const size_t nLength = entities.ReplacementLength(reference);
+      if (nLength > reference.size()) m_pLimits->entityGrowth += nLength - reference.size();
+    }
+    amp = text.find('&', end + 1);
+  }
+  return CheckEntityGrowth(node);
+}
+
+BOOL CXmlReader::RecountEntity(CXmlElement* node, std::string_view reference, size_t nOldLength, size_t nNewLength) {
+  const auto it = m_pLimits->references.find(reference);
+  if (it == m_pLimits->references.end()) return TRUE;
+  const auto growth = [&](size_t n) { return n > reference.size() ? n - reference.size() : 0; };
+  const size_t nBefore = growth(nOldLength), nAfter = growth(nNewLength);
+  // Each earlier reference made nBefore and now makes nAfter; the count
+  // stays within what was read, so the product cannot overflow.
+  if (nAfter >= nBefore) {
+    const size_t nMore = nAfter - nBefore;
+    if (nMore && it->second > (kMaxEntityGrowth + 1) / nMore) m_pLimits->entityGrowth = kMaxEntityGrowth + 1;
+    else m_pLimits->entityGrowth += it->second * nMore;
+  } else {
+    m_pLimits->entityGrowth -= std::min(m_pLimits->entityGrowth, it->second * (nBefore - nAfter));
+  }
+  return CheckEntityGrowth(node);
+}
+
+BOOL CXmlReader::CheckEntityGrowth(CXmlElement* node) {
+  const size_t nRead = m_pLimits->readBytes;
+  const size_t nAllowed = nRead > (kMaxEntityGrowth - kEntityGrowthFloor) / kEntityGrowthRatio
+                              ? kMaxEntityGrowth
+                              : kEntityGrowthFloor + kEntityGrowthRatio * nRead;
+  if (m_pLimits->entityGrowth <= nAllowed) return TRUE;
+  return Fail(node, "Entity references make too much text.");
+}
+
 // ---------------------------------------------------------------------------
 // Tags
 
@@ -513,6 +575,7 @@ BOOL CXmlReader::ParseAttributes(CXmlElement* node, std::string_view rest, int& 
     }
     const std::string_view value = StripQuotes(rest.substr(0, close + 1), quote);
     rest = TrimLeft(rest.substr(close + 1));
+    if (!CountEntityGrowth(node, value)) return FALSE;
     if (node->m_attributes.size() < 8) {
       if (!node->AddAttributeRaw(name, value)) return FALSE;
       continue;
@@ -764,8 +827,11 @@ BOOL CXmlReader::ParseEntity(CXmlElement* node, std::string_view tag, std::strin
     std::string reference("&");
     reference.append(name);
     reference += ';';
-    if (!m_pDocument->AddEntity(CString(std::move(reference)), CString(value)))
+    const CXmlEntityTable& entities = m_pDocument->GetEntityTable();
+    const size_t nOldLength = entities.ReplacementLength(reference);
+    if (!m_pDocument->AddEntity(CString(reference), CString(value)))
       return Fail(node, "Internal error adding ENTITY");
+    if (!RecountEntity(node, reference, nOldLength, entities.ReplacementLength(reference))) return FALSE;
   }
   return finish(tag);
 }

@@ -4,6 +4,8 @@
 // only where a node or an error needs one.
 #pragma once
 
+#include <functional>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,6 +26,12 @@ public:
   static constexpr int kMaxPeChain = 16;
   static constexpr int kMaxPeDepth = 8;
   static constexpr size_t kMaxPeBytes = 1 << 20;
+  // Entity references: what their replacement texts make beyond the
+  // references themselves, in one parse, may reach this floor plus this
+  // many times what the parse read, and never the total.
+  static constexpr size_t kEntityGrowthFloor = 1 << 20;
+  static constexpr size_t kEntityGrowthRatio = 5;
+  static constexpr size_t kMaxEntityGrowth = size_t(64) << 20;
 
   explicit CXmlReader(CXmlDocument* document);
   CXmlReader(const CXmlReader&) = delete;
@@ -48,6 +56,12 @@ private:
   struct Limits {
     int peDepth = 0;
     size_t peBytes = 0;
+    size_t readBytes = 0;  // the input of the outermost reader
+    // The references met so far by name, and what they will make beyond
+    // their own length with the entities as they stand now: a later
+    // definition of a name changes what every earlier reference makes.
+    std::map<std::string, size_t, std::less<>> references;
+    size_t entityGrowth = 0;
   };
 
   BOOL ParseNodeBody(CXmlElement* node, const char*& p);
@@ -63,6 +77,13 @@ private:
   BOOL ParseSubset(CXmlElement* node, const char* p, const char*& cur);
   BOOL ParseParameterEntity(CXmlElement* node, const char*& p);
   BOOL CheckTextReferences(CXmlElement* node, std::string_view text);
+  // Counts what the references of a text or attribute value will make;
+  // FALSE once the parse's entities make more than its bounds allow.
+  BOOL CountEntityGrowth(CXmlElement* node, std::string_view text);
+  // An entity about to be entered: what its references met so far make
+  // changes by the difference of the old and the new replacement text.
+  BOOL RecountEntity(CXmlElement* node, std::string_view reference, size_t nOldLength, size_t nNewLength);
+  BOOL CheckEntityGrowth(CXmlElement* node);
   BOOL CheckUtf8(CXmlElement* node, const char* from, const char* to, bool text);
   BOOL Fail(CXmlElement* node, const char* message);
   BOOL FailAt(CXmlElement* node, const char* p, const char* message);

@@ -7,6 +7,7 @@
 #include <cerrno>
 
 #include <memory>
+#include <new>
 
 #include <unistd.h>
 
@@ -165,6 +166,8 @@ BOOL ReadFseReporting(CFseDefinition& definition, const CByteArray& bytes, LPCTS
     bRead = definition.ReadXml(bytes);
   } catch (CException* e) {
     e->Delete();
+  } catch (const std::bad_alloc&) {
+    // A definition too large to hold is refused as a damaged one is.
   }
   if (!bRead && lpszPathName) AfxMessageBox(DamagedFormText(lpszPathName), MB_OK | MB_ICONEXCLAMATION);
   else if (!bRead) AfxMessageBox(IDS_FILE_BAD_FSE, MB_OK);

@@ -3,6 +3,7 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <chrono>
@@ -24,6 +25,7 @@
 #include "formmodel/CheckBoxAttributes.h"
 #include "formmodel/CheckBoxCtrl.h"
 #include "formmodel/ComboBoxCtrl.h"
+#include "formmodel/FormArchive.h"
 #include "formmodel/FormColumns.h"
 #include "formmodel/JoinCondition.h"
 #include "formmodel/ListExtCtrl.h"
@@ -57,6 +59,39 @@ std::string ReadAll(const fs::path& path) {
 void WriteAll(const fs::path& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
 }
+// A zlib stream of nLength zero bytes, deflated a megabyte at a time.
+Bytes ZeroStream(size_t nLength) {
+  z_stream z{};
+  EXPECT_EQ(deflateInit(&z, Z_BEST_SPEED), Z_OK);
+  const Bytes zeros(1 << 20);
+  Bytes out;
+  BYTE buf[1 << 16];
+  for (size_t nLeft = nLength;;) {
+    const size_t nStep = std::min(nLeft, zeros.size());
+    nLeft -= nStep;
+    z.next_in = const_cast<BYTE*>(zeros.data());
+    z.avail_in = uInt(nStep);
+    do {
+      z.next_out = buf;
+      z.avail_out = sizeof buf;
+      deflate(&z, nLeft ? Z_NO_FLUSH : Z_FINISH);
+      out.insert(out.end(), buf, buf + (sizeof buf - z.avail_out));
+    } while (z.avail_out == 0);
+    if (!nLeft) break;
+  }
+  deflateEnd(&z);
+  return out;
+}
+
+// Designer data of a stream of nLength zero bytes that claims as much.
+CString ZeroDesignerData(size_t nLength) {
+  Bytes b{0, 1};
+  PutLong(b, int32_t(uint32_t(nLength)));
+  const Bytes stream = ZeroStream(nLength);
+  b.insert(b.end(), stream.begin(), stream.end());
+  return Base64Encode(b.data(), b.size());
+}
+
 Bytes ArchiveOf(CVyrDoc& doc) {
   CByteArray out;
   doc.StoreArchive(out);
@@ -814,6 +849,15 @@ TEST_F(FormFileTest, DamagedDesignerDataIsRefusedWithoutAllocating) {
   EXPECT_FALSE(UnpackDesignerData("QUJD", out));
   EXPECT_TRUE(UnpackDesignerData(block(0, 2, {1, 2, 3, 4}), out));
   EXPECT_EQ(out.GetSize(), 2);
+  // A whole stream that makes what it claims, past the most a form takes:
+  // refused before anything is inflated.
+  const CString strBomb = ZeroDesignerData(CFormArchive::kMaxFormBytes + (1 << 20));
+  BOOL bRead = TRUE;
+  const std::optional<long> rise = PeakRiseKb([&] { bRead = UnpackDesignerData(strBomb, out); });
+  EXPECT_FALSE(bRead);
+  if (rise) {
+    EXPECT_LT(*rise, 16 * 1024);
+  }
 }
 
 // A block claims the archive's length before its stream is checked: the
@@ -950,10 +994,19 @@ TEST_F(FormFileTest, RefusedFilesGiveTheirMessages) {
   WriteAll(cutQoj, qoj.substr(0, qoj.size() / 2));
   static const char kNoise[] = "\x8f\x03random bytes\xff\x00 that are no form";
   WriteAll(noise, std::string(kNoise, sizeof kNoise - 1));
+  // Designer data whose stream makes the zeros it claims, past the most a
+  // form takes.
+  fs::path bomb = m_dir / "bomb.qoj";
+  {
+    const size_t at = qoj.find("<DEVELOPERDATA>"), end = qoj.find("</DEVELOPERDATA>");
+    ASSERT_NE(end, std::string::npos);
+    WriteAll(bomb, qoj.substr(0, at) + "<DEVELOPERDATA><PARTS>1</PARTS><0>" +
+                       ZeroDesignerData(CFormArchive::kMaxFormBytes + (1 << 20)).GetString() + "</0>" + qoj.substr(end));
+  }
   auto damaged = [](const fs::path& path) { return "檔案 " + path.string() + " 已損毀，或不是表單。"; };
   const std::pair<fs::path, std::string> cases[] = {
       {fse, "全螢幕編輯"},    {bare, "XML"},  {compound, "前一版"}, {m_dir / "missing.vyr", ""},
-      {cutVyr, damaged(cutVyr)}, {cutQoj, damaged(cutQoj)}, {noise, damaged(noise)}};
+      {cutVyr, damaged(cutVyr)}, {cutQoj, damaged(cutQoj)}, {noise, damaged(noise)}, {bomb, damaged(bomb)}};
   for (const auto& [path, text] : cases) {
     ResetMessageBoxes();
     ExpectMessageBox(IDOK, text);

@@ -7,8 +7,10 @@
 #include <fstream>
 
 #include "FormModelTestSupport.h"
+#include "formmodel/FormArchive.h"
 #include "formmodel/FormStore.h"
 #include "formmodel/SortCondition.h"
+#include "formmodel/StoredFormRows.h"
 #include "formmodel/TextBoxCtrl.h"
 #include "formmodel/VyrDoc.h"
 #include "tests/foundations/KoltComponentSupport.h"
@@ -245,6 +247,64 @@ TEST_P(FormStoreTest, DamagedRowsAreRefusedNotJoined) {
   EXPECT_FALSE(store.LoadForm(owner, "F1", read, nKind, bFound));
   EXPECT_TRUE(bFound);
   EXPECT_EQ(read.GetSize(), 0);
+}
+
+// A row's value as the engines give it: a byte array of the length given.
+COleVariant RowValue(size_t nLength, LONG nLower = 0, UINT nDims = 1) {
+  SAFEARRAYBOUND bounds[2] = {{ULONG(nLength), nLower}, {2, 0}};
+  COleVariant value;
+  value.vt = VT_ARRAY | VT_UI1;
+  value.parray = SafeArrayCreate(VT_UI1, nDims, bounds);
+  return value;
+}
+
+// The rows of a stored form are joined while each is whole but the last,
+// all of one kind and all byte arrays of at most a row's length, and never
+// past the most one form may take, however many rows there are.
+TEST(StoredFormRows, RowsAreJoinedOnlyWhileTheyKeepTheRules) {
+  constexpr size_t kRow = CFormStore::kRowLength;
+  const LONG kForm = CFormStore::kKindForm;
+  const size_t nPastBound = CFormArchive::kMaxFormBytes / kRow + 1;
+  struct Row {
+    const char* what;
+    std::vector<std::pair<COleVariant, LONG>> rows;
+    size_t nRepeatLast;  // the last row added this many times more
+    INT_PTR nJoined;     // rows joined before one was refused (or all)
+  };
+  const Row cases[] = {
+      {"full rows and a short last one", {{RowValue(kRow), kForm}, {RowValue(kRow, 1), kForm}, {RowValue(9), kForm}}, 0, 3},
+      {"rows of none", {{RowValue(0), kForm}}, 0, 1},
+      {"a short row that is not the last", {{RowValue(9), kForm}, {RowValue(kRow), kForm}}, 0, 1},
+      {"a row of another kind", {{RowValue(kRow), kForm}, {RowValue(kRow), kForm + 1}}, 0, 1},
+      {"a row longer than a row", {{RowValue(kRow + 1), kForm}}, 0, 0},
+      {"a text", {{COleVariant(CString("row")), kForm}}, 0, 0},
+      {"an array of two dimensions", {{RowValue(kRow, 0, 2), kForm}}, 0, 0},
+      {"more rows than a form may take", {{RowValue(kRow), kForm}}, nPastBound, INT_PTR(nPastBound - 1)},
+  };
+  for (const Row& c : cases) {
+    CByteArray data;
+    CStoredFormRows rows(data);
+    INT_PTR nJoined = 0;
+    size_t nExpected = 0;
+    bool bRefused = false;
+    for (size_t i = 0; i < c.rows.size() + c.nRepeatLast && !bRefused; ++i) {
+      const auto& [value, nKind] = c.rows[std::min(i, c.rows.size() - 1)];
+      const size_t nLength = value.vt == (VT_ARRAY | VT_UI1) ? value.parray->rgsabound[0].cElements : 0;
+      if (rows.Add(value, nKind)) {
+        ++nJoined;
+        nExpected += nLength;
+      } else {
+        bRefused = true;
+      }
+    }
+    EXPECT_EQ(nJoined, c.nJoined) << c.what;
+    EXPECT_EQ(size_t(data.GetSize()), nExpected) << c.what;
+    EXPECT_LE(size_t(data.GetSize()), CFormArchive::kMaxFormBytes) << c.what;
+    // Refused rows stay refused.
+    if (bRefused) {
+      EXPECT_FALSE(rows.Add(RowValue(kRow), kForm)) << c.what;
+    }
+  }
 }
 
 // The document's side: servers and the connection come from the host, as

@@ -172,3 +172,46 @@ TEST(XmlDoctype, ParameterEntitiesCannotHangOrBlowUp) {
   EXPECT_FALSE(ParseBytes(doc, laughs));
   EXPECT_EQ(ErrorText(doc), "Parameter entity expansion is too large (Rule 69).");
 }
+
+// A reference of a few bytes stands for its whole replacement text each
+// time a text is read: what the references make beyond themselves is
+// bounded by what the parse read, in texts and attribute values, and a
+// name defined anew after its references counts at its new length.
+TEST(XmlDoctype, EntityReferencesAreBoundedByWhatWasRead) {
+  const std::string big(256 << 10, 'x');
+  std::string many;
+  for (int i = 0; i < 120000; ++i) many += "&e;";
+  const std::string bigEntity = "<!ENTITY e '" + big + "'>";
+  const char* const kTooMuch = "Entity references make too much text.";
+  struct Row {
+    const char* what;
+    std::string input;
+    const char* message;  // null: reads
+  } rows[] = {
+      {"in a text", "<!DOCTYPE f [ " + bigEntity + " ]><f>" + many + "</f>", kTooMuch},
+      {"in an attribute", "<!DOCTYPE f [ " + bigEntity + " ]><f a='" + many + "'/>", kTooMuch},
+      {"spread over elements", "<!DOCTYPE f [ " + bigEntity + " ]><f><g>&e;&e;&e;&e;&e;&e;&e;</g><g>&e;&e;&e;</g></f>",
+       kTooMuch},
+      {"defined anew after its references", "<!DOCTYPE f [ <!ENTITY e ''> ]><f>" + many + bigEntity + "</f>",
+       kTooMuch},
+      // Within the bounds: a megabyte over a small file, five times a large
+      // one; the standard entities make less than they take.
+      {"a megabyte", "<!DOCTYPE f [ <!ENTITY e '" + std::string(1000, 'y') + "'> ]><f>" + many.substr(0, 3000) + "</f>",
+       nullptr},
+      {"five times the file", "<!DOCTYPE f [ <!ENTITY e 'yyyyyyyyyyyyyyy'> ]><f>" + many + "</f>", nullptr},
+      {"standard entities", "<f a='&amp;&lt;'>" + std::string(2000000, 'a') + "&amp;&lt;&gt;&quot;&apos;</f>", nullptr},
+  };
+  for (const Row& row : rows) {
+    CXmlDocument doc;
+    const BOOL bRead = ParseBytes(doc, row.input);
+    EXPECT_EQ(bRead, row.message == nullptr) << row.what;
+    if (row.message) {
+      EXPECT_EQ(ErrorText(doc), row.message) << row.what;
+    }
+  }
+  // What reads resolves whole.
+  CXmlDocument doc;
+  ASSERT_TRUE(ParseBytes(doc, "<!DOCTYPE f [ <!ENTITY e '" + std::string(1000, 'y') + "'> ]><f>" +
+                                  many.substr(0, 3000) + "</f>"));
+  EXPECT_EQ(TextOf(doc, "f"), std::string(1000000, 'y'));
+}

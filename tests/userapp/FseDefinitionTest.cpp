@@ -290,6 +290,12 @@ TEST(FseDefinition, DamagedDocumentsAreRefused) {
     CFseDefinition d;
     EXPECT_EQ(d.ReadXml(Bytes(c.text)) != FALSE, c.ok) << c.what;
   }
+  // One entity of 256 KB referred to 120,000 times: 30 GB of remarks.
+  std::string bomb = cases[0].text, refs;
+  for (int i = 0; i < 120000; ++i) refs += "&e;";
+  bomb.replace(bomb.find("<REMARKS/>"), 10, "<REMARKS>" + refs + "</REMARKS>");
+  bomb.insert(bomb.find("?>") + 2, "<!DOCTYPE FSEFORM [ <!ENTITY e '" + std::string(256 << 10, 'x') + "'> ]>");
+  EXPECT_FALSE(CFseDefinition().ReadXml(Bytes(bomb)));
   // A non-numeric row limit reads as 0; a list layout gets a default layout per column.
   CFseDefinition d;
   ASSERT_TRUE(d.ReadXml(Bytes(cases[1].text)));

@@ -741,6 +741,17 @@ TEST_P(TableFormTest, FseFilesAreWrittenAndOpenedAgain) {
   std::ofstream(dir / "bad.fse") << "<?xml version=\"1.0\"?><FSEFORM><REMARKS/></FSEFORM>";
   ExpectMessageBox(IDOK, "檔案 " + (dir / "bad.fse").string() + " 已損毀，或不是表單。");
   EXPECT_EQ(m_app.OpenDocumentFile((dir / "bad.fse").c_str()), nullptr);
+  // A file of 631 KB whose one entity of 256 KB, referred to 120,000
+  // times, would stand for 30 GB of remarks: refused as damaged, named.
+  {
+    std::ofstream bomb(dir / "bomb.fse");
+    bomb << "<?xml version=\"1.0\"?><!DOCTYPE FSEFORM [ <!ENTITY e '" << std::string(256 << 10, 'x')
+         << "'> ]><FSEFORM><REMARKS>";
+    for (int i = 0; i < 120000; ++i) bomb << "&e;";
+    bomb << "</REMARKS></FSEFORM>";
+  }
+  ExpectMessageBox(IDOK, "檔案 " + (dir / "bomb.fse").string() + " 已損毀，或不是表單。");
+  EXPECT_EQ(m_app.OpenDocumentFile((dir / "bomb.fse").c_str()), nullptr);
 }
 
 // A form handed over again (the designer runs it after a change) is read
