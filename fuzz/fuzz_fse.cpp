@@ -1,6 +1,11 @@
 // fuzz-links: userapp
 // The full-screen-edit reader on outside bytes (a .fse file, catalog rows):
-// a document that reads is written back and must read again.
+// a document that reads is written back and must read again. Inputs as
+// large as a file whose entities would stand for hundreds of megabytes
+// (one of 32 KB referred to some thousands of times), and no allocation of
+// more than a file of that size may make.
+// fuzz-options: -max_len=131072
+// fuzz-memory-mb: 64
 #include <cstddef>
 #include <cstdint>
 

@@ -6,10 +6,13 @@
 # readers of form files: an input that makes one ask for more is a finding,
 # whatever the bytes claim), and the most the whole process may hold in a
 # "// fuzz-rss-mb: N" line (else 2 GB). Leaks of libraries we do not own are
-# suppressed as in the sanitizer suites.
-#   fuzz.sh BUILD_DIR [SECONDS]
+# suppressed as in the sanitizer suites. With WALL, the targets together
+# take at most WALL seconds of the machine's time: each gets its share of
+# the cores for that long, never more than SECONDS, so that a new target
+# makes the others' runs shorter, not the whole run longer.
+#   fuzz.sh BUILD_DIR [SECONDS [WALL]]
 set -euo pipefail
-dir=${1:?build dir}; secs=${2:-20}
+dir=${1:?build dir}; secs=${2:-20}; wall=${3:-}
 root="$(cd "$(dirname "$0")/.." && pwd)"
 shopt -s nullglob
 
@@ -38,5 +41,13 @@ export -f run_one
 targets=()
 for t in "$dir"/fuzz/fuzz_*; do [ -x "$t" ] && targets+=("$t"); done
 [ ${#targets[@]} -eq 0 ] && exit 0
+if [ -n "$wall" ]; then
+  # Rounds of as many targets as there are cores, each round within its share.
+  cores=$(nproc)
+  rounds=$(( (${#targets[@]} + cores - 1) / cores ))
+  share=$(( wall / rounds ))
+  [ "$share" -lt 1 ] && share=1
+  [ "$share" -lt "$secs" ] && secs=$share
+fi
 # Output of each target comes whole, since each run prints only at its end.
 printf '%s\n' "${targets[@]}" | xargs -P "$(nproc)" -I{} bash -c 'run_one "$@"' _ {} "$secs" "$root"

@@ -81,9 +81,9 @@ if [ "$quick" != 1 ]; then
   stage "tests (ASan+UBSan)"
   (cd build/asan && ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$root/tests/lsan.supp ctest -j "$test_jobs" --timeout 900) || fail "tests (ASan+UBSan):" $(failed_suites build/asan)
   stage "fuzz (brief runs)"
-  # Each target gets less time where fewer cores run them at once, so that
-  # a small machine does not spend most of its run fuzzing.
-  bash scripts/fuzz.sh build/asan $(( jobs >= 8 ? 20 : jobs >= 4 ? 10 : 5 )) || fail "fuzz (the target's lines say FAILED)"
+  # All targets within 70 seconds, each at most 20: a small machine gives
+  # each less time, so that it does not spend most of its run fuzzing.
+  bash scripts/fuzz.sh build/asan 20 70 || fail "fuzz (the target's lines say FAILED)"
   stage "benchmarks (short)"
   bash scripts/bench.sh build/ci || fail "benchmarks (one ended with an error)"
 fi
