@@ -177,13 +177,19 @@ HRESULT CVyrDoc::ReadOldFormStreams(IStorage* pStorage, BOOL bControlsOnly) {
   } kStreams[] = {{"ControlStream", &CVyrDoc::ReadControlStream},
                   {"RulesStream", &CVyrDoc::ReadRulesStream},
                   {"PanelStream", &CVyrDoc::ReadPanelStream}};
+  // A form that did not read keeps none of its descriptors: no caller goes
+  // on with part of a form.
+  const auto fail = [this](HRESULT hr) {
+    DeleteControlMap();
+    return hr;
+  };
   for (const auto& s : kStreams) {
     IStream* pStream = nullptr;
     HRESULT hr = pStorage->OpenStream(s.pszName, nullptr, kOldFormMode, 0, &pStream);
-    if (FAILED(hr)) return hr;
+    if (FAILED(hr)) return fail(hr);
     hr = (this->*s.pfnRead)(pStream);
     pStream->Release();
-    if (FAILED(hr) && (!bControlsOnly || s.pfnRead == &CVyrDoc::ReadControlStream)) return hr;
+    if (FAILED(hr) && (!bControlsOnly || s.pfnRead == &CVyrDoc::ReadControlStream)) return fail(hr);
   }
   return S_OK;
 }
