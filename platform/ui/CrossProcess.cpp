@@ -30,7 +30,6 @@
 #include <memory>
 #include <string>
 
-#include "ui/Digest.h"
 #include "ui/WndState.h"
 
 namespace {
@@ -366,12 +365,4 @@ BOOL AfxProxySetForeground(HWND h) {
   qint64 result = 0;
   return it != Proxies().end() && Ask(it->second.server, kForeground, 0, it->second.window, QByteArray(), result) &&
          result != 0;
-}
-
-// Beside the hand-over's own digest of its scope: a file of its own would
-// move the window layer's batches of sources.
-std::string ContentDigest(std::string_view bytes) {
-  const QByteArray digest =
-      QCryptographicHash::hash(QByteArrayView(bytes.data(), qsizetype(bytes.size())), QCryptographicHash::Sha256);
-  return digest.toHex().toStdString();
 }

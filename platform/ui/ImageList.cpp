@@ -19,12 +19,12 @@ std::unordered_map<HIMAGELIST, CImageListData*>& Lists() {
   static auto* map = new std::unordered_map<HIMAGELIST, CImageListData*>;
   return *map;
 }
-std::unordered_map<HIMAGELIST, CImageList*>& Owners() {
+std::unordered_map<HIMAGELIST, CImageList*>& ListOwners() {
   // Never destroyed: handles stay valid until the process ends.
   static auto* map = new std::unordered_map<HIMAGELIST, CImageList*>;
   return *map;
 }
-std::unordered_map<HIMAGELIST, CImageList*>& Wrappers() {
+std::unordered_map<HIMAGELIST, CImageList*>& ListWrappers() {
   // Never destroyed: handles stay valid until the process ends.
   static auto* map = new std::unordered_map<HIMAGELIST, CImageList*>;
   return *map;
@@ -76,10 +76,10 @@ BOOL ImageList_Destroy(HIMAGELIST h) {
   if (it == Lists().end()) return FALSE;
   delete it->second;
   Lists().erase(it);
-  if (auto w = Wrappers().find(h); w != Wrappers().end()) {
+  if (auto w = ListWrappers().find(h); w != ListWrappers().end()) {
     w->second->m_hImageList = nullptr;
     delete w->second;
-    Wrappers().erase(w);
+    ListWrappers().erase(w);
   }
   return TRUE;
 }
@@ -129,30 +129,30 @@ CImageList::~CImageList() {
   if (m_hImageList) {
     HIMAGELIST h = m_hImageList;
     m_hImageList = nullptr;
-    Owners().erase(h);
+    ListOwners().erase(h);
     ImageList_Destroy(h);
   }
 }
 CImageList* CImageList::FromHandle(HIMAGELIST h) {
   if (!AfxImageListData(h)) return nullptr;
-  if (auto o = Owners().find(h); o != Owners().end()) return o->second;
-  auto it = Wrappers().find(h);
-  if (it != Wrappers().end()) return it->second;
+  if (auto o = ListOwners().find(h); o != ListOwners().end()) return o->second;
+  auto it = ListWrappers().find(h);
+  if (it != ListWrappers().end()) return it->second;
   auto* w = new CImageList;
   w->m_hImageList = h;
-  Wrappers()[h] = w;
+  ListWrappers()[h] = w;
   return w;
 }
 BOOL CImageList::Attach(HIMAGELIST h) {
   if (m_hImageList || !AfxImageListData(h)) return FALSE;
   m_hImageList = h;
-  Owners()[h] = this;
+  ListOwners()[h] = this;
   return TRUE;
 }
 HIMAGELIST CImageList::Detach() {
   HIMAGELIST h = m_hImageList;
   m_hImageList = nullptr;
-  Owners().erase(h);
+  ListOwners().erase(h);
   return h;
 }
 BOOL CImageList::Create(int cx, int cy, UINT nFlags, int nInitial, int nGrow) {
