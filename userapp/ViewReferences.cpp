@@ -22,6 +22,7 @@
 #include "ui/ListCtrl.h"
 #include "ui/Wnd.h"
 #include "userapp/OrlundView.h"
+#include "win32/Shell.h"
 
 namespace {
 
@@ -341,31 +342,6 @@ void COrlundView::ResolveReferenceText(CString& strText, CCorvelOb* pExcept, BOO
 
 namespace {
 
-// A value as the text of one argument, as started programs split their
-// command line (blanks end an argument outside double quotes; a quote
-// preceded by a backslash, and backslashes before a quote, count as
-// written): wrapped in quotes when it stands outside them and holds a
-// blank, a tab or a quote, or is empty; each quote escaped, and each
-// backslash doubled where a quote follows it.
-CString ArgumentText(const CString& strValue, bool bInQuotes, bool bQuoteFollows) {
-  const std::string& value = strValue.str();
-  const bool bWrap = !bInQuotes && (value.empty() || value.find_first_of(" \t\"") != std::string::npos);
-  std::string out = bWrap ? "\"" : "";
-  size_t nSlashes = 0;
-  for (const char c : value) {
-    if (c == '\\') {
-      ++nSlashes;
-      continue;
-    }
-    out.append(c == '"' ? nSlashes * 2 + 1 : nSlashes, '\\');
-    nSlashes = 0;
-    out += c;
-  }
-  out.append(bWrap || bQuoteFollows ? nSlashes * 2 : nSlashes, '\\');
-  if (bWrap) out += '"';
-  return CString(out);
-}
-
 // Whether position nAt of the text lies within double quotes, as the
 // command line is split (a quote after an odd run of backslashes is text).
 bool WithinQuotes(const CString& strText, int nAt) {
@@ -411,8 +387,9 @@ BOOL COrlundView::ExpandControlReferences(CString& strText, BOOL bAsArguments) {
     CString strValue;
     reference.GetValue(nType, strValue);
     if (bAsArguments)
-      strValue = ArgumentText(strValue, WithinQuotes(strText, nOpen),
-                              nClose + 1 < strText.GetLength() && strText[nClose + 1] == '"');
+      strValue = CommandLineArgument(strValue.str(), WithinQuotes(strText, nOpen),
+                                     nClose + 1 < strText.GetLength() && strText[nClose + 1] == '"')
+                     .c_str();
     strText = strText.Left(nOpen) + strValue + strText.Mid(nClose + 1);
     nFrom = nOpen + strValue.GetLength();
   }

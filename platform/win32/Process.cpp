@@ -22,6 +22,7 @@
 #include <sstream>
 #include <thread>
 
+#include "win32/Shell.h"
 #include "win32/Win32.h"
 
 extern char** environ;
@@ -90,23 +91,6 @@ std::vector<std::string> VisibleArguments(const std::vector<std::string>& parts)
   return shown;
 }
 
-std::string Quote(const std::string& arg) {
-  if (!arg.empty() && arg.find_first_of(" \t\"") == std::string::npos) return arg;
-  std::string out = "\"";
-  size_t slashes = 0;
-  for (char c : arg) {
-    if (c == '\\') {
-      ++slashes;
-      continue;
-    }
-    out.append(c == '"' ? slashes * 2 + 1 : slashes, '\\');
-    slashes = 0;
-    out += c;
-  }
-  out.append(slashes * 2, '\\');
-  return out + "\"";
-}
-
 bool IsProgramFile(const std::string& path) {
   struct stat st;
   return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(path.c_str(), X_OK) == 0;
@@ -142,6 +126,24 @@ void Reap(ProcessEntry& e, bool wait) {
 }
 
 }  // namespace
+
+std::string CommandLineArgument(std::string_view value, bool inQuotes, bool quoteFollows) {
+  const bool wrap = !inQuotes && (value.empty() || value.find_first_of(" \t\"") != std::string_view::npos);
+  std::string out = wrap ? "\"" : "";
+  size_t slashes = 0;
+  for (const char c : value) {
+    if (c == '\\') {
+      ++slashes;
+      continue;
+    }
+    out.append(c == '"' ? slashes * 2 + 1 : slashes, '\\');
+    slashes = 0;
+    out += c;
+  }
+  out.append(wrap || quoteFollows ? slashes * 2 : slashes, '\\');
+  if (wrap) out += '"';
+  return out;
+}
 
 std::vector<std::string> SplitCommandLine(const std::string& line) {
   std::vector<std::string> out;
@@ -245,8 +247,8 @@ std::string StartCommandLine(int argc, const char* const* argv, bool* handedOver
       return handed;
     }
   }
-  std::string line = Quote(argc > 0 && argv[0] ? argv[0] : "");
-  for (const std::string& a : given) line += " " + Quote(a);
+  std::string line = CommandLineArgument(argc > 0 && argv[0] ? argv[0] : "");
+  for (const std::string& a : given) line += " " + CommandLineArgument(a);
   return line;
 }
 
@@ -266,7 +268,8 @@ BOOL CreateProcessA(LPCSTR lpApplicationName, LPSTR lpCommandLine, void*, void*,
                     void* lpEnvironment, LPCSTR lpCurrentDirectory, LPSTARTUPINFOA,
                     LPPROCESS_INFORMATION lpProcessInformation) {
   std::string line = lpCommandLine ? lpCommandLine : "";
-  if (line.find_first_not_of(" \t") == std::string::npos && lpApplicationName) line = Quote(lpApplicationName);
+  if (line.find_first_not_of(" \t") == std::string::npos && lpApplicationName)
+    line = CommandLineArgument(lpApplicationName);
   std::vector<std::string> parts = SplitCommandLine(line);
   if (parts.empty() || !lpProcessInformation) {
     SetLastError(ERROR_INVALID_PARAMETER);

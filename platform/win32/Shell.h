@@ -7,6 +7,8 @@
 #pragma once
 
 #include <functional>
+#include <string>
+#include <string_view>
 
 #include "win32/WinTypes.h"
 
@@ -32,3 +34,12 @@ void SetShellOpener(ShellOpener opener);
 HINSTANCE ShellExecuteA(HWND hwnd, LPCSTR lpOperation, LPCSTR lpFile, LPCSTR lpParameters, LPCSTR lpDirectory,
                         INT nShowCmd);
 inline constexpr auto& ShellExecute = ShellExecuteA;
+
+// A value as the text of one argument, as a command line is split into a
+// started program's arguments (blanks end an argument outside double quotes;
+// a quote after a backslash, and backslashes before a quote, count as
+// written): wrapped in quotes when it stands outside them and holds a blank,
+// a tab or a quote, or is empty; each quote escaped, and each backslash
+// doubled where a quote follows it. inQuotes: the value stands within the
+// text's own quotes; quoteFollows: one of them closes right after it.
+std::string CommandLineArgument(std::string_view value, bool inQuotes = false, bool quoteFollows = false);

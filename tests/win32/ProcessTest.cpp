@@ -66,6 +66,22 @@ TEST(Win32Process, SplitsCommandLinesAsTheSystemDoes) {
   EXPECT_EQ(CommandLineArguments("orlund.exe"), "");
 }
 
+// A value written as one argument reads back whole as that argument,
+// standing alone, closing the text's own quotes, or before more text
+// within them.
+TEST(Win32Process, AValueWrittenAsAnArgumentSplitsBackWhole) {
+  const char* const values[] = {"", "plain", "a b", "a\tb", "say \"hi\"", "trail\\", "C:\\d\\",
+                                "a\\\" b", "\\\\\"", "\"", "x \\ y", "\"\" \"\""};
+  for (const char* v : values) {
+    SCOPED_TRACE(v);
+    EXPECT_EQ(SplitCommandLine("p " + CommandLineArgument(v) + " q"), (std::vector<std::string>{"p", v, "q"}));
+    EXPECT_EQ(SplitCommandLine("p \"x " + CommandLineArgument(v, true, true) + "\" q"),
+              (std::vector<std::string>{"p", std::string("x ") + v, "q"}));
+    EXPECT_EQ(SplitCommandLine("p \"" + CommandLineArgument(v, true, false) + " y\""),
+              (std::vector<std::string>{"p", std::string(v) + " y"}));
+  }
+}
+
 TEST(Win32Process, FindsProgramsWithOrWithoutTheExeEnding) {
   std::string self = fs::canonical("/proc/self/exe").string();
   std::string name = fs::path(self).filename().string();
