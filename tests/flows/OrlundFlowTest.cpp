@@ -332,19 +332,29 @@ INSTANTIATE_TEST_SUITE_P(Flows, ConfirmationKeys, ::testing::Values("Return", "E
                          [](const auto& info) { return std::string(info.param[0] == 'R' ? "Enter" : "Escape"); });
 
 // A form file is anyone's to write: one whose initial action runs a
-// statement of its own asks first; No opens the form without running it,
-// and the form opened again does not ask again.
-TEST_F(OrlundFlow, AFormsInitialStatementAsksFirst) {
+// statement of its own or starts a program asks first; No opens the form
+// without running or starting anything, and the form opened again does not
+// ask again.
+class InitialAction : public OrlundFlow, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(InitialAction, AsksFirstAndKeepsTheAnswer) {
   const QString source = Config() + QStringLiteral("/initial.form");
+  const QString started = Config() + QStringLiteral("/started");
+  const bool program = QString::fromLatin1(GetParam()) == QStringLiteral("Program");
   {
     QFile f(source);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(QStringLiteral("server DEMO\nform HR INITIAL \"起始\" 400 200\n"
-                           "initial SQL \"UPDATE HR.EMPLOYEE SET LASTNAME = '起始' WHERE EMPNO = %1\"\n"
-                           "table HR.EMPLOYEE primary EMPNO:INTEGER LASTNAME:VARCHAR(30)\n"
-                           "edit 16 20 110 22 EMPLOYEE.LASTNAME\n")
-                .arg(kEmployee)
-                .toUtf8());
+    const QString initial =
+        program ? QStringLiteral("initial Launch NOTE\n"
+                                 "table HR.EMPLOYEE primary EMPNO:INTEGER NOTE:VARCHAR(400)\n"
+                                 "edit 16 20 360 22 EMPLOYEE.NOTE\n"
+                                 "default \"/usr/bin/touch %1\"\n")
+                      .arg(started)
+                : QStringLiteral("initial SQL \"UPDATE HR.EMPLOYEE SET LASTNAME = '起始' WHERE EMPNO = %1\"\n"
+                                 "table HR.EMPLOYEE primary EMPNO:INTEGER LASTNAME:VARCHAR(30)\n"
+                                 "edit 16 20 110 22 EMPLOYEE.LASTNAME\n")
+                      .arg(kEmployee);
+    f.write((QStringLiteral("server DEMO\nform HR INITIAL \"起始\" 400 200\n") + initial).toUtf8());
   }
   QProcess build;
   build.setProcessChannelMode(QProcess::MergedChannels);
@@ -355,7 +365,7 @@ TEST_F(OrlundFlow, AFormsInitialStatementAsksFirst) {
   const QString form = Config() + QStringLiteral("/INITIAL.vyr");
   for (const bool again : {false, true}) {
     SCOPED_TRACE(again ? "opened again" : "opened");
-    QProcess& program = Start(QStringLiteral("orlund"), {"/IFormFile:" + form});
+    QProcess& orlund = Start(QStringLiteral("orlund"), {"/IFormFile:" + form});
     m_main = WaitWindow(QStringLiteral("^Quenzel"), 30000);
     ASSERT_FALSE(m_main.isEmpty()) << Titles().toStdString();
     // The question comes while the form opens, before it shows.
@@ -363,15 +373,18 @@ TEST_F(OrlundFlow, AFormsInitialStatementAsksFirst) {
     if (again) {
       EXPECT_TRUE(question.isEmpty()) << "asked again:\n" << Titles().toStdString();
     } else {
-      ASSERT_FALSE(question.isEmpty()) << "the form ran its statement unasked:\n" << Titles().toStdString();
+      ASSERT_FALSE(question.isEmpty()) << "the form ran its action unasked:\n" << Titles().toStdString();
       Shot(QStringLiteral(".question"));
       ASSERT_TRUE(AnswerBox(question, QStringLiteral("n")));
     }
-    EXPECT_EQ(LastName(kEmployee), QString::fromUtf8(kLastName));
     Keys(m_main, {QStringLiteral("alt+f"), QStringLiteral("x")});
-    EXPECT_EQ(WaitExit(program), 0) << Titles().toStdString();
+    EXPECT_EQ(WaitExit(orlund), 0) << Titles().toStdString();
+    EXPECT_EQ(LastName(kEmployee), QString::fromUtf8(kLastName));
+    EXPECT_FALSE(QFile::exists(started));
   }
 }
+INSTANTIATE_TEST_SUITE_P(Flows, InitialAction, ::testing::Values("Statement", "Program"),
+                         [](const auto& info) { return std::string(info.param); });
 
 // Chinese typed into a form's field and into a grid's cell reaches the
 // database whole.

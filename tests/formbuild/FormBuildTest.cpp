@@ -14,6 +14,7 @@
 #include "formmodel/GridCtrl.h"
 #include "formmodel/ListExtCtrl.h"
 #include "formmodel/Table.h"
+#include "formmodel/TextBoxAttributes.h"
 #include "formmodel/VyrDoc.h"
 #include "tests/foundations/KoltComponentSupport.h"
 #include "win32/MessageBoxResponder.h"
@@ -28,12 +29,14 @@ server SRV
 form sales CUSTOMERS "客戶 ""A""" 600 420
 remarks "all customers"
 shared no
-initial Search
+initial Launch NAME
 table SALES.CUSTOMERS primary ID:INTEGER NAME:VARCHAR(40) CITY:CHAR(20)? ACTIVE:CHAR(1) LIMIT:DECIMAL(9,2) LOGO:BLOB?
 table SALES.ORDERS NO:INTEGER CUSTOMER:INTEGER DAY:DATE? NOTE:CLOB?
 label 10 10 80 20 "Name"
 edit 100 10 200 20 CUSTOMERS.NAME
+default "notes ""1"".txt"
 combo 100 40 200 20 SALES.CUSTOMERS.CITY "Taipei" "Tainan"
+default Tainan
 check 100 70 120 20 CUSTOMERS.ACTIVE "Active" Y N
 button 10 100 80 24 "Find" Search
 button 100 100 80 24 "Find, next" Search "Next Row"
@@ -118,7 +121,9 @@ TEST_F(FormBuildTest, EveryKindWritesFilesThatReadBackEqual) {
     EXPECT_TRUE(panel.GetTableAt(0)->IsPrimary());
     EXPECT_EQ(panel.GetTableAt(1)->GetName(), "ORDERS");
     EXPECT_EQ(back.GetFrameOb()->m_strCaption, "客戶 \"A\"");
-    EXPECT_EQ(panel.GetInitialAction().m_strAction, m_host.KeywordToLocal("Search"));
+    EXPECT_EQ(panel.GetInitialAction().m_strAction, m_host.KeywordToLocal("Launch"));
+    ASSERT_EQ(panel.GetInitialAction().m_params.GetSize(), 1);
+    EXPECT_EQ(panel.GetInitialAction().m_params[0], "NAME");
     ASSERT_EQ(back.GetObCount(), 11);
     const char* classes[] = {"CVwTextOb", "CVwEdit",          "CVwCombo",      "CVwCheck",
                              "CVwBtn",    "CVwBtn",           "CVwListExtCtrlOb", "CVwGridCtrlOb",
@@ -152,6 +157,9 @@ TEST_F(FormBuildTest, EveryKindWritesFilesThatReadBackEqual) {
     auto* combo = dynamic_cast<CComboBoxCtrl*>(GetObjectCtrl(back.GetOb(2)));
     EXPECT_EQ(combo->GetRecord().GetColumnBinding()->nColumnIndex, 2);
     EXPECT_EQ(combo->GetRecord().GetListValues().GetSize(), 2);
+    EXPECT_EQ(combo->GetRecord().m_strDefaultValue, "Tainan");
+    EXPECT_EQ(dynamic_cast<CTextBoxAttributes*>(GetObjectCtrl(back.GetOb(1))->GetAttributes())->m_strDefaultValue,
+              "notes \"1\".txt");
     CString checked, unchecked;
     dynamic_cast<CCheckBoxCtrl*>(GetObjectCtrl(back.GetOb(3)))->GetRecord().GetDataValues(checked, unchecked);
     EXPECT_EQ(checked, "Y");
@@ -182,6 +190,7 @@ TEST_F(FormBuildTest, BadDescriptionsNameTheirLine) {
       {"server S\ninitial Fly\n", "line 2: unknown action 'Fly'"},
       {"server S\ngrid 1 2 3 4 A=\n", "line 2: 'A=' is not NAME=HEADING"},
       {"server S\nname A\n", "line 2: 'name' needs a control before it"},
+      {"server S\nlabel 1 2 3 4 \"a\"\ndefault x\n", "line 3: 'default' follows an edit or a combo"},
       {"server S\nlabel 1 2 3 4 \"a\"\nname A\nlabel 1 2 3 4 \"b\"\nname a\n", "line 5: a control is already named 'a'"},
       {"server S\nlabel 1 2 3 4 \"a\"\nselect \"SELECT 1\"\n", "line 3: 'select' follows a list, a grid or a combo"},
       {"server S\ntable O.T C:INTEGER\nlist 1 2 3 4 T.C\nselect \"SELECT 1\" often\n",

@@ -72,6 +72,8 @@ before.
                                      desktop's application
   editable                           the list before lets the user insert,
                                      change and delete its rows
+  default "text"                     the edit or combo before starts with
+                                     the text
   name NAME                          names the control before (SQL text
                                      refers to a control's value as [NAME]);
                                      a control bound to a column is named
@@ -271,6 +273,16 @@ bool ParseLine(const std::vector<std::string>& w, Description& d, bool& hasServe
       error = "'select' runs again after each 'search' or each 'row'";
       return false;
     }
+    return true;
+  }
+  if (verb == "default") {
+    if (!need(2, 2)) return false;
+    if (d.controls.empty() || (d.controls.back().kind != Kind::Edit && d.controls.back().kind != Kind::MLEdit &&
+                               d.controls.back().kind != Kind::Combo)) {
+      error = "'default' follows an edit or a combo";
+      return false;
+    }
+    d.controls.back().defaultValue = w[1];
     return true;
   }
   if (verb == "editable") {
@@ -693,6 +705,8 @@ void Build(const Description& d, CVyrDoc& doc) {
           pText->m_bThousandsSeparator = !IsWholeNumberType(column.sqlType);
         }
       }
+      if (auto* pText = dynamic_cast<CTextBoxAttributes*>(pRecord); pText && !c.defaultValue.empty())
+        pText->m_strDefaultValue = c.defaultValue.c_str();
     }
     switch (c.kind) {
       case Kind::Combo: {
