@@ -525,13 +525,17 @@ void COrlundView::RedisplayTableValues(LPCTSTR lpszOwnerAndTable) {
     CString strPlaceholder;
     if (pColumn->GetLobPlaceholder(strPlaceholder)) continue;
     const CString strEdit = pColumn->GetEditText();
-    if (pColumn->GetDisplayText(GetColumnHost()) == strEdit) continue;
-    if (strEdit == strDisplayNull || strEdit == strEnterNull) {
-      pColumn->SetValueText(strEnterNull);
-      SetControlValue(strDisplayNull, pOb);
-    } else {
-      pColumn->SetValueText(strEdit);
-      SetControlValue(pColumn->GetDisplayText(GetColumnHost()), pOb);
+    if (pColumn->GetDisplayText(GetColumnHost()) != strEdit) {
+      if (strEdit == strDisplayNull || strEdit == strEnterNull) {
+        pColumn->SetValueText(strEnterNull);
+        SetControlValue(strDisplayNull, pOb);
+      } else {
+        pColumn->SetValueText(strEdit);
+        SetControlValue(pColumn->GetDisplayText(GetColumnHost()), pOb);
+      }
     }
+    // What the field shows is written now, also a text typed again as it
+    // was shown (a formatted number): it is no change until typed again.
+    if (CWnd* pWnd = ControlWindowOf(pOb)) pWnd->SendMessage(EM_SETMODIFY, FALSE);
   }
 }

@@ -19,6 +19,7 @@
 #include "ui/DocTemplate.h"
 #include "ui/FileDialog.h"
 #include "ui/FrameWnd.h"
+#include "ui/PreviewView.h"
 #include "ui/View.h"
 
 IMPLEMENT_DYNAMIC(CDocument, CCmdTarget)
@@ -251,6 +252,14 @@ void CDocument::OnCloseDocument() {
   while (!m_viewList.IsEmpty()) {
     auto* view = static_cast<CView*>(m_viewList.GetHead());
     CFrameWnd* frame = view->GetParentFrame();
+    // A frame in print preview ends it first, as its close box does: the
+    // view gets its place back and the frame the placement it had, which
+    // is what the program remembers for the next window.
+    if (CPreviewView* preview = frame ? CPreviewView::OfFrame(frame) : nullptr) {
+      const HWND hFrame = frame->GetSafeHwnd();
+      preview->SendMessage(WM_COMMAND, AFX_ID_PREVIEW_CLOSE);
+      if (!::IsWindow(hFrame)) continue;
+    }
     if (frame) {
       PreCloseFrame(frame);
       frame->DestroyWindow();

@@ -6,7 +6,9 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -18,6 +20,7 @@
 
 #include <algorithm>
 
+#include "afx/MsgBox.h"
 #include "ui/DC.h"
 #include "ui/PrintDialog.h"
 #include "ui/WndState.h"
@@ -34,6 +37,32 @@ DWORD CommDlgExtendedError() { return g_commDlgError; }
 void AfxSetCommDlgError(DWORD dwError) { g_commDlgError = dwError; }
 
 LPCSTR CPrintDialog::NoPrinterText() { return kNoPrinter; }
+
+CString CPrintDialog::PdfFileProblem(const CString& path) {
+  const QString file = AfxQString(path);
+  if (QFileInfo(file).isDir()) return "這是一個資料夾。";
+  // Opened without truncating: a file the user keeps is not harmed by the
+  // check, and one made only for it goes again.
+  QFile probe(file);
+  const bool existed = probe.exists();
+  if (!probe.open(QIODevice::ReadWrite)) return AfxCString(probe.errorString());
+  probe.close();
+  if (!existed) probe.remove();
+  return CString();
+}
+
+BOOL CPrintDialog::ConfirmPdfFile(const CString& path) {
+  CString text;
+  if (QFileInfo(AfxQString(path)).isFile()) {
+    text.Format("%s 已經存在。\n要取代它嗎？", path.GetString());
+    if (AfxMessageBox(text, MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2) != IDYES) return FALSE;
+  }
+  const CString problem = PdfFileProblem(path);
+  if (problem.IsEmpty()) return TRUE;
+  text.Format("無法列印至 %s：%s", path.GetString(), problem.GetString());
+  AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
+  return FALSE;
+}
 
 CPrintDialog::~CPrintDialog() {
   if (m_pd.hDC) ::DeleteDC(m_pd.hDC);
@@ -72,6 +101,7 @@ INT_PTR CPrintDialog::DoModal() {
     BOOL ok = CModalResponder::AnswerCommon(req);
     if (ok && !setup && !req.chosen.empty() && req.chosen.front().GetLength() > 4 &&
         req.chosen.front().Right(4).CompareNoCase(".pdf") == 0) {
+      if (!ConfirmPdfFile(req.chosen.front())) return IDCANCEL;
       m_outputFile = req.chosen.front();
       m_device.Empty();
       m_pd.Flags |= PD_PRINTTOFILE;
@@ -102,7 +132,6 @@ INT_PTR CPrintDialog::DoModal() {
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &box);
   buttons->button(QDialogButtonBox::Ok)->setText(QString::fromUtf8(setup ? "確定" : "列印"));
   buttons->button(QDialogButtonBox::Cancel)->setText(QString::fromUtf8("取消"));
-  QObject::connect(buttons, &QDialogButtonBox::accepted, &box, &QDialog::accept);
   QObject::connect(buttons, &QDialogButtonBox::rejected, &box, &QDialog::reject);
 
   if (printers.empty() && setup) {
@@ -135,7 +164,9 @@ INT_PTR CPrintDialog::DoModal() {
     if (printers.empty() || !m_outputFile.IsEmpty()) list->setCurrentIndex(pdfIndex);
     file = new QLineEdit(&box);
     file->setObjectName("pdf-file");
-    file->setText(m_outputFile.IsEmpty() ? QDir::home().filePath(QStringLiteral("form.pdf")) : AfxQString(m_outputFile));
+    file->setText(!m_outputFile.IsEmpty()    ? AfxQString(m_outputFile)
+                  : !m_proposedFile.IsEmpty() ? AfxQString(m_proposedFile)
+                                              : QDir::home().filePath(QStringLiteral("form.pdf")));
     auto* browse = new QPushButton(QString::fromUtf8("瀏覽(&B)..."), &box);
     auto* row = new QHBoxLayout;
     row->addWidget(file, 1);
@@ -202,11 +233,25 @@ INT_PTR CPrintDialog::DoModal() {
   }
   layout->addLayout(form);
   layout->addWidget(buttons);
+  // The PDF file the box names, ".pdf" added where it lacks one.
+  auto pdfPath = [file]() {
+    QString path = file->text().trimmed();
+    if (!path.isEmpty() && !path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive)) path += QStringLiteral(".pdf");
+    return path;
+  };
+  // The box stays open while the PDF file is refused: another can be named.
+  QObject::connect(buttons, &QDialogButtonBox::accepted, &box, [&]() {
+    if (file && list->currentIndex() == pdfIndex && !pdfPath().isEmpty() && !ConfirmPdfFile(AfxCString(pdfPath()))) {
+      file->setFocus();
+      file->selectAll();
+      return;
+    }
+    box.accept();
+  });
   if (box.exec() != QDialog::Accepted) return IDCANCEL;
   if (file && list->currentIndex() == pdfIndex) {
-    QString path = file->text().trimmed();
+    const QString path = pdfPath();
     if (path.isEmpty()) return IDCANCEL;
-    if (!path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive)) path += QStringLiteral(".pdf");
     m_outputFile = AfxCString(path);
     m_device.Empty();
     m_pd.Flags |= PD_PRINTTOFILE;

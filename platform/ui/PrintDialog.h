@@ -8,6 +8,9 @@
 // "print" or "print-setup" and its `chosen` lists the printers offered, the
 // default first; the answer leaves the printer picked first, or a path
 // ending in ".pdf" to print to that file as PDF, which needs no printer.
+// A PDF file that exists is replaced only once the user says so, and one
+// that cannot be written is refused naming the file and the reason, while
+// the choice can still be changed.
 // With PD_RETURNDC the box leaves a DC for the choice in m_pd.hDC; the box
 // deletes it unless the caller took it (set m_pd.hDC to null).
 #pragma once
@@ -51,6 +54,11 @@ public:
   void SetDeviceName(const CString& device) { m_device = device; }
   // The PDF file printed to instead of a printer (PD_PRINTTOFILE).
   CString GetOutputFile() const { return m_outputFile; }
+  // The file the box offers for a PDF until the user names another.
+  void SetProposedFile(const CString& path) { m_proposedFile = path; }
+  // Why printing to the PDF file cannot start (empty when it can): the
+  // file cannot be created or written, or is a folder.
+  static CString PdfFileProblem(const CString& path);
   // What the box says when no printer is installed.
   static LPCSTR NoPrinterText();
   int GetCopies() const { return m_pd.nCopies; }
@@ -71,7 +79,11 @@ private:
   // The end of an accepted box: makes the DC PD_RETURNDC asks for.
   INT_PTR Finish();
   CString m_device;
+  // Whether the PDF file may be printed to: asks before replacing one, and
+  // says why one cannot be written. FALSE leaves the choice open.
+  BOOL ConfirmPdfFile(const CString& path);
   CString m_outputFile;
+  CString m_proposedFile;
   short m_orientation = 1;
 };
 

@@ -15,6 +15,11 @@
 #include "ui/PrintInfo.h"
 #include "ui/PrintingDialog.h"
 #include "ui/View.h"
+#include "ui/WndState.h"
+
+// Qt last: its keyword macros would break the headers above.
+#include <QDir>
+#include <QFileInfo>
 
 void CView::OnPrepareDC(CDC* pDC, CPrintInfo* pInfo) {
   // A document of unknown length prints one page unless the view says more.
@@ -25,6 +30,31 @@ void CView::OnPrepareDC(CDC* pDC, CPrintInfo* pInfo) {
 BOOL CView::OnPreparePrinting(CPrintInfo* pInfo) { return DoPreparePrinting(pInfo); }
 
 void CView::OnPrint(CDC* pDC, CPrintInfo*) { OnDraw(pDC); }
+
+namespace {
+
+// Where this run's last PDF went: the next one is proposed beside it.
+CString& LastPdfFolder() {
+  static CString folder;
+  return folder;
+}
+
+// A PDF file named after the document, in the folder of the last one (the
+// home folder at first), so that prints of different forms do not take
+// one name; characters no file name takes become "_".
+CString ProposedPdfFile(const CString& title) {
+  QString name = AfxQString(title).trimmed();
+  for (const char* suffix : {".vyr", ".fse"})
+    if (name.endsWith(QLatin1String(suffix), Qt::CaseInsensitive)) name.chop(4);
+  for (QChar& ch : name)
+    if (ch.unicode() < 0x20 || QStringLiteral("/\\:*?\"<>|").contains(ch)) ch = QLatin1Char('_');
+  name = name.trimmed();
+  if (name.isEmpty() || name.startsWith(QLatin1Char('.'))) name.prepend(QStringLiteral("form"));
+  const QString folder = LastPdfFolder().IsEmpty() ? QDir::homePath() : AfxQString(LastPdfFolder());
+  return AfxCString(QDir(folder).filePath(name + QStringLiteral(".pdf")));
+}
+
+}  // namespace
 
 BOOL CView::DoPreparePrinting(CPrintInfo* pInfo) {
   CWinApp* app = AfxGetApp();
@@ -44,7 +74,10 @@ BOOL CView::DoPreparePrinting(CPrintInfo* pInfo) {
   // The box offers the whole document unless the view narrowed it.
   pd->m_pd.nFromPage = WORD(pInfo->GetMinPage());
   pd->m_pd.nToPage = WORD(pInfo->GetMaxPage());
+  pd->SetProposedFile(ProposedPdfFile(m_pDocument ? m_pDocument->GetTitle() : CString()));
   INT_PTR r = app ? app->DoPrintDialog(pd) : pd->DoModal();
+  if (r == IDOK && !pd->GetOutputFile().IsEmpty())
+    LastPdfFolder() = AfxCString(QFileInfo(AfxQString(pd->GetOutputFile())).absolutePath());
   return r == IDOK && pd->m_pd.hDC != nullptr;
 }
 
@@ -79,7 +112,13 @@ void CView::OnFilePrint() {
   if (info.m_nJobNumber == 0) {
     OnEndPrinting(&dc, &info);
     dc.Detach();
-    AfxMessageBox("無法開始列印。", MB_ICONEXCLAMATION | MB_OK);
+    // Named with the reason where one is known: the box that chose it is gone.
+    const CString file = info.m_pPD->GetOutputFile();
+    const CString why = file.IsEmpty() ? CString() : CPrintDialog::PdfFileProblem(file);
+    CString text;
+    if (!why.IsEmpty()) text.Format("無法開始列印至 %s：%s", file.GetString(), why.GetString());
+    else text.Format("無法開始列印至 %s。", (file.IsEmpty() ? info.m_pPD->GetDeviceName() : file).GetString());
+    AfxMessageBox(text, MB_ICONEXCLAMATION | MB_OK);
     return;
   }
   UINT from = info.GetMinPage(), to = info.GetMaxPage();

@@ -4,6 +4,8 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QComboBox>
 #include <QLineEdit>
@@ -16,6 +18,7 @@
 
 #include "UiTest.h"
 #include "ui/PrintDialog.h"
+#include "win32/MessageBoxResponder.h"
 
 namespace print_dialog_test {
 class PrintDialogTest : public UiTest {};
@@ -137,6 +140,98 @@ TEST_F(PrintDialogTest, OnScreenThePrintBoxPrintsToAPdfFileWithOrWithoutAPrinter
   EXPECT_EQ(dlg.GetOutputFile(), CString((dir.filePath("chosen") + ".pdf").toStdString().c_str()));
   EXPECT_TRUE(dlg.m_pd.Flags & PD_PRINTTOFILE);
   EXPECT_NE(dlg.GetPrinterDC(), nullptr) << "a PDF file needs no printer";
+}
+
+
+// A PDF file is never replaced unasked and never accepted where it cannot
+// be written: the question or the reason comes while the choice can still
+// be changed, naming the file. Through the scripted answer and the real box.
+TEST_F(PrintDialogTest, APdfFileIsReplacedOnlyWhenTheUserSaysSoAndOneThatCannotBeWrittenIsRefused) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString kept = dir.filePath("kept.pdf");
+  {
+    QFile f(kept);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("kept");
+  }
+  auto keptBytes = [&] {
+    QFile f(kept);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  };
+  struct Case {
+    const char* what;
+    QString file;
+    int answer;          // at the question to replace; 0: none asked
+    const char* refusal; // part of the message refusing the file; null: none
+    bool accepted;
+  };
+  const Case cases[] = {
+      {"a new file", dir.filePath("new.pdf"), 0, nullptr, true},
+      {"an existing file, No", kept, IDNO, nullptr, false},
+      {"an existing file, Yes", kept, IDYES, nullptr, true},
+      {"a folder that is not there", dir.filePath("missing/x.pdf"), 0, "無法列印至", false},
+      {"a folder", dir.filePath("sub.pdf"), 0, "資料夾", false},
+  };
+  ASSERT_TRUE(QDir(dir.path()).mkdir("sub.pdf"));
+  for (const bool real : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(real ? "the real box, " : "scripted, ") + c.what);
+      if (c.answer) ExpectMessageBox(c.answer, (c.file.toStdString() + " 已經存在"));
+      if (c.refusal) ExpectMessageBox(IDOK, c.file.toStdString());
+      bool stayed = false;
+      if (real) {
+        CModalResponder::Uninstall();
+        OnNextModal([&](QDialog& box) {
+          auto* list = box.findChild<QComboBox*>("printers");
+          auto* file = box.findChild<QLineEdit*>("pdf-file");
+          ASSERT_NE(list, nullptr);
+          ASSERT_NE(file, nullptr);
+          list->setCurrentIndex(list->count() - 1);
+          file->setText(c.file);
+          auto* buttons = box.findChild<QDialogButtonBox*>();
+          buttons->button(QDialogButtonBox::Ok)->click();
+          stayed = box.isVisible();
+          if (stayed) buttons->button(QDialogButtonBox::Cancel)->click();
+        });
+      } else {
+        CModalResponder::ExpectCommonDialog("print", [&](CCommonDialogRequest& req) {
+          req.chosen = {CString(c.file.toStdString().c_str())};
+          return TRUE;
+        });
+      }
+      CPrintDialog dlg(FALSE, PD_ALLPAGES);
+      const INT_PTR result = dlg.DoModal();
+      if (real) CModalResponder::Install([](const CString& what) { ADD_FAILURE() << what.GetString(); });
+      EXPECT_EQ(result, c.accepted ? IDOK : IDCANCEL);
+      if (real) {
+        EXPECT_EQ(stayed, !c.accepted) << "a refused file leaves the box open";
+      }
+      EXPECT_EQ(dlg.GetOutputFile(), c.accepted ? CString(c.file.toStdString().c_str()) : CString());
+      EXPECT_EQ(PendingMessageBoxes(), 0u);
+      ResetMessageBoxes();
+      EXPECT_EQ(keptBytes(), QByteArray("kept")) << "choosing a file writes nothing";
+      EXPECT_FALSE(QFile::exists(dir.filePath("new.pdf"))) << "the check leaves no file behind";
+    }
+  }
+}
+
+// The box proposes a file named after what is printed, not one name for
+// every print.
+TEST_F(PrintDialogTest, TheBoxProposesTheFileItWasGiven) {
+  CModalResponder::Uninstall();
+  QString proposed;
+  OnNextModal([&](QDialog& box) {
+    auto* file = box.findChild<QLineEdit*>("pdf-file");
+    ASSERT_NE(file, nullptr);
+    proposed = file->text();
+    box.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel)->click();
+  });
+  CPrintDialog dlg(FALSE, PD_ALLPAGES);
+  dlg.SetProposedFile("/tmp/HR.EMPFORM.pdf");
+  EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+  CModalResponder::Install([](const CString& what) { ADD_FAILURE() << what.GetString(); });
+  EXPECT_EQ(proposed, QStringLiteral("/tmp/HR.EMPFORM.pdf"));
 }
 
 }  // namespace print_dialog_test

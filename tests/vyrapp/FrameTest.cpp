@@ -524,14 +524,34 @@ TEST_F(VyrFrameTest, NewWindowsOpenMaximisedWhenTheLastOneWas) {
   Close(d);
 }
 
+// A form closed while its print preview maximised its window (as Exit and
+// File > Close close it) leaves the window as it was for the next form.
+TEST_F(VyrFrameTest, AFormClosedInPreviewLeavesTheNextWindowAsItWas) {
+  OpenForm f = New();
+  ASSERT_TRUE(f.frame);
+  ASSERT_FALSE(f.frame->GetStyle() & WS_MAXIMIZE);
+  Command(f.view, ID_FILE_PRINT_PREVIEW);
+  ASSERT_NE(CPreviewView::OfFrame(f.frame), nullptr);
+  Idle();
+  EXPECT_TRUE(f.frame->GetStyle() & WS_MAXIMIZE) << "the preview shows maximised";
+  Close(f);
+  EXPECT_FALSE(Main()->IsDocumentMaximized());
+  OpenForm next = New();
+  ASSERT_TRUE(next.frame);
+  EXPECT_FALSE(next.frame->GetStyle() & WS_MAXIMIZE);
+  Close(next);
+}
+
 TEST_F(VyrFrameTest, BarLayoutNotSavedDuringPrintPreview) {
   const char kSummary[] = "Pemmix Document-Summary";
   OpenForm f = New();
   ASSERT_TRUE(f.frame);
   Command(f.view, ID_FILE_PRINT_PREVIEW);
   ASSERT_NE(CPreviewView::OfFrame(f.frame), nullptr);
+  // Closing ends the preview first: what is saved is the window's own
+  // layout, never the preview's.
   Close(f);
-  EXPECT_EQ(int(m_app->GetProfileInt(kSummary, "Bars", -1)), -1);
+  EXPECT_GE(int(m_app->GetProfileInt(kSummary, "Bars", -1)), 1);
   f = New();
   ASSERT_TRUE(f.frame);
   // The preview command is a preview of its own: not while printing's shows

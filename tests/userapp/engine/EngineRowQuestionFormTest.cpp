@@ -424,6 +424,60 @@ TEST_P(RowQuestionFormTest, EveryPathThatReplacesTheRowAsksFirst) {
   }
 }
 
+// A formatted number typed again with the text it shows, beside a change
+// Update writes: once written, nothing of the row is asked about again;
+// and Yes at closing, which writes the row, closes the form.
+TEST_P(RowQuestionFormTest, WhatUpdateWroteIsNotAskedAboutAgain) {
+  SetProfile("ConfirmOnUpdate", 0);
+  m_app.LoadOptions();
+  Exec("CREATE TABLE " + T("PAY") + " (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(20), SAL DECIMAL(11,2))");
+  Exec("INSERT INTO " + T("PAY") + " VALUES (1, 'Smith', 73504.67)");
+  const std::string path = WriteForm(
+      "table OWNER.PAY primary ID:INTEGER NAME:VARCHAR(20)? SAL:DECIMAL(11,2)?\n"
+      "edit 10 10 100 20 PAY.ID\n"
+      "name PayId\n"
+      "edit 120 10 100 20 PAY.NAME\n"
+      "name PayName\n"
+      "edit 230 10 100 20 PAY.SAL\n"
+      "name PaySal\n"
+      "button 10 250 80 24 \"Find\" Search\n"
+      "name FindButton\n"
+      "button 280 250 80 24 \"Save\" Update\n"
+      "name SaveButton\n");
+  auto* pDoc = dynamic_cast<COrlundDoc*>(m_app.OpenDocumentFile(path.c_str()));
+  AfxPumpMessages();
+  COrlundView* pView = pDoc ? pDoc->GetFormView() : nullptr;
+  ASSERT_NE(pView, nullptr);
+  Show(*pView);
+  Click(*pView, "FindButton");
+  ASSERT_EQ(std::string(Shown(*pView, "PaySal").GetString()), "73,504.67");
+  auto retype = [&](const char* code, const char* text) {
+    QWidget* w = Widget(*pView, code);
+    ASSERT_NE(w, nullptr);
+    w->setFocus();
+    QTest::keyClick(w, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(w, text);
+    AfxPumpMessages();
+  };
+  const std::string stored = "SELECT NAME, SAL FROM " + T("PAY");
+  retype("PaySal", "73,504.67");
+  retype("PayName", "Smith Jr");
+  ASSERT_TRUE(pView->HasUnwrittenFieldChanges());
+  Click(*pView, "SaveButton");
+  EXPECT_FALSE(pView->HasUnwrittenFieldChanges()) << "what Update wrote shows as written";
+  pView->Commit();
+  EXPECT_EQ(Rows(stored), (Table{{"Smith Jr", "73504.67"}}));
+
+  retype("PayName", "Smith III");
+  const HWND hFrame = pView->GetParentFrame()->GetSafeHwnd();
+  ExpectMessageBox(IDYES, kQuestion);
+  pView->GetParentFrame()->SendMessage(WM_CLOSE);
+  AfxPumpMessages();
+  EXPECT_EQ(PendingMessageBoxes(), 0u);
+  EXPECT_FALSE(::IsWindow(hFrame)) << "the Yes that wrote the row closes the form";
+  EXPECT_EQ(Rows(stored), (Table{{"Smith III", "73504.67"}}));
+}
+
 // A list view that stands for the row's value, as the grid above does: the
 // row the fetch selects is no change, a row the user picks is (asked about
 // before Next Row, and written with Yes); dropping it selects the row's
