@@ -1120,8 +1120,7 @@ TEST_P(TableFormTest, ObjectListListsOpensModifiesAndDeletes) {
   list->ListServerObjects(FALSE);
   ASSERT_EQ(rows->GetItemCount(), 3);
   EXPECT_EQ(captions(), "表格概略表|表單概略表|編輯精靈...|");
-  select(1);
-  EXPECT_EQ(captions(), "表格概略表|表單概略表|編輯精靈...|");
+  // The stored form's row clicked straight after the tables were added.
   select(0);
   EXPECT_EQ(rows->GetItemText(0, 1), "FIRST");
   EXPECT_EQ(captions(), "開啟|修改...|刪除|");
@@ -1134,6 +1133,8 @@ TEST_P(TableFormTest, ObjectListListsOpensModifiesAndDeletes) {
   // FIRST is NOTICE's grid form, stored under the owner.
   EXPECT_EQ(stored->GetDocument()->GetTitle(), Owner() + ".FIRST");
   EXPECT_TRUE(stored->IsGridLayout());
+  select(1);
+  EXPECT_EQ(captions(), "表格概略表|表單概略表|編輯精靈...|");
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, TableFormTest, ::testing::Values(Engine::Sqlite, Engine::Postgres),
