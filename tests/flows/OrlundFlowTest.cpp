@@ -500,7 +500,8 @@ TEST_F(OrlundFlow, PrintsAGridFormToPdf) {
   const QString dialog = WaitWindow(QStringLiteral("^列印$"));
   ASSERT_FALSE(dialog.isEmpty()) << Titles().toStdString();
   Keys(dialog, {QStringLiteral("Return")});
-  const QString pdf = Home() + QStringLiteral("/form.pdf");
+  // The box proposes a file named after the form.
+  const QString pdf = Home() + QStringLiteral("/HR.DEPTEMP.pdf");
   QString text;
   ASSERT_TRUE(WaitFor(
       [&] {
