@@ -110,6 +110,7 @@ protected:
     Exec("INSERT INTO " + T("EMP") + " VALUES (1, 'Smith', " + pad + "), (2, 'Jones', " + pad + ")");
     Exec("CREATE TABLE " + T("LOG") + " (N INTEGER)");
     Exec("CREATE TABLE " + T("PARENT") + " (ID INTEGER NOT NULL PRIMARY KEY)");
+    Exec("INSERT INTO " + T("PARENT") + " VALUES (7)");
     Exec("CREATE TABLE " + T("CHILD") + " (ID INTEGER NOT NULL PRIMARY KEY, P INTEGER, CONSTRAINT CHILD_P " +
          "FOREIGN KEY (P) REFERENCES " + T("PARENT") + " (ID) DEFERRABLE INITIALLY DEFERRED)");
   }
@@ -156,7 +157,8 @@ protected:
   // (a row deleted and stored is gone; a row inserted and stored follows
   // the row it was inserted from); past either end the walk says so and
   // stays. Values left typed are dropped on the way.
-  void ExpectWalk(const std::vector<std::string>& order, const std::string& target, Writer writer, bool bStored) {
+  void ExpectWalk(const std::vector<std::string>& order, const std::string& target, Writer writer, Ending ending) {
+    const bool bStored = ending == Ending::committed;
     std::vector<std::string> expected;
     for (const std::string& id : order) {
       if (id == target && writer == Writer::fieldsDelete && bStored) continue;
@@ -165,10 +167,14 @@ protected:
     }
     auto shownId = [&] { return std::string(Shown(*m_pView, "Edit1").Trim().GetString()); };
     // The form stands on a found row, or on the typed values of an insert
-    // the unit lost, after the row it was inserted from.
+    // the unit lost, after the row it was inserted from; an insert taken
+    // back at its question leaves the form on that row, the values typed.
     auto at = std::find(expected.begin(), expected.end(), shownId());
     std::vector<std::string> seen = {shownId()};
-    if (at == expected.end() && writer == Writer::fieldsInsert && !bStored) {
+    if (at == expected.end() && writer == Writer::fieldsInsert && ending == Ending::cancelled) {
+      at = std::find(expected.begin(), expected.end(), target) + 1;
+      seen = {target};
+    } else if (at == expected.end() && writer == Writer::fieldsInsert && !bStored) {
       at = std::find(expected.begin(), expected.end(), target) + 1;
       seen.clear();
     } else {
@@ -196,11 +202,12 @@ protected:
     EXPECT_EQ(PendingMessageBoxes(), 0u);
   }
 
-  // A statement of the form's SQL action, in the unit of work.
-  void RunSql(const std::string& sql) {
+  // A statement of the form's SQL action, in the unit of work: 1 when it
+  // ran.
+  void RunSql(const std::string& sql, int nExpected = 1) {
     CObArray references;
     CString strText(sql.c_str());
-    EXPECT_EQ(m_pView->ExecuteSql(references, strText, CString(), TRUE, -1), 1) << sql;
+    EXPECT_EQ(m_pView->ExecuteSql(references, strText, CString(), TRUE, -1), nExpected) << sql;
   }
 
   // Types into a field as the user does: the field knows it was typed into.
@@ -267,7 +274,40 @@ protected:
     rlimit m_saved{};
   };
 
+  // Another program holds what the unit's COMMIT needs, and the user
+  // cancels the commit's wait for it. On the embedded engine a reader of
+  // the owner's file holds it. The server's COMMIT waits for no reader,
+  // but for a row lock the unit's deferred reference checks there: the
+  // other program deletes the parent row that the unit's child row
+  // (CheckedAtCommit) names.
+  void HoldCommit() {
+    if (pg()) {
+      ChangeWithoutCommit("DELETE FROM " + T("PARENT") + " WHERE ID = 7");
+    } else {
+      m_pHoldStatements = std::make_unique<IAStatements>(Other().Statements(KoltMissingArg()));
+      m_pHolder = std::make_unique<IAStatement>(m_pHoldStatements->Add());
+      m_pHolder->SetSqlText(("SELECT PAD FROM " + T("DEPT")).c_str());
+      IAError(m_pHolder->Open());
+      IASqlStatus(m_pHolder->Fetch(COleVariant(LONG(-1))));
+    }
+    KoltGetWindowHooks().busyWait = [](const KoltBusyState&) { return false; };
+  }
+  // The other program lets go of it (the window hooks are the caller's).
+  void ReleaseCommit() {
+    if (m_pHolder) IASqlStatus(m_pHolder->Close());
+    m_pHolder.reset();
+    m_pHoldStatements.reset();
+    IAError(pg() ? Other().Rollback() : Other().Commit());
+  }
+  // A change of the unit that the server checks at its COMMIT: the child
+  // row HoldCommit's parent row stands for.
+  void CheckedAtCommit() {
+    if (pg()) RunSql("INSERT INTO " + T("CHILD") + " VALUES (2, 7)");
+  }
+
   std::unique_ptr<CGridDataSource> m_source;
+  std::unique_ptr<IAStatements> m_pHoldStatements;
+  std::unique_ptr<IAStatement> m_pHolder;
 };
 
 using Case = std::pair<Writer, Ending>;
@@ -280,15 +320,20 @@ TEST_P(UnitOfWorkMatrix, WhatShowsAsWrittenIsWhatTheTableHolds) {
       {Writer::fields, Ending::committed},          {Writer::fields, Ending::refused},
       {Writer::fields, Ending::cancelled},          {Writer::fields, Ending::waitCancelled},
       {Writer::fields, Ending::commitWait},         {Writer::fields, Ending::engineEnded},
-      {Writer::fieldsInsert, Ending::refused},      {Writer::fieldsInsert, Ending::cancelled},
-      {Writer::fieldsInsert, Ending::engineEnded},  {Writer::fieldsDelete, Ending::refused},
-      {Writer::fieldsDelete, Ending::cancelled},    {Writer::gridAtOnce, Ending::committed},
+      {Writer::fieldsInsert, Ending::committed},    {Writer::fieldsInsert, Ending::refused},
+      {Writer::fieldsInsert, Ending::cancelled},    {Writer::fieldsInsert, Ending::waitCancelled},
+      {Writer::fieldsInsert, Ending::commitWait},   {Writer::fieldsInsert, Ending::engineEnded},
+      {Writer::fieldsDelete, Ending::committed},    {Writer::fieldsDelete, Ending::refused},
+      {Writer::fieldsDelete, Ending::cancelled},    {Writer::fieldsDelete, Ending::waitCancelled},
+      {Writer::fieldsDelete, Ending::commitWait},   {Writer::fieldsDelete, Ending::engineEnded},
+      {Writer::gridAtOnce, Ending::committed},
       {Writer::gridAtOnce, Ending::refused},        {Writer::gridAtOnce, Ending::cancelled},
       {Writer::gridAtOnce, Ending::waitCancelled},  {Writer::gridAtOnce, Ending::engineEnded},
       {Writer::gridAtOnce, Ending::commitWait},     {Writer::gridReadAgain, Ending::committed},
       {Writer::gridReadAgain, Ending::refused},     {Writer::gridReadAgain, Ending::commitWait},
       {Writer::gridReadAgain, Ending::engineEnded}, {Writer::gridClosed, Ending::committed},
       {Writer::gridClosed, Ending::refused},        {Writer::gridClosed, Ending::commitWait},
+      {Writer::gridClosed, Ending::engineEnded},
       {Writer::updateAll, Ending::refused},         {Writer::updateAll, Ending::cancelled},
       {Writer::updateAll, Ending::engineEnded},     {Writer::updateAll, Ending::commitWait},
       {Writer::lockedUpdateAll, Ending::committed}, {Writer::lockedUpdateAll, Ending::refused},
@@ -296,17 +341,30 @@ TEST_P(UnitOfWorkMatrix, WhatShowsAsWrittenIsWhatTheTableHolds) {
       {Writer::deleteRows, Ending::cancelled},      {Writer::deleteRows, Ending::engineEnded},
       {Writer::deleteRows, Ending::commitWait},     {Writer::replaceAll, Ending::committed},
       {Writer::replaceAll, Ending::refused},        {Writer::replaceAll, Ending::cancelled},
-      {Writer::replaceAll, Ending::commitWait},     {Writer::sqlAction, Ending::committed},
-      {Writer::sqlAction, Ending::refused},         {Writer::sqlAction, Ending::commitWait},
+      {Writer::replaceAll, Ending::commitWait},     {Writer::replaceAll, Ending::engineEnded},
+      {Writer::sqlAction, Ending::committed},       {Writer::sqlAction, Ending::refused},
+      {Writer::sqlAction, Ending::commitWait},      {Writer::sqlAction, Ending::engineEnded},
       {Writer::listRow, Ending::refused},           {Writer::listRow, Ending::cancelled},
       {Writer::listRow, Ending::engineEnded},       {Writer::listRow, Ending::waitCancelled},
       {Writer::listRow, Ending::committed},         {Writer::listRow, Ending::commitWait},
       // The walk after each write: its cells join here.
       {Writer::walkUpdate, Ending::committed},      {Writer::walkUpdate, Ending::rolledBack},
       {Writer::walkUpdate, Ending::refused},        {Writer::walkUpdate, Ending::engineEnded},
-      {Writer::walkInsert, Ending::committed},      {Writer::walkInsert, Ending::rolledBack},
-      {Writer::walkInsert, Ending::refused},        {Writer::walkDelete, Ending::committed},
+      {Writer::walkUpdate, Ending::commitWait},     {Writer::walkInsert, Ending::committed},
+      {Writer::walkInsert, Ending::rolledBack},     {Writer::walkInsert, Ending::refused},
+      {Writer::walkInsert, Ending::commitWait},     {Writer::walkDelete, Ending::committed},
       {Writer::walkDelete, Ending::rolledBack},     {Writer::walkDelete, Ending::refused},
+      {Writer::walkDelete, Ending::commitWait},
+      {Writer::walkUpdate, Ending::cancelled},      {Writer::walkInsert, Ending::cancelled},
+      {Writer::walkDelete, Ending::cancelled},
+      // Update All under a kept lock, committed later.
+      {Writer::lockedUpdateAll, Ending::commitWait},
+      // The Rollback action, for the writers that leave the unit open.
+      {Writer::fields, Ending::rolledBack},         {Writer::fieldsInsert, Ending::rolledBack},
+      {Writer::fieldsDelete, Ending::rolledBack},   {Writer::gridAtOnce, Ending::rolledBack},
+      {Writer::gridReadAgain, Ending::rolledBack},  {Writer::gridClosed, Ending::rolledBack},
+      {Writer::lockedUpdateAll, Ending::rolledBack}, {Writer::sqlAction, Ending::rolledBack},
+      {Writer::listRow, Ending::rolledBack},
   };
   int n = 0;
   for (const auto& [cell, ending] : cases) {
@@ -317,7 +375,7 @@ TEST_P(UnitOfWorkMatrix, WhatShowsAsWrittenIsWhatTheTableHolds) {
                           : cell == Writer::walkDelete ? Writer::fieldsDelete
                                                        : cell;
     const bool bWalk = writer != cell;
-    if (ending == Ending::commitWait && pg()) continue;  // the server's COMMIT waits for no reader
+    ResetMessageBoxes();
     if (n++) {
       // A fresh table for each case.
       m_source.reset();
@@ -327,6 +385,13 @@ TEST_P(UnitOfWorkMatrix, WhatShowsAsWrittenIsWhatTheTableHolds) {
       m_pGridOb = nullptr;
       Exec("UPDATE " + T("DEPT") + " SET DNAME = CASE DEPTNO WHEN 'A01' THEN 'Sales' ELSE 'Stock' END");
       Exec("DELETE FROM " + T("DEPT") + " WHERE DEPTNO NOT IN ('A01', 'B02')");
+      // A department an earlier cell deleted comes back as it was, in the
+      // order the engine first returned them.
+      if (Value("SELECT COUNT(*) FROM " + T("DEPT")) != "2") {
+        const std::string pad = "'" + std::string(1500, '.') + "'";
+        Exec("DELETE FROM " + T("DEPT"));
+        Exec("INSERT INTO " + T("DEPT") + " VALUES ('A01', 'Sales', " + pad + "), ('B02', 'Stock', " + pad + ")");
+      }
       Exec("UPDATE " + T("EMP") + " SET NAME = CASE ID WHEN 1 THEN 'Smith' ELSE 'Jones' END");
       Exec("DELETE FROM " + T("LOG"));
       Exec("DELETE FROM " + T("CHILD"));
@@ -341,10 +406,6 @@ TEST_P(UnitOfWorkMatrix, WhatShowsAsWrittenIsWhatTheTableHolds) {
     std::string target = "A01";
     std::vector<std::string> order;
     if (bWalk) {
-      // A department an earlier cell deleted comes back as it was.
-      for (const auto& [deptno, dname] : {std::pair{"A01", "Sales"}, std::pair{"B02", "Stock"}})
-        if (Value("SELECT COUNT(*) FROM " + T("DEPT") + " WHERE DEPTNO = '" + deptno + "'") == "0")
-          Exec("INSERT INTO " + T("DEPT") + " VALUES ('" + deptno + "', '" + dname + "', '" + std::string(1500, '.') + "')");
       Exec("INSERT INTO " + T("DEPT") + " VALUES ('D04', 'Plant', 'x'), ('E05', 'Yard', 'x')");
       for (const auto& row : Rows("SELECT DEPTNO FROM " + T("DEPT"))) order.push_back(row[0]);
       ASSERT_EQ(order.size(), 4u);
@@ -375,10 +436,14 @@ TEST_P(UnitOfWorkMatrix, WhatShowsAsWrittenIsWhatTheTableHolds) {
     const bool bEarlier = !(ending == Ending::waitCancelled && !pg());
     if (bEarlier) RunSql("INSERT INTO " + T("LOG") + " VALUES (1)");
     if (ending == Ending::refused) RunSql("INSERT INTO " + T("CHILD") + " VALUES (1, 99)");
+    if (ending == Ending::commitWait) CheckedAtCommit();
 
     const KoltWindowHooks savedHooks = KoltGetWindowHooks();
     if (ending == Ending::waitCancelled) {
-      ChangeWithoutCommit(writer == Writer::fields || writer == Writer::fieldsInsert
+      // Another user holds the row written (an insert: the key it is
+      // inserting too).
+      ChangeWithoutCommit(writer == Writer::fieldsInsert ? "INSERT INTO " + T("DEPT") + " VALUES ('C03', 'other', 'x')"
+                          : writer == Writer::fields || writer == Writer::fieldsDelete
                               ? "UPDATE " + T("DEPT") + " SET PAD = 'other' WHERE DEPTNO = 'A01'"
                           : writer == Writer::listRow ? "UPDATE " + T("EMP") + " SET PAD = 'other' WHERE ID = 2"
                                                       : "UPDATE " + T("EMP") + " SET PAD = 'other' WHERE ID = 1");
@@ -400,21 +465,11 @@ TEST_P(UnitOfWorkMatrix, WhatShowsAsWrittenIsWhatTheTableHolds) {
       endByEngine();
       if (!pg()) pLimit = std::make_unique<CFileLimit>(m_config.Dir() + "/local");
     }
-    // Another program reads the owner's tables: a commit waits for it, and
-    // the wait is cancelled. (The unit's changes need no more than the
-    // reader allows; only its commit waits.)
-    std::unique_ptr<IAStatements> pStatements;
-    std::unique_ptr<IAStatement> pReader;
+    // Another program holds what a commit needs, and the commit's wait is
+    // cancelled. (The unit's changes need no more than it allows; only
+    // the commit waits.)
     const bool bCommitsItself = writer == Writer::updateAll || writer == Writer::deleteRows || writer == Writer::replaceAll;
-    auto holdReader = [&] {
-      pStatements = std::make_unique<IAStatements>(Other().Statements(KoltMissingArg()));
-      pReader = std::make_unique<IAStatement>(pStatements->Add());
-      pReader->SetSqlText(("SELECT PAD FROM " + T("DEPT")).c_str());
-      IAError(pReader->Open());
-      IASqlStatus(pReader->Fetch(COleVariant(LONG(-1))));
-      KoltGetWindowHooks().busyWait = [](const KoltBusyState&) { return false; };
-    };
-    if (ending == Ending::commitWait && bCommitsItself) holdReader();
+    if (ending == Ending::commitWait && bCommitsItself) HoldCommit();
 
     // The change: the value typed is X.
     std::function<std::string()> table;       // what the table holds
@@ -513,15 +568,19 @@ TEST_P(UnitOfWorkMatrix, WhatShowsAsWrittenIsWhatTheTableHolds) {
         request.bWholeCell = TRUE;
         request.nCurrentColumn = request.nStartColumn = request.nEndColumn = 1;
         request.nEndRow = 1;
-        const int nUnit = 1 + (bEarlier ? 1 : 0) + (ending == Ending::refused ? 1 : 0);
-        ExpectMessageBox(ending == Ending::cancelled ? IDCANCEL : IDOK,
-                         "將更新資料庫中的 " + std::to_string(nUnit) + " 列");
+        const int nUnit = 1 + (bEarlier ? 1 : 0) + (ending == Ending::refused || (ending == Ending::commitWait && pg()) ? 1 : 0);
+        // A write that meets a unit the engine ended stops Replace All
+        // there: nothing is replaced, and the loss's message says why.
+        if (ending != Ending::engineEnded)
+          ExpectMessageBox(ending == Ending::cancelled ? IDCANCEL : IDOK,
+                           "將更新資料庫中的 " + std::to_string(nUnit) + " 列");
         if (pszLostAtCommit) ExpectMessageBox(IDOK, pszLostAtCommit);
         m_source->FindReplace(request);
         break;
       }
       case Writer::sqlAction:
-        RunSql("UPDATE " + T("EMP") + " SET NAME = 'X' WHERE ID = 1");
+        // A statement that meets a unit the engine ended does not run.
+        RunSql("UPDATE " + T("EMP") + " SET NAME = 'X' WHERE ID = 1", ending == Ending::engineEnded ? 0 : 1);
         table = [&] { return Value("SELECT NAME FROM " + T("EMP") + " WHERE ID = 1"); };
         // A statement keeps nothing typed: the form shows what the table holds.
         shown = table;
@@ -567,15 +626,14 @@ TEST_P(UnitOfWorkMatrix, WhatShowsAsWrittenIsWhatTheTableHolds) {
       if (!bCommitsItself) m_pView->Commit();
     } else if (ending == Ending::commitWait) {
       if (!bCommitsItself) {
-        holdReader();
+        HoldCommit();
         ExpectMessageBox(IDOK, "確定作業在等待另一個連線持有的鎖定時已取消");
         m_pView->Commit();
       }
       KoltGetWindowHooks() = savedHooks;
-      // The engine's unit ended with the cancel: once the reader has gone,
-      // another program reads and writes at once.
-      IASqlStatus(pReader->Close());
-      IAError(Other().Commit());
+      // The engine's unit ended with the cancel: once the other program
+      // lets go, another program reads and writes at once.
+      ReleaseCommit();
       Exec("UPDATE " + T("DEPT") + " SET PAD = PAD WHERE DEPTNO = 'B02'");
     }
     if (ending == Ending::rolledBack) {
@@ -595,9 +653,11 @@ TEST_P(UnitOfWorkMatrix, WhatShowsAsWrittenIsWhatTheTableHolds) {
     const bool bStored = ending == Ending::committed;
     EXPECT_EQ(table() == "X", bStored) << "the table holds " << table();
     // A statement of the SQL action keeps nothing typed; Replace All's rows
-    // and a list's row taken back alone by Cancel at their own question
-    // show what the table holds.
-    const bool bTakenBack = ending == Ending::cancelled && (writer == Writer::replaceAll || writer == Writer::listRow);
+    // and a list's row taken back alone by Cancel at their own question,
+    // and a Replace All stopped by the engine's end, show what the table
+    // holds.
+    const bool bTakenBack = (ending == Ending::cancelled && (writer == Writer::replaceAll || writer == Writer::listRow)) ||
+                            (ending == Ending::engineEnded && writer == Writer::replaceAll);
     const bool bKeepsTyped = writer != Writer::fieldsDelete && writer != Writer::sqlAction &&
                              writer != Writer::deleteRows && !bTakenBack;
     if (writer == Writer::fieldsDelete) {
@@ -635,9 +695,7 @@ TEST_P(UnitOfWorkMatrix, WhatShowsAsWrittenIsWhatTheTableHolds) {
     // A row written by a grid or a list leaves the form's own scope as the
     // form was designed.
     EXPECT_EQ(m_pView->GetPanelAttributes()->GetCommitScope(), 100);
-    pReader.reset();
-    pStatements.reset();
-    if (bWalk) ExpectWalk(order, target, writer, bStored);
+    if (bWalk) ExpectWalk(order, target, writer, ending);
   }
 }
 
@@ -673,7 +731,6 @@ TEST_P(UnitOfWorkMatrix, ARowWrittenMoreThanOnceIsOneEntry) {
   int n = 0;
   for (const auto& [way, ending] : cases) {
     SCOPED_TRACE(std::string(kWay[int(way)]) + ", " + Name(ending));
-    if (ending == Ending::commitWait && pg()) continue;  // the server's COMMIT waits for no reader
     if (n++) {
       m_source.reset();
       m_app.CloseAllDocuments(TRUE);
@@ -783,11 +840,10 @@ TEST_P(UnitOfWorkMatrix, ARowWrittenMoreThanOnceIsOneEntry) {
     // it), and for a refused commit the change the database refuses.
     RunSql("INSERT INTO " + T("LOG") + " VALUES (1)");
     if (ending == Ending::refused) RunSql("INSERT INTO " + T("CHILD") + " VALUES (1, 99)");
+    if (ending == Ending::commitWait) CheckedAtCommit();
 
     // The unit's end.
     const KoltWindowHooks savedHooks = KoltGetWindowHooks();
-    std::unique_ptr<IAStatements> pStatements;
-    std::unique_ptr<IAStatement> pReader;
     std::unique_ptr<CFileLimit> pLimit;
     const bool bLost = ending != Ending::committed;
     if (bLost && ending != Ending::rolledBack) ExpectMessageBox(IDOK, pszNamed);
@@ -808,18 +864,10 @@ TEST_P(UnitOfWorkMatrix, ARowWrittenMoreThanOnceIsOneEntry) {
         pLimit.reset();
         break;
       case Ending::commitWait:
-        pStatements = std::make_unique<IAStatements>(Other().Statements(KoltMissingArg()));
-        pReader = std::make_unique<IAStatement>(pStatements->Add());
-        pReader->SetSqlText(("SELECT PAD FROM " + T("DEPT")).c_str());
-        IAError(pReader->Open());
-        IASqlStatus(pReader->Fetch(COleVariant(LONG(-1))));
-        KoltGetWindowHooks().busyWait = [](const KoltBusyState&) { return false; };
+        HoldCommit();
         m_pView->Commit();
         KoltGetWindowHooks() = savedHooks;
-        IASqlStatus(pReader->Close());
-        IAError(Other().Commit());
-        pReader.reset();
-        pStatements.reset();
+        ReleaseCommit();
         break;
       case Ending::rolledBack:
         ExpectMessageBox(IDOK, "資料庫變更將還原");
