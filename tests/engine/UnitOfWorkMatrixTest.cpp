@@ -879,6 +879,19 @@ TEST_P(UnitOfWorkMatrix, ARowWrittenMoreThanOnceIsOneEntry) {
     EXPECT_EQ(PendingMessageBoxes(), 0u);
     EXPECT_EQ(m_pView->GetPendingChangeCount(), 0);
     if (m_source) ExpectConsistent(*m_source, "the unit's end");
+    if (bLost && ending != Ending::rolledBack) {
+      // The loss's message lists the row as pending again, apart from the
+      // SQL action's statement, which was undone alone.
+      const auto& shown = ShownMessageBoxes();
+      auto told = std::find_if(shown.rbegin(), shown.rend(),
+                               [&](const MessageBoxCall& call) { return call.text.find(pszNamed) != std::string::npos; });
+      ASSERT_NE(told, shown.rend());
+      const std::string& text = told->text;
+      const size_t nPending = text.find("並再次顯示為尚未寫入"), nUndone = text.find("不會再次顯示為尚未寫入");
+      EXPECT_TRUE(nPending < text.find(pszNamed) && text.find(pszNamed) < nUndone &&
+                  nUndone < text.find("SQL 動作") && text.find("SQL 動作") != std::string::npos)
+          << text;
+    }
     if (!bLost) {
       EXPECT_EQ(table(), "X");
       EXPECT_EQ(m_pView->GetPendingRowCount(), 0);

@@ -115,6 +115,7 @@ protected:
     Exec("CREATE TABLE " + T("EMP") + " (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(20), PAD VARCHAR(1600))");
     Exec("CREATE TABLE " + T("LOG") + " (N INTEGER)");
     Exec("CREATE TABLE " + T("PARENT") + " (ID INTEGER NOT NULL PRIMARY KEY)");
+    Exec("INSERT INTO " + T("PARENT") + " VALUES (7)");
     Exec("CREATE TABLE " + T("CHILD") + " (ID INTEGER NOT NULL PRIMARY KEY, P INTEGER, CONSTRAINT CHILD_P " +
          "FOREIGN KEY (P) REFERENCES " + T("PARENT") + " (ID) DEFERRABLE INITIALLY DEFERRED)");
   }
@@ -645,28 +646,42 @@ struct EngineEnded : Cmd {
   void show(std::ostream& os) const override { os << "the unit ended by the engine at its commit"; }
 };
 
-// The commit waits for another program's reader, and the wait is
-// cancelled (the embedded engine's COMMIT waits for readers).
+// The commit waits for another program, and the wait is cancelled: the
+// embedded engine's COMMIT waits for a reader of its file; the server's
+// for a parent row another program deletes, which a deferred reference of
+// the unit checks there.
 struct CommitWaitCancelled : Cmd {
-  void checkPreconditions(const Model& model) const override { RC_PRE(!model.pg); }
   void run(const Model&, UnitOfWorkModel& s) const override {
     if (!s.shadow.HoldsAnything()) return;
     RunStep(s, "CommitWaitCancelled", [&] {
       IAStatements statements(s.t.Other().Statements(KoltMissingArg()));
-      IAStatement reader(statements.Add());
-      reader.SetSqlText(("SELECT PAD FROM " + s.t.T("DEPT")).c_str());
-      IAError(reader.Open());
-      IASqlStatus(reader.Fetch(COleVariant(LONG(-1))));
+      IAStatement holder(statements.Add());
+      if (s.pg()) {
+        CObArray references;
+        CString strText(("INSERT INTO " + s.t.T("CHILD") + " VALUES (2, 7)").c_str());
+        RC_ASSERT(s.view->ExecuteSql(references, strText, CString(), TRUE, -1) == 1);
+        holder.SetSqlText(("DELETE FROM " + s.t.T("PARENT") + " WHERE ID = 7").c_str());
+        IAError deleted(holder.Execute());
+        RC_ASSERT(!(deleted.m_lpDispatch && deleted.GetIsError()));
+      } else {
+        holder.SetSqlText(("SELECT PAD FROM " + s.t.T("DEPT")).c_str());
+        IAError(holder.Open());
+        IASqlStatus(holder.Fetch(COleVariant(LONG(-1))));
+      }
       const KoltWindowHooks saved = KoltGetWindowHooks();
       KoltGetWindowHooks().busyWait = [](const KoltBusyState&) { return false; };
       s.view->Commit();
       KoltGetWindowHooks() = saved;
-      IASqlStatus(reader.Close());
-      IAError(s.t.Other().Commit());
+      if (s.pg()) {
+        IAError(s.t.Other().Rollback());
+      } else {
+        IASqlStatus(holder.Close());
+        IAError(s.t.Other().Commit());
+      }
       s.Ended(s.LossTold());
     });
   }
-  void show(std::ostream& os) const override { os << "a COMMIT whose wait for a reader is cancelled"; }
+  void show(std::ostream& os) const override { os << "a COMMIT whose wait for another program is cancelled"; }
 };
 
 // RapidCheck's settings: RC_PARAMS whole, else a fixed seed and the count
