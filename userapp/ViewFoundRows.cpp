@@ -449,7 +449,14 @@ void COrlundView::ShowPendingValues(const CPendingRow& pending) {
     const CString strTyped = pColumn->GetEditText();
     const CString strRow = pColumn->HasValue() ? pColumn->GetDisplayText(GetColumnHost()) : CString();
     SetControlValue(strTyped, pOb);
-    if (strTyped != strRow && !(strTyped.IsEmpty() && strRow == strDisplayNull)) pWnd->SendMessage(EM_SETMODIFY, TRUE);
+    // An Update keeps each text as it wrote it (a date in ISO order, a
+    // number without its grouping): a field of text shows it as a fetch
+    // shows it, and one equal to the row's own value is no change.
+    const CString strSet = ControlWindowText(pOb);
+    ShowValueAsFetched(pColumn, pOb);
+    const CString strReshown = ControlWindowText(pOb);
+    const CString& strShown = strReshown != strSet ? strReshown : strTyped;
+    if (strShown != strRow && !(strShown.IsEmpty() && strRow == strDisplayNull)) pWnd->SendMessage(EM_SETMODIFY, TRUE);
   }
   if (pending.kind == FormChange::insert) {
     m_bPendingInsert = TRUE;

@@ -254,6 +254,48 @@ TEST_P(WalkFormTest, ALostUnitGivesBackTheChangesOfRowsTheFormLeft) {
   EXPECT_STREQ(Shown(*view, "Edit3"), "A");
 }
 
+// A row given back by a lost unit shows each field as a fetch shows it (a
+// date in the user's order, a number grouped), not as the Update wrote it,
+// and only what was typed counts as changed. Read on the second
+// connection.
+TEST_P(WalkFormTest, ARowGivenBackShowsItsFieldsAsFetched) {
+  Exec("CREATE TABLE " + T("STAFF") + " (ID INTEGER NOT NULL PRIMARY KEY, HIRED DATE, PAY DECIMAL(9,2), NOTE VARCHAR(20))");
+  Exec("INSERT INTO " + T("STAFF") + " VALUES (1, '2017-04-13', 73504.67, 'a'), (2, '2019-11-02', 1234.5, 'b')");
+  COrlundView* view = OpenForm(
+      "table OWNER.STAFF primary ID:INTEGER HIRED:DATE? PAY:DECIMAL(9,2)? NOTE:VARCHAR(20)?\n"
+      "edit 10 10 100 20 STAFF.ID\n"
+      "edit 10 40 100 20 STAFF.HIRED\n"
+      "edit 10 70 100 20 STAFF.PAY\n"
+      "edit 10 100 100 20 STAFF.NOTE\n",
+      [](CVyrDoc& doc) { doc.GetPanelRecord().SetCommitScope(0); });
+  ASSERT_NE(view, nullptr);
+  view->Search(-1, FALSE);
+  ASSERT_EQ(Id(*view), "1");
+  const std::string hired = Shown(*view, "Edit2").GetString(), pay = Shown(*view, "Edit3").GetString();
+  Type(*view, "Edit4", "typed");
+  if (CWnd* pWnd = ControlWindowOf(Ob(*view, "Edit4"))) pWnd->SendMessage(EM_SETMODIFY, TRUE);
+  view->UpdateRow();
+  view->FetchRow(TRUE, 0);
+  ExpectMessageBox(IDOK, "1 列的更新");
+  view->Rollback();
+  view->FetchRow(FALSE, 0);
+  ASSERT_EQ(Id(*view), "1");
+  EXPECT_EQ(Shown(*view, "Edit2").GetString(), hired);
+  EXPECT_EQ(Shown(*view, "Edit3").GetString(), pay);
+  EXPECT_STREQ(Shown(*view, "Edit4"), "typed");
+  for (const char* code : {"Edit2", "Edit3"}) {
+    CWnd* pWnd = ControlWindowOf(Ob(*view, code));
+    ASSERT_NE(pWnd, nullptr);
+    EXPECT_EQ(pWnd->SendMessage(EM_GETMODIFY), 0) << code << " counts as typed";
+  }
+  const Table stored = Rows("SELECT HIRED, PAY FROM " + T("STAFF") + " WHERE ID = 1");
+  view->UpdateRow();
+  view->Commit();
+  EXPECT_EQ(PendingMessageBoxes(), 0u);
+  EXPECT_EQ(Rows("SELECT NOTE FROM " + T("STAFF") + " WHERE ID = 1"), (Table{{"typed"}}));
+  EXPECT_EQ(Rows("SELECT HIRED, PAY FROM " + T("STAFF") + " WHERE ID = 1"), stored);
+}
+
 // The unit keeps one entry a row, by the row's identity: a row updated
 // twice (two fields) and left comes back once, with both values typed and
 // the values the table holds again, and its write is no conflict; a change
