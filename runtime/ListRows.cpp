@@ -1,6 +1,8 @@
 // Row painting, check images and the cell editor's keys of both editable lists.
 #include "runtime/ListRows.h"
 
+#include <vector>
+
 #include "ui/DC.h"
 #include "ui/GdiObject.h"
 
@@ -10,20 +12,16 @@ CString TruncateWithEllipsis(CDC* pDC, const CString& text, int nWidth, int nMar
   if (pShortened) *pShortened = TRUE;
   const CString dots("...");
   const int nDots = pDC->GetTextExtent(dots).cx;
-  // Whole UTF-8 sequences come off the end, one character at a time; the
-  // first character always stays.
-  int nFirst = 1;
-  while (nFirst < text.GetLength() && (BYTE(text[nFirst]) & 0xC0) == 0x80) ++nFirst;
-  int n = text.GetLength();
-  while (n > nFirst) {
-    --n;
-    while (n > 0 && (BYTE(text[n]) & 0xC0) == 0x80) --n;
-    if (n <= nFirst) {
-      n = nFirst;
-      break;
-    }
-    if (pDC->GetTextExtent(text.Left(n)).cx + nDots + nMargin <= nWidth) break;
+  // The longest start of whole characters that fits beside the dots, found
+  // by halving: a few measures however long the text. The first character
+  // always stays.
+  const std::vector<int> ends = AfxCharacterEnds(text, text.GetLength());
+  size_t lo = 0, hi = ends.size();  // ends[lo] fits (or is the first); ends[hi] and past do not
+  while (hi - lo > 1) {
+    const size_t mid = lo + (hi - lo) / 2;
+    (pDC->GetTextExtent(text, ends[mid]).cx + nDots + nMargin <= nWidth ? lo : hi) = mid;
   }
+  const int n = ends[lo];
   return text.Left(n) + dots;
 }
 

@@ -138,16 +138,6 @@ CRect CTextOb::GetPaintRect() const {
   return CBorderOb::GetPaintRect();
 }
 
-CString TextReaching(CDC* pDC, const CString& strText, int nWidth) {
-  // Starts of doubling length, each cut after a whole UTF-8 character.
-  for (int n = 256; n < strText.GetLength(); n *= 2) {
-    while (n < strText.GetLength() && (BYTE(strText[n]) & 0xC0) == 0x80) ++n;
-    const CString strStart = strText.Left(n);
-    if (pDC->GetTextExtent(strStart).cx >= nWidth) return strStart;
-  }
-  return strText;
-}
-
 void RotMakePts(const CPoint& centre, LONG nAngle, CPoint* pPoints, int nCount) {
   const double a = nAngle / 10.0 * M_PI / 180.0;
   const double c = std::cos(a), s = std::sin(a);
@@ -232,9 +222,8 @@ void CTextOb::PaintLabel(CDC* pDC) {
   auto font = std::make_unique<CFont>();
   font->CreateFontIndirect(&lf);
   CFont* pOldFont = pOut->SelectObject(font.get());
-  // Unturned, a text as wide as the box or wider counts as the box's width:
-  // a long one is measured as far as that.
-  const CSize ext = pOut->GetTextExtent(TextReaching(pOut, m_strText, inner.Width()));
+  // Unturned, a text as wide as the box or wider counts as the box's width.
+  const CSize ext = pOut->GetTextExtent(m_strText);
   TEXTMETRIC tm{};
   pOut->GetTextMetrics(&tm);
   if ((tm.tmPitchAndFamily & TMPF_VECTOR) && m_nRotation % 3600 != 0) {
@@ -253,14 +242,8 @@ void CTextOb::PaintLabel(CDC* pDC) {
     const int x = m_wAlign == TA_LEFT ? c.x - inner.Width() / 2 : m_wAlign == TA_RIGHT ? c.x + inner.Width() / 2 - w : c.x - w / 2;
     CPoint origin(x, c.y - ext.cy / 2);
     RotMakePts(c, m_nRotation, &origin, 1);
-    // The line runs from the origin: what lies beyond the clip box's
-    // farthest corner cannot show.
-    CRect clip;
-    pOut->GetClipBox(&clip);
-    double reach = 0;
-    for (const CPoint corner : {clip.TopLeft(), CPoint(clip.right, clip.top), clip.BottomRight(), CPoint(clip.left, clip.bottom)})
-      reach = std::max(reach, std::hypot(double(corner.x) - origin.x, double(corner.y) - origin.y));
-    pOut->TextOut(origin.x, origin.y, TextReaching(pOut, m_strText, int(std::min(reach + 1, 1e9))));
+    // The DC draws what of the line can show.
+    pOut->TextOut(origin.x, origin.y, m_strText);
   } else {
     UINT fmt = DT_WORDBREAK | DT_EXPANDTABS | DT_NOPREFIX;
     fmt |= m_wAlign == TA_LEFT ? DT_LEFT : m_wAlign == TA_RIGHT ? DT_RIGHT : DT_CENTER;

@@ -68,11 +68,6 @@ protected:
 // counter-clockwise as the screen shows it (y grows downwards).
 void RotMakePts(const CPoint& centre, LONG nAngle, CPoint* pPoints, int nCount);
 
-// The start of the text that reaches nWidth in the DC's font, or the whole
-// text when it is narrower: a line drawn from its start shows no more of it
-// within that width.
-CString TextReaching(CDC* pDC, const CString& strText, int nWidth);
-
 // A line from the rectangle's top-left to its bottom-right corner; the
 // rectangle may be inverted to give any direction.
 class CLineOb : public CCorvelOb {

@@ -825,22 +825,172 @@ TEXTMETRIC Metrics(const QFont& f, const LOGFONT* lf) {
   return tm;
 }
 
-// Draws text at device position (x, y) = top-left of the text cell.
-void DrawTextAt(CDCData* d, const QFont& f, int x, int y, const QString& text, const QRect* clip, bool opaque) {
-  QFontMetrics fm(f);
+// The characters handed to the font engine as runs to measure or draw:
+// what text cost, counted where it is spent.
+long long g_nCharsShaped = 0;
+int Advance(const QFontMetrics& fm, const QString& s) {
+  g_nCharsShaped += s.size();
+  return fm.horizontalAdvance(s);
+}
+template <class Point>
+void DrawRun(QPainter& p, const Point& at, const QString& s) {
+  g_nCharsShaped += s.size();
+  p.drawText(at, s);
+}
+
+// A line longer than this is measured and drawn by its characters' own
+// advances, set without kerning or shaping (which would take the whole
+// line): only the characters that can meet what shows are drawn, so a line
+// of a megabyte costs what a window shows of it, whoever draws it.
+constexpr qsizetype kLongLine = 2048;
+// Such a line is drawn in pieces that start at fixed places, so that
+// paints of parts of it meet where they join.
+constexpr qsizetype kLinePiece = 256;
+
+bool IsLongLine(const QString& line) { return line.size() > kLongLine; }
+
+// The font a long line is set in: each character at its own advance.
+QFont LongLineFont(QFont f) {
+  f.setKerning(false);
+  f.setStyleStrategy(QFont::StyleStrategy(f.styleStrategy() | QFont::PreferNoShaping));
+  return f;
+}
+
+// The advances of a font's characters, each looked up once.
+class CCharAdvances {
+public:
+  explicit CCharAdvances(const QFont& f) : m_fm(LongLineFont(f)) { m_ascii.fill(-1); }
+  // The advance of the character at i (a surrogate pair counts as one); i
+  // moves past it.
+  qreal Next(const QString& s, qsizetype& i) {
+    const QChar c = s[i++];
+    if (c.unicode() < m_ascii.size()) {
+      qreal& a = m_ascii[c.unicode()];
+      if (a < 0) a = m_fm.horizontalAdvance(c);
+      return a;
+    }
+    if (c.isHighSurrogate() && i < s.size() && s[i].isLowSurrogate()) return m_fm.horizontalAdvance(s.mid(++i - 2, 2));
+    const auto it = m_other.find(c.unicode());
+    if (it != m_other.end()) return it->second;
+    return m_other[c.unicode()] = m_fm.horizontalAdvance(c);
+  }
+  qreal Width(const QString& s) {
+    qreal w = 0;
+    for (qsizetype i = 0; i < s.size();) w += Next(s, i);
+    return w;
+  }
+  // Room on either side for glyphs that reach past their advance.
+  qreal Margin() const { return 2 * m_fm.height(); }
+
+private:
+  QFontMetricsF m_fm;
+  std::array<qreal, 128> m_ascii;
+  std::unordered_map<char16_t, qreal> m_other;
+};
+
+// The width of one line as it is drawn: a long line's as the sum of its
+// characters' advances, which it is placed by.
+qreal LineWidthF(const QString& line, const QFont& f, const QFontMetrics& fm) {
+  if (!IsLongLine(line)) return Advance(fm, line);
+  return CCharAdvances(f).Width(line);
+}
+int LineWidth(const QString& line, const QFont& f, const QFontMetrics& fm) {
+  return int(std::ceil(LineWidthF(line, f, fm)));
+}
+
+// The part of a long line that can meet what shows, lo to hi pixels along
+// the line from its start: the characters [from, to), starting x pixels
+// along.
+struct CLinePiece {
+  qsizetype from = 0, to = 0;
+  qreal x = 0;
+};
+CLinePiece PieceWithin(const QString& line, CCharAdvances& advances, qreal lo, qreal hi) {
+  CLinePiece piece;
+  lo -= advances.Margin();
+  hi += advances.Margin();
+  qsizetype i = 0;
+  qreal x = 0;
+  bool bStarted = false;
+  while (i < line.size() && x <= hi) {
+    // One piece: from i to the next fixed place (a pair is not split).
+    const qsizetype start = i;
+    const qreal xStart = x;
+    qsizetype end = std::min(line.size(), (i / kLinePiece + 1) * kLinePiece);
+    while (i < end) x += advances.Next(line, i);
+    if (x < lo) continue;
+    if (!bStarted) {
+      bStarted = true;
+      piece.from = start;
+      piece.x = xStart;
+    }
+    piece.to = i;
+  }
+  return piece;
+}
+
+// How many characters at the end of a long line reach past width (a
+// surrogate pair is not split).
+qsizetype EndWithin(const QString& line, CCharAdvances& advances, qreal width) {
+  qsizetype i = line.size();
+  for (qreal x = 0; i > 0 && x <= width + advances.Margin();) {
+    qsizetype at = i - 1;
+    if (at > 0 && line[at].isLowSurrogate() && line[at - 1].isHighSurrogate()) --at;
+    qsizetype next = at;
+    x += advances.Next(line, next);
+    i = at;
+  }
+  return line.size() - i;
+}
+
+// The stretch lo to hi along a line that starts at device point (x, y) and
+// runs at the escapement (tenths of a degree) which the rectangle covers.
+std::pair<qreal, qreal> StretchAlong(const QRect& r, qreal x, qreal y, int esc) {
+  const double a = esc / 10.0 * M_PI / 180.0, c = std::cos(a), s = std::sin(a);
+  qreal lo = std::numeric_limits<qreal>::max(), hi = std::numeric_limits<qreal>::lowest();
+  for (const QPoint& corner : {r.topLeft(), r.topRight() + QPoint(1, 0), r.bottomLeft() + QPoint(0, 1),
+                               r.bottomRight() + QPoint(1, 1)}) {
+    // The line runs along (cos a, -sin a) on the device.
+    const qreal t = (corner.x() - x) * c - (corner.y() - y) * s;
+    lo = std::min(lo, t);
+    hi = std::max(hi, t);
+  }
+  return {lo, hi};
+}
+
+// Draws text at device position (x, y) = top-left of the text cell (a long
+// line's x may lie between pixels, where its advances put it); width is the
+// text's, for the opaque background. A long line draws only what can meet
+// the reach.
+void DrawTextAt(CDCData* d, const QFont& f, qreal x, int y, const QString& text, const QRect* clip, bool opaque,
+                int width) {
+  const bool bLong = IsLongLine(text);
+  const QFont font = bLong ? LongLineFont(f) : f;
+  QFontMetrics fm(font);
   Paint p(d);
   if (!p) return;
   if (clip) p->setClipRect(*clip, Qt::IntersectClip);
-  int esc = Escapement(d);
+  QRect reach = Reach(d);
+  if (clip) reach &= *clip;
+  const int esc = Escapement(d);
+  const auto [lo, hi] = StretchAlong(reach, x, y, esc);
   if (esc) {
     p->translate(x, y);
     p->rotate(-esc / 10.0);
     x = y = 0;
   }
-  if (opaque) p->fillRect(QRect(x, y, fm.horizontalAdvance(text), fm.ascent() + fm.descent()), Color(d->st.bk));
-  p->setFont(f);
+  if (opaque) p->fillRect(QRectF(x, y, width, fm.ascent() + fm.descent()), Color(d->st.bk));
+  p->setFont(font);
   p->setPen(Color(d->st.text));
-  p->drawText(QPoint(x, y + fm.ascent()), text);
+  if (!bLong) {
+    DrawRun(*p, QPointF(x, y + fm.ascent()), text);
+    return;
+  }
+  if (reach.isEmpty()) return;
+  CCharAdvances advances(f);
+  const CLinePiece piece = PieceWithin(text, advances, lo, hi);
+  if (piece.to > piece.from)
+    DrawRun(*p, QPointF(x + piece.x, y + fm.ascent()), text.mid(piece.from, piece.to - piece.from));
 }
 }  // namespace
 
@@ -1151,6 +1301,8 @@ BOOL AfxGetPrinterPage(HDC hdc, AFX_PRINTER_PAGE* page) {
   if (page) *page = *d->page;
   return TRUE;
 }
+
+long long AfxTextCharsShaped() { return g_nCharsShaped; }
 
 std::vector<int> AfxCharacterEnds(LPCSTR s, int nBytes) {
   std::vector<int> ends;
@@ -2100,7 +2252,7 @@ CSize CDC::GetTextExtent(LPCSTR s, int n) const {
     return CSize(LogicalX(d->st, MarlettCell(d) * int(text.size())), LogicalY(d->st, MarlettCell(d)));
   QFont f = FontOf(d);
   QFontMetrics fm(f);
-  return CSize(LogicalX(d->st, fm.horizontalAdvance(text)), LogicalY(d->st, fm.ascent() + fm.descent()));
+  return CSize(LogicalX(d->st, LineWidth(text, f, fm)), LogicalY(d->st, fm.ascent() + fm.descent()));
 }
 BOOL GetTextExtentPoint32A(HDC hdc, LPCSTR s, int c, LPSIZE sz) {
   CDC* dc = CDC::FromHandle(hdc);
@@ -2151,16 +2303,22 @@ BOOL CDC::ExtTextOut(int x, int y, UINT opts, LPCRECT lpRect, LPCSTR s, UINT n, 
   UINT align = d->st.align;
   POINT pos = (align & TA_UPDATECP) ? d->st.cur : POINT{x, y};
   QPoint dp = ToDevice(d->st, pos.x, pos.y);
-  int width = fm.horizontalAdvance(text);
-  int dx = dp.x(), dy = dp.y();
-  if ((align & TA_CENTER) == TA_CENTER) dx -= width / 2;
-  else if (align & TA_RIGHT) dx -= width;
+  // A long line left-aligned on a transparent background needs no width.
+  const bool bOpaque = d->st.bkMode == OPAQUE && !(opts & ETO_OPAQUE);
+  const bool bLong = IsLongLine(text);
+  const qreal widthF = !bLong || bOpaque || (align & (TA_CENTER | TA_RIGHT | TA_UPDATECP)) ? LineWidthF(text, f, fm) : 0;
+  const int width = int(std::ceil(widthF));
+  // A long line is placed by its advances, to the fraction of a pixel.
+  qreal dx = dp.x();
+  int dy = dp.y();
+  if ((align & TA_CENTER) == TA_CENTER) dx -= bLong ? widthF / 2 : width / 2;
+  else if (align & TA_RIGHT) dx -= bLong ? widthF : width;
   if ((align & TA_BASELINE) == TA_BASELINE) dy -= fm.ascent();
   else if (align & TA_BOTTOM) dy -= fm.ascent() + fm.descent();
   QRect clip;
   bool clipped = (opts & ETO_CLIPPED) && lpRect;
   if (clipped) clip = ToDeviceRect(d->st, lpRect->left, lpRect->top, lpRect->right, lpRect->bottom);
-  DrawTextAt(d, f, dx, dy, text, clipped ? &clip : nullptr, d->st.bkMode == OPAQUE && !(opts & ETO_OPAQUE));
+  DrawTextAt(d, f, dx, dy, text, clipped ? &clip : nullptr, bOpaque, width);
   if (align & TA_UPDATECP) {
     if ((align & TA_CENTER) != TA_CENTER) d->st.cur.x += (align & TA_RIGHT) ? -width : width;
   }
@@ -2199,7 +2357,7 @@ QString StripPrefix(const QString& in, int* underline) {
 bool WrapLine(const QString& para, const QFontMetrics& fm, const QFontMetricsF& fmf, int width, QStringList& out,
               qsizetype nMaxLines) {
   if (para.isEmpty()) { out << QString(); return true; }
-  const auto fits = [&](qsizetype from, qsizetype n) { return fm.horizontalAdvance(para.mid(from, n)) <= width; };
+  const auto fits = [&](qsizetype from, qsizetype n) { return Advance(fm, para.mid(from, n)) <= width; };
   // Advances of the characters most text is made of, looked up once; a
   // measured text's width is the sum of its advances, rounded.
   std::array<qreal, 128> ascii;
@@ -2344,8 +2502,8 @@ struct TextLayout {
   std::vector<int> widths;  // -1: not measured yet
   int underline = -1;
   qsizetype nMaxLines = 0;  // the lines asked for when laid out
-  int Width(int i, const QFontMetrics& fm) {
-    if (widths[size_t(i)] < 0) widths[size_t(i)] = fm.horizontalAdvance(lines[i]);
+  int Width(int i, const QFont& f, const QFontMetrics& fm) {
+    if (widths[size_t(i)] < 0) widths[size_t(i)] = LineWidth(lines[i], f, fm);
     return widths[size_t(i)];
   }
   // The widest line's width when every line was measured, else past any.
@@ -2469,20 +2627,29 @@ int CDC::DrawTextLines(LPCSTR lpszString, int nCount, LPRECT lpRect, UINT fmt, l
   if (ellipsis && !(fmt & DT_CALCRECT)) {
     elided = layout.lines.mid(0, nShown);
     for (QString& l : elided) {
-      if (fm.horizontalAdvance(l) <= box.width()) continue;
+      // Of a long line only what reaches past the box matters: its start,
+      // and for a path its end as well.
+      if (IsLongLine(l)) {
+        CCharAdvances advances(f);
+        const qsizetype nStart = PieceWithin(l, advances, 0, box.width()).to;
+        const qsizetype nEnd = (fmt & DT_PATH_ELLIPSIS) ? EndWithin(l, advances, box.width()) : 0;
+        if (nStart + nEnd < l.size()) l = l.left(nStart) + l.right(nEnd);
+      }
+      if (LineWidth(l, f, fm) <= box.width()) continue;
       Qt::TextElideMode mode = (fmt & DT_PATH_ELLIPSIS) ? Qt::ElideMiddle : Qt::ElideRight;
+      g_nCharsShaped += l.size();
       QString e = fm.elidedText(l, mode, box.width());
       if (mode == Qt::ElideRight) {
         // GDI writes three periods.
         if (e.endsWith(QChar(0x2026))) { e.chop(1); e += QLatin1String("..."); }
-        while (fm.horizontalAdvance(e) > box.width() && e.size() > 3) e.remove(e.size() - 4, 1);
+        while (Advance(fm, e) > box.width() && e.size() > 3) e.remove(e.size() - 4, 1);
       }
       l = e;
     }
   }
   const auto lineAt = [&](int i) -> const QString& { return ellipsis && !(fmt & DT_CALCRECT) ? elided[i] : layout.lines[i]; };
   const auto widthAt = [&](int i) {
-    return ellipsis && !(fmt & DT_CALCRECT) ? fm.horizontalAdvance(elided[i]) : layout.Width(i, fm);
+    return ellipsis && !(fmt & DT_CALCRECT) ? LineWidth(elided[i], f, fm) : layout.Width(i, f, fm);
   };
   int totalH = lineH * nShown;
 
@@ -2524,10 +2691,25 @@ int CDC::DrawTextLines(LPCSTR lpszString, int nCount, LPRECT lpRect, UINT fmt, l
     else if (fmt & DT_RIGHT) x = box.left() + box.width() - w;
     if (d->st.bkMode == OPAQUE) p->fillRect(QRect(x, ly, w, fm.ascent() + fm.descent()), Color(d->st.bk));
     p->setPen(Color(d->st.text));
-    p->drawText(QPoint(x, ly + fm.ascent()), l);
+    if (IsLongLine(l)) {
+      // What of a long line can meet the reach, in its own font, placed by
+      // its advances to the fraction of a pixel.
+      CCharAdvances advances(f);
+      const qreal wF = (fmt & (DT_CENTER | DT_RIGHT)) ? advances.Width(l) : 0;
+      const qreal xF = (fmt & DT_CENTER) ? box.left() + (box.width() - wF) / 2
+                       : (fmt & DT_RIGHT) ? box.left() + box.width() - wF : qreal(box.left());
+      const CLinePiece piece = PieceWithin(l, advances, reach.left() - xF, reach.right() + 1 - xF);
+      if (piece.to > piece.from) {
+        p->setFont(LongLineFont(f));
+        DrawRun(*p, QPointF(xF + piece.x, ly + fm.ascent()), l.mid(piece.from, piece.to - piece.from));
+        p->setFont(f);
+      }
+    } else {
+      DrawRun(*p, QPoint(x, ly + fm.ascent()), l);
+    }
     if (i == 0 && underline >= 0 && underline < l.size() && !(fmt & DT_HIDEPREFIX)) {
-      int ux = x + fm.horizontalAdvance(l.left(underline));
-      int uw = fm.horizontalAdvance(l.mid(underline, 1));
+      int ux = x + LineWidth(l.left(underline), f, fm);
+      int uw = Advance(fm, l.mid(underline, 1));
       p->fillRect(QRect(ux, ly + fm.ascent() + 1, uw, 1), Color(d->st.text));
     }
   }

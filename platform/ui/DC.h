@@ -58,6 +58,10 @@ QImage AfxScaledPart(const QImage& image, const QSize& size, const QRect& part, 
 // byte offsets in order, the last one nBytes. A byte that starts no valid
 // sequence is a character of its own. Text is cut only at these offsets.
 std::vector<int> AfxCharacterEnds(LPCSTR s, int nBytes);
+// The characters the DC has handed to the font engine as runs to measure or
+// draw since the program started: what a paint of text cost, counted, for
+// tests and benchmarks to bound.
+long long AfxTextCharsShaped();
 // A bitmap over image's own pixels, made 32-bit in place where they are
 // not: a large picture kept as a bitmap is not copied to be one.
 HBITMAP AfxBitmapFromImage(QImage image);

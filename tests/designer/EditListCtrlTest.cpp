@@ -7,6 +7,7 @@
 #include <QTreeWidget>
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "../ui/UiTest.h"
@@ -305,11 +306,16 @@ TEST_F(DesignerEditListTest, ColoursAreRecordedAndLongTextsEndInDots) {
   const Case cases[] = {
       {"SHORT", 150, 12}, {"A VERY LONG COLUMN TEXT THAT NEVER FITS", 150, 12},
       {"中華民國臺灣省臺北市中正區重慶南路一段", 120, 4}, {"", 10, 12}, {"WIDE", 1, 12},
+      // The longest text a list cell holds.
+      {CString(std::string(4095, 'w').c_str()), 100, 12},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.text.GetString());
+    SCOPED_TRACE(c.text.Left(40).GetString());
     BOOL bShort = FALSE;
+    // Found by halving: a few measures of the text, not one a character.
+    const long long nShapedBefore = AfxTextCharsShaped();
     const CString shown = TruncateWithEllipsis(&dc, c.text, c.width, c.margin, &bShort);
+    EXPECT_LT(AfxTextCharsShaped() - nShapedBefore, 16 * (c.text.GetLength() + 16));
     const bool fits = c.text.IsEmpty() || dc.GetTextExtent(c.text).cx + c.margin <= c.width;
     EXPECT_EQ(bool(bShort), !fits);
     if (fits) {

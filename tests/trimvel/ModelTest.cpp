@@ -8,10 +8,12 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "../PeakMemory.h"
 #include "FormLibSupport.h"
 #include "trimvel/DrawObs.h"
+#include "ui/DC.h"
 #include "ui/GdiObject.h"
 #include "velmora/VelmoraRes.h"
 
@@ -209,6 +211,12 @@ public:
         }
     return box;
   }
+  std::vector<COLORREF> Pixels() {
+    std::vector<COLORREF> all;
+    for (int y = 0; y < m_h; ++y)
+      for (int x = 0; x < m_w; ++x) all.push_back(dc.GetPixel(x, y));
+    return all;
+  }
   CDC dc;
 
 private:
@@ -244,6 +252,38 @@ TEST(FormLibPaint, RotatedTextTurnsItsInk) {
   EXPECT_GT(b.Height(), 2 * b.Width());
   EXPECT_NEAR(b.CenterPoint().x, 100, 6);
   EXPECT_NEAR(b.CenterPoint().y, 100, 6);
+
+  // A turned text of a megabyte costs what crosses the box: the font engine
+  // sees a few thousand characters of it, painted as the library's text
+  // (turned about the line's middle) or as the programs' label, which draws
+  // from the line's start what the same label of a few thousand characters
+  // draws.
+  std::string big;
+  while (big.size() < (1u << 20)) big += "MMMMMMMM ";
+  for (const LONG angle : {LONG(900), LONG(450), LONG(1800), LONG(2700)}) {
+    SCOPED_TRACE(angle);
+    CTextOb whole, start;
+    for (CTextOb* t : {&whole, &start}) {
+      t->SetRect(CRect(20, 20, 180, 180));
+      SetTextFont(*t, 14);
+      t->m_nRotation = angle;
+      t->SetAlign(TA_LEFT);
+    }
+    whole.SetText(big.c_str());
+    start.SetText(big.substr(0, 4000).c_str());
+    Canvas library(200, 200), label(200, 200), startLabel(200, 200);
+    long long nShapedBefore = AfxTextCharsShaped();
+    whole.Paint(&library.dc);
+    EXPECT_LT(AfxTextCharsShaped() - nShapedBefore, 16384);
+    EXPECT_NEAR(library.Ink().CenterPoint().x, 100, 8);
+    EXPECT_NEAR(library.Ink().CenterPoint().y, 100, 8);
+    nShapedBefore = AfxTextCharsShaped();
+    whole.PaintLabel(&label.dc);
+    EXPECT_LT(AfxTextCharsShaped() - nShapedBefore, 16384);
+    start.PaintLabel(&startLabel.dc);
+    EXPECT_FALSE(label.Ink().IsRectEmpty());
+    EXPECT_EQ(label.Pixels(), startLabel.Pixels());
+  }
 }
 
 TEST(FormLibPaint, ZoomScalesEveryKind) {

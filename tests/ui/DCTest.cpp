@@ -7,6 +7,7 @@
 #include <cstring>
 #include <functional>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "../PeakMemory.h"
@@ -591,6 +592,93 @@ TEST_F(DCTest, DrawTextAlignsMeasuresAndShortens) {
   c.dc.DrawText("&File", -1, &a, DT_CALCRECT | DT_SINGLELINE);
   c.dc.DrawText("File", -1, &b, DT_CALCRECT | DT_SINGLELINE);
   EXPECT_EQ(a.Width(), b.Width());
+}
+
+// A line of a megabyte shows what the same line cut to a few thousand
+// characters shows wherever it is drawn: from the left, right-aligned
+// (against its end), turned, cut short with dots (at its end, or in its
+// middle against its start and end), and painted in parts that meet where
+// a whole paint has them. The DC lays out and draws only what can show of
+// it: what it hands the font engine is a few thousand characters, not the
+// megabyte, and measuring the line hands it none.
+TEST_F(DCTest, ALongLineShowsWhatItsShowingPartShows) {
+  const COLORREF white = RGB(255, 255, 255);
+  std::string line;
+  while (line.size() < (1u << 20)) line += "0123456789 Mixed words, ";
+  line += "THE END";
+  const CString whole(line.c_str()), start(line.substr(0, 3000).c_str()),
+      end(line.substr(line.size() - 3000).c_str());
+  const auto pixels = [&](int w, int h, int nEscapement, const std::function<void(CDC&)>& draw) {
+    Canvas c(w, h);
+    c.Clear(white);
+    CFont font;
+    font.CreateFont(-14, 0, nEscapement, nEscapement, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, "MS Sans Serif");
+    CFont* pOld = c.dc.SelectObject(&font);
+    c.dc.SetBkMode(TRANSPARENT);
+    draw(c.dc);
+    c.dc.SelectObject(pOld);
+    return c.Bits();
+  };
+  const auto textOut = [](int x, int y, UINT align, const CString& text) {
+    return [=](CDC& dc) {
+      dc.SetTextAlign(align);
+      dc.TextOut(x, y, text);
+    };
+  };
+  const auto drawText = [](UINT fmt, const CString& text) {
+    return [=](CDC& dc) {
+      CRect rc(5, 5, 195, 25);
+      dc.DrawText(text, &rc, fmt | DT_NOPREFIX);
+    };
+  };
+  struct Row {
+    const char* what;
+    int w, h, nEscapement;
+    std::function<void(CDC&)> drawWhole, drawPart;
+  } rows[] = {
+      {"from the left", 200, 30, 0, textOut(10, 5, TA_LEFT | TA_TOP, whole), textOut(10, 5, TA_LEFT | TA_TOP, start)},
+      {"from far to the left", 200, 30, 0, textOut(-20000, 5, TA_LEFT | TA_TOP, whole),
+       textOut(-20000, 5, TA_LEFT | TA_TOP, start)},
+      {"right-aligned", 200, 30, 0, textOut(190, 5, TA_RIGHT | TA_TOP, whole), textOut(190, 5, TA_RIGHT | TA_TOP, end)},
+      {"turned upwards", 30, 200, 900, textOut(5, 190, TA_LEFT | TA_TOP, whole),
+       textOut(5, 190, TA_LEFT | TA_TOP, start)},
+      {"in a box", 200, 30, 0, drawText(DT_SINGLELINE | DT_VCENTER, whole), drawText(DT_SINGLELINE | DT_VCENTER, start)},
+      {"in a box, right", 200, 30, 0, drawText(DT_SINGLELINE | DT_RIGHT, whole), drawText(DT_SINGLELINE | DT_RIGHT, end)},
+      {"with dots", 200, 30, 0, drawText(DT_SINGLELINE | DT_END_ELLIPSIS, whole),
+       drawText(DT_SINGLELINE | DT_END_ELLIPSIS, start)},
+      {"with dots in the middle", 200, 30, 0, drawText(DT_SINGLELINE | DT_PATH_ELLIPSIS, whole),
+       drawText(DT_SINGLELINE | DT_PATH_ELLIPSIS, start + end)},
+  };
+  for (const Row& r : rows) {
+    const long long nShapedBefore = AfxTextCharsShaped();
+    const std::vector<BYTE> bits = pixels(r.w, r.h, r.nEscapement, r.drawWhole);
+    EXPECT_LT(AfxTextCharsShaped() - nShapedBefore, 8192) << r.what;
+    EXPECT_EQ(bits, pixels(r.w, r.h, r.nEscapement, r.drawPart)) << r.what;
+    EXPECT_NE(bits, pixels(r.w, r.h, r.nEscapement, [](CDC&) {})) << r.what << ": nothing drawn";
+    // Two halves, each clipped, make the whole paint.
+    EXPECT_EQ(bits, pixels(r.w, r.h, r.nEscapement, [&](CDC& dc) {
+      for (const CRect& half : {CRect(0, 0, r.w / 2 + 3, r.h / 2 + 3), CRect(r.w / 2 + 3, r.h / 2 + 3, r.w, r.h),
+                                CRect(r.w / 2 + 3, 0, r.w, r.h / 2 + 3), CRect(0, r.h / 2 + 3, r.w / 2 + 3, r.h)}) {
+        CRgn rgn;
+        rgn.CreateRectRgnIndirect(&half);
+        dc.SelectClipRgn(&rgn);
+        r.drawWhole(dc);
+      }
+      dc.SelectClipRgn(nullptr);
+    })) << r.what << ": painted in parts";
+  }
+  // Measured as it is drawn: by its characters' advances.
+  Canvas c;
+  CFont font;
+  font.CreateFont(-14, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, "MS Sans Serif");
+  c.dc.SelectObject(&font);
+  const CString zeros(std::string(400000, '0').c_str()), half(std::string(200000, '0').c_str());
+  const long long nShapedBefore = AfxTextCharsShaped();
+  EXPECT_NEAR(c.dc.GetTextExtent(zeros).cx, 2 * c.dc.GetTextExtent(half).cx, 1);
+  CRect calc(0, 0, 0, 0);
+  c.dc.DrawText(zeros, &calc, DT_CALCRECT | DT_SINGLELINE);
+  EXPECT_EQ(calc.Width(), c.dc.GetTextExtent(zeros).cx);
+  EXPECT_LT(AfxTextCharsShaped() - nShapedBefore, 1024);
 }
 
 struct CFontsSeen {
