@@ -333,8 +333,16 @@ public:
   // it goes when the row is written or left.
   void KeepStoredLobCopy(CVyrColumn* pColumn);
   void ReleaseStoredLobCopy(const CVyrColumn* pColumn);
-  // That copy's file; empty when none was taken.
+  // The value the column's write must find in the table: that copy, else
+  // the bytes its launched file held when fetched; empty when neither.
   CString StoredLobCopyOf(const CVyrColumn* pColumn) const;
+  // The values as read of large objects fetched into files to be opened
+  // in another program (a form's control, a grid cell, a list's row): a
+  // copy of each file as fetched, so that a write of the file is compared
+  // with what the table holds then. A file keeps its name but may take its
+  // type's extension on the way, so the name without it is the key.
+  void RecordLobAsRead(const CString& strFile);
+  CString LobAsReadOf(const CString& strFile) const;
   // Revert Values for a large object: the control shows the stored value.
   void RevertLobValue(CVyrColumn* pColumn, CCorvelOb* pOb);
   // The end of the unit of work (a rollback, or a commit once the commit
@@ -821,6 +829,7 @@ private:
   CStringArray m_tempFiles;
   std::map<const CVyrColumn*, CString> m_shownLobFiles;
   std::map<const CVyrColumn*, CString> m_storedLobCopies;
+  std::map<CString, CString> m_lobsAsRead;  // a launched file's name without its extension -> its copy
   int m_nInitWidth = 0;
   int m_nInitHeight = 0;
   BOOL m_bRefreshOnParentChange = TRUE;

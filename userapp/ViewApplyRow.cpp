@@ -698,6 +698,35 @@ int COrlundView::ApplyRowChange(CRowChangeRequest* pRequest, CRelatedTables* pGr
       tell(EngineString(IDS_APPLY_ROW_CHANGED), MB_OK | MB_ICONEXCLAMATION);
       return req.bShowMessages ? 7 : -5;
     };
+    // A large object opened in another program is written over the value
+    // it was read as, which the view kept: a row that holds another value
+    // now (another user's) is not changed without the user's word, by
+    // whichever statement the change runs, a static section's too.
+    std::vector<INT_PTR> launched;
+    if (nCode == CRowChangeRequest::kUpdate && bCountable && !strWhere.IsEmpty()) {
+      CString strLobWhere = strWhere;
+      std::vector<CWhereValue> lobValues = whereValues;
+      for (INT_PTR i = 0; i < n; ++i) {
+        const CRequestColumn& c = columns[size_t(i)];
+        const BOOL bNull = newValues[i] == strEnterNull || newValues[i] == strDisplayNull;
+        const CString strRead = c.IsLob() && !bNull ? LobAsReadOf(newValues[i]) : CString();
+        if (strRead.IsEmpty()) continue;
+        auto pScratch = std::make_unique<CVyrColumn>(this);
+        pScratch->SetSqlType(short(c.nType | 1));
+        CWhereValue value;
+        value.pColumn = pScratch.get();
+        value.strValue = strRead;
+        lobValues.push_back(value);
+        scratchColumns.push_back(std::move(pScratch));
+        strLobWhere += " AND " + c.strName + "=?";
+        launched.push_back(i);
+      }
+      if (!launched.empty()) {
+        const long nRows = CountRowsToChange(*this, strTable, strLobWhere, lobValues);
+        if (nRows < 0) return finish(7);
+        if (nRows == 0) return finish(rowGone());
+      }
+    }
     if (nCode != CRowChangeRequest::kInsert && !req.bSeveralRows && !bByKey && bCountable) {
       const long nRows = CountRowsToChange(*this, strTable, strWhere, whereValues);
       if (nRows < 0) return finish(7);
@@ -783,6 +812,8 @@ int COrlundView::ApplyRowChange(CRowChangeRequest* pRequest, CRelatedTables* pGr
       return finish(7);
     }
     UnitOfWork().Wrote(req.bSeveralRows ? int(nChanged) : 1);
+    // The launched files written are what the table holds now.
+    for (const INT_PTR i : launched) RecordLobAsRead(newValues[i]);
 
     // Confirmations, asked once the statement ran and the busy state ended.
     if (pBusy) pBusy->End();

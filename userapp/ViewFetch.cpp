@@ -344,7 +344,38 @@ void COrlundView::ReleaseStoredLobCopy(const CVyrColumn* pColumn) {
 
 CString COrlundView::StoredLobCopyOf(const CVyrColumn* pColumn) const {
   auto it = m_storedLobCopies.find(pColumn);
-  return it == m_storedLobCopies.end() ? CString() : it->second;
+  if (it != m_storedLobCopies.end()) return it->second;
+  // A value opened in another program, not shown in a viewer.
+  return pColumn->IsLob() && pColumn->GetLobState() != CVyrColumn::lobNone && !pColumn->IsNewFile()
+             ? LobAsReadOf(pColumn->GetEditText())
+             : CString();
+}
+
+namespace {
+// A launched file's key: its name without the extension its type gives it.
+CString LobFileStem(const CString& strFile) {
+  const int nSlash = strFile.ReverseFind('/');
+  const int nDot = strFile.ReverseFind('.');
+  return nDot > nSlash + 1 ? strFile.Left(nDot) : strFile;
+}
+}  // namespace
+
+void COrlundView::RecordLobAsRead(const CString& strFile) {
+  if (strFile.IsEmpty()) return;
+  const CString strKey = LobFileStem(strFile);
+  if (auto it = m_lobsAsRead.find(strKey); it != m_lobsAsRead.end()) {
+    const CString strOld = it->second;
+    m_lobsAsRead.erase(it);
+    ReleaseTempFile(strOld);
+  }
+  CString strCopy;
+  if (CopyLobFileToTemp(strFile, strCopy)) m_lobsAsRead[strKey] = strCopy;
+}
+
+CString COrlundView::LobAsReadOf(const CString& strFile) const {
+  if (strFile.IsEmpty()) return CString();
+  auto it = m_lobsAsRead.find(LobFileStem(strFile));
+  return it == m_lobsAsRead.end() ? CString() : it->second;
 }
 
 void COrlundView::RevertLobValue(CVyrColumn* pColumn, CCorvelOb* pOb) {

@@ -21,6 +21,7 @@
 #include "foundations/SqlTypes.h"
 #include "foundations/VyrColumn.h"
 #include "kolt/KoltDispatchIds.h"
+#include "runtime/VwLOBImage.h"
 #include "userapp/OrlundView.h"
 #include "velmora/CorvelOb.h"
 
@@ -268,6 +269,11 @@ BOOL COrlundView::LaunchValue(int nMode, short nSqlType, VARIANT* pValue, CStrin
     }
     CString strFile;
     VariantToText(strFile, result);
+    // A file that another program may change is written back over the
+    // value it was read as: the view keeps that value for the write to
+    // compare. A viewer keeps its own copy, before its file is first
+    // written.
+    if (!dynamic_cast<orlund::CVwLOBImageOb*>(pListOb)) RecordLobAsRead(strFile);
     if (pFile) *pFile = strFile;
     if (nMode == 1) return TRUE;
   }

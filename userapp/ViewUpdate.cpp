@@ -214,7 +214,7 @@ void COrlundView::UpdateRow() {
       // kept, is compared with them: another user may have stored another
       // value since, which this one must not overwrite. Only the change by
       // old values compares.
-      if (pColumn->IsLob() && !bPackage && !StoredLobCopyOf(pColumn).IsEmpty()) bSearched = TRUE;
+      if (pColumn->IsLob() && !StoredLobCopyOf(pColumn).IsEmpty()) bSearched = TRUE;
       if (pColumn->GetEditText() == strEnterDefault) {
         frame.Restore();
         EngineMessageBox(IDS_ENG_DEFAULT_ONLY_ON_INSERT, MB_OK | MB_ICONEXCLAMATION);
@@ -365,8 +365,15 @@ void COrlundView::UpdateRow() {
         if (!pCtrl || kind == VyrControlKind::button) continue;
         if (pColumn->IsLobLike() && pColumn->GetEditText() != strEnterNull) {
           const CString strBefore = StoredLobCopyOf(pColumn);
-          if (!pColumn->IsLob() || bPackage || strBefore.IsEmpty()) continue;
+          if (!pColumn->IsLob() || strBefore.IsEmpty()) continue;
           if (!strWhere.IsEmpty()) strWhere += " AND ";
+          if (bPackage) {
+            // The section compares the value as read with its indicator.
+            if (!variables.Bind(pColumn, strBefore, FALSE) || !variables.BindIndicator(FALSE)) return;
+            strWhere += StaticRowPredicate(pColumn->GetColumnName(), "=", CString());
+            whereValues.push_back({pColumn, strBefore, FALSE, TRUE});
+            continue;
+          }
           if (!variables.Bind(pColumn, strBefore, FALSE)) return;
           strWhere += pColumn->GetColumnName() + "=?";
           whereValues.push_back({pColumn, strBefore, FALSE, FALSE});
@@ -473,6 +480,12 @@ void COrlundView::UpdateRow() {
     return;
   }
   step.Keep();
+  // A launched file written is what the table holds now: the next write
+  // of it compares with that.
+  for (INT_PTR i = 0; i < m_boundColumns.GetSize(); ++i) {
+    auto* pColumn = static_cast<CVyrColumn*>(m_boundColumns[i]);
+    if (pColumn->IsLob() && !LobAsReadOf(pColumn->GetEditText()).IsEmpty()) RecordLobAsRead(pColumn->GetEditText());
+  }
   // What the fields showed before is kept with the change: should the
   // unit of work end without it, the row shows those values again and the
   // fields what was typed, not written.

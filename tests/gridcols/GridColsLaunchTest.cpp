@@ -2,6 +2,10 @@
 // the value written once to a temporary file, the extension the column's
 // association gives (fixed, another column's text, that text mapped), the
 // checks on extensions taken from data, and a launch the shell refuses.
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+
 #include "GridColsFixture.h"
 #include "foundations/LobLaunch.h"
 #include "res/orlund/resource.h"
@@ -36,6 +40,11 @@ protected:
   void Associate(LONG nKind, const char* pszText) {
     LayoutAt(2).m_nLobKind = nKind;
     LayoutAt(2).m_strAssociation = pszText;
+  }
+  // The other program saves the file a while after it opened it.
+  static void WriteSavedLater(const std::string& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+    std::filesystem::last_write_time(path, std::filesystem::file_time_type::clock::now() + std::chrono::seconds(5));
   }
   std::vector<std::string> opened;
   INT_PTR shellResult = 42;
@@ -133,6 +142,48 @@ TEST_P(GridColsLaunchTest, TheShellsRefusalAndTheGridsHeldEdit) {
   m_pGrid->SelectRow(0);
   EXPECT_TRUE(m_pGrid->LaunchCellValue(2));
   EXPECT_EQ(ReadText(opened.back()), "first body");
+}
+
+// A value opened from a cell and saved in another program is written over
+// the value it was read as only: one that another user stored meanwhile is
+// not overwritten, the user is asked instead; with none, the edit is
+// stored, and so is a second one of the value opened again.
+TEST_P(GridColsLaunchTest, AnOutsideEditIsNotWrittenOverAnotherUsersValue) {
+  Associate(2, "txt");
+  const std::string body = "SELECT CAST(BODY AS VARCHAR(80)) FROM " + T("DOCS") + " WHERE ID = 1";
+  struct Case {
+    const char* name;
+    const char* other;   // what another user stores meanwhile, if anything
+    const char* edited;  // what the other program saves
+    const char* stored;
+  };
+  for (const Case& c : {Case{"no other change", nullptr, "edited outside", "edited outside"},
+                        Case{"opened again", nullptr, "edited twice", "edited twice"},
+                        Case{"another user's value", "another user", "edited thrice", "another user"}}) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> asked;
+    // The user edits while the question waits, then answers it.
+    SetMessageBoxPresenter([&](HWND, const MessageBoxCall& call) {
+      asked.push_back(call.text);
+      if (asked.size() > 1) return IDNO;
+      m_pView->Commit();
+      if (c.other) Exec("UPDATE " + T("DOCS") + " SET BODY = '" + std::string(c.other) + "' WHERE ID = 1");
+      WriteSavedLater(opened.back(), c.edited);
+      return IDOK;
+    });
+    m_pGrid->SetCurrentCell(2, 0);
+    EXPECT_TRUE(m_pGrid->ExecuteCommand(gridLaunch));
+    SetMessageBoxPresenter(nullptr);
+    ASSERT_FALSE(asked.empty());
+    EXPECT_NE(asked[0].find("確定"), std::string::npos);
+    if (c.other) {
+      ASSERT_EQ(asked.size(), 2u);
+      EXPECT_NE(asked[1].find("此列已由其它使用者變更或刪除"), std::string::npos) << asked[1];
+    } else {
+      EXPECT_EQ(asked.size(), 1u) << asked.back();
+    }
+    EXPECT_EQ(Rows(body), (std::vector<std::vector<std::string>>{{c.stored}}));
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, GridColsLaunchTest, ::testing::Values(Engine::Sqlite, Engine::Postgres),

@@ -5,6 +5,9 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -281,6 +284,55 @@ TEST_P(ListRowEditLobTest, ALargeObjectOpensAfterACommit) {
     QFile file(QString::fromStdString(opened[0]));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll().toStdString(), "xyz");
+  }
+}
+
+// A value opened from the dialog and saved in another program is written
+// over the value it was read as only: one that another user stored
+// meanwhile stays, the Update refused with the reason; with none, the edit
+// is stored.
+TEST_P(ListRowEditLobTest, AnOutsideEditIsNotWrittenOverAnotherUsersValue) {
+  Exec("CREATE TABLE " + T("DOC") + " (ID INTEGER NOT NULL PRIMARY KEY, BODY BLOB)");
+  Exec("INSERT INTO " + T("DOC") + " VALUES (1, X'616263')");
+  const struct {
+    const char* name;
+    const char* other;   // what another user stores meanwhile, if anything
+    const char* edited;  // what the other program saves
+    const char* stored;  // what the row holds after the Update
+  } cases[] = {
+      {"no other change", nullptr, "edited", "X'656469746564'"},
+      {"another user's value", "X'6F74686572'", "edited again", "X'6F74686572'"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string opened;
+    SetShellOpener([&](HWND, LPCSTR, LPCSTR file, LPCSTR, LPCSTR, INT) -> INT_PTR {
+      opened = file;
+      return 42;
+    });
+    auto* pOb = OpenList("DOC", "primary ID:INTEGER BODY:BLOB?", 0);
+    ASSERT_NE(pOb, nullptr);
+    auto* pView = dynamic_cast<COrlundView*>(pOb->GetCtrlWnd()->GetParent());
+    ASSERT_NE(pView, nullptr);
+    RunOnF2(*pOb, [&](CRowEditDlg& d) {
+      CModalResponder::ExpectDialog(IDD_LOB_ASSOCIATION, [](CDialog& a) {
+        a.GetDlgItem(IDC_LOB_EXTENSION)->SetWindowText("txt");
+        a.SendMessage(WM_COMMAND, IDOK, 0);
+      });
+      d.SendMessage(WM_ELC_READONLY_ROW, 1);
+      ASSERT_FALSE(opened.empty());
+      pView->Commit();
+      if (c.other) Exec("UPDATE " + T("DOC") + " SET BODY = " + c.other + " WHERE ID = 1");
+      std::ofstream(opened, std::ios::binary | std::ios::trunc) << c.edited;
+      std::filesystem::last_write_time(opened, std::filesystem::file_time_type::clock::now() + std::chrono::seconds(5));
+      if (c.other) ExpectMessageBox(IDOK, "此列已由其它使用者修改");
+      Press(d, IDC_ROW_EDIT_UPDATE);
+      EXPECT_EQ(PendingMessageBoxes(), 0u);
+    });
+    SetShellOpener(nullptr);
+    EXPECT_EQ(Rows("SELECT ID FROM " + T("DOC") + " WHERE BODY = " + c.stored),
+              (std::vector<std::vector<std::string>>{{"1"}}));
+    pView->Commit();
   }
 }
 

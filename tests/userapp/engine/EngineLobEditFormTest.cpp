@@ -5,6 +5,8 @@
 // in the viewer come back on a second connection with only their edit.
 #include <QString>
 
+#include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -19,6 +21,7 @@
 #include "ui/ModalResponder.h"
 #include "tests/grid/LobValues.h"
 #include "userapp/OrlundView.h"
+#include "userapp/ViewCommandIds.h"
 #include "win32/MessageBoxResponder.h"
 #include "win32/Shell.h"
 
@@ -42,16 +45,30 @@ protected:
     SetShellOpener(nullptr);
     FormFixture::TearDown();
   }
-  COrlundView* Open() {
+  // The form with the value in a viewer, or in an edit (bodyControl
+  // "edit") that opens it in another program; bStatic binds the form to a
+  // package whose update section sets the value.
+  COrlundView* Open(const char* bodyControl = "image 120 10 200 120", BOOL bStatic = FALSE) {
+    if (bStatic)
+      BindPackage("DOCSPKG",
+                  {{3, "UPDATE " + T("DOCS") +
+                        " SET ID=:H:IND,BODY=:H:IND WHERE (ID=:H:IND OR (:H:IND=1 AND ID IS NULL)) AND "
+                        "(BODY=:H:IND OR (:H:IND=1 AND BODY IS NULL))"}});
     COrlundView* view = OpenForm(
         "table OWNER.DOCS primary ID:INTEGER BODY:CLOB?\n"
         "edit 10 10 100 20 DOCS.ID\n"
-        "name IdBox\n"
-        "image 120 10 200 120 DOCS.BODY\n"
-        "name Body\n",
-        [](CVyrDoc& doc) {
+        "name IdBox\n" +
+            std::string(bodyControl) +
+            " DOCS.BODY\n"
+            "name Body\n",
+        [this, bStatic](CVyrDoc& doc) {
           doc.GetPanelRecord().GetTableAt(0)->SetColumns(nullptr);
           doc.GetPanelRecord().SetCommitScope(1);
+          if (bStatic) {
+            doc.GetPanelRecord().m_bStaticPackage = 1;
+            doc.GetPanelRecord().m_strPackageCollection = m_owner.c_str();
+            doc.GetPanelRecord().m_strPackageName = "DOCSPKG";
+          }
           for (INT_PTR i = 0; i < doc.GetObCount(); ++i)
             if (auto* pLob = dynamic_cast<CLOBImageCtrl*>(GetObjectCtrl(doc.GetOb(i)))) {
               pLob->GetRecord().m_nDisplay = 2;
@@ -270,6 +287,79 @@ TEST_P(LobEditFormTest, RandomTextsComeBackWithOnlyTheirEdit) {
     EXPECT_EQ(PendingMessageBoxes(), 0u);
     EXPECT_TRUE(lobvalues::IsInsertion(value, Stored(), "字")) << "at " << at << ": " << lobvalues::Printable(Stored());
     ResetMessageBoxes();
+  }
+}
+
+// A value of an edit opened in another program, by the launch action or by
+// the Edit menu's command, of a form of generated statements or of a static
+// package: an Update writes the file over the value it was read as only.
+// One that another user stored meanwhile stays, the Update refused with the
+// reason; with none, the edit is stored, and so is an edit of the value
+// opened again after it.
+TEST_P(LobEditFormTest, AValueOpenedFromAnEditIsWrittenOverTheValueReadOnly) {
+  for (const BOOL bStatic : {FALSE, TRUE}) {
+    SCOPED_TRACE(bStatic ? "static package" : "generated statements");
+    Exec("UPDATE " + T("DOCS") + " SET BODY = 'alpha' WHERE ID = 1");
+    COrlundView* view = Open("edit 120 10 200 20", bStatic);
+    ASSERT_NE(view, nullptr);
+    std::string opened;
+    SetShellOpener([&opened](HWND, LPCSTR, LPCSTR file, LPCSTR, LPCSTR, INT) -> INT_PTR {
+      opened = file;
+      return 42;
+    });
+    // The user saves in the other program after another user, if any,
+    // stored a value of the row.
+    auto editMeanwhile = [&](const char* other, const std::string& edited) {
+      view->Commit();
+      if (other) Exec("UPDATE " + T("DOCS") + " SET BODY = '" + std::string(other) + "' WHERE ID = 1");
+      WriteText(opened.c_str(), edited);
+      std::filesystem::last_write_time(opened, std::filesystem::file_time_type::clock::now() + std::chrono::seconds(5));
+    };
+    struct Case {
+      const char* name;
+      bool menu;
+      const char* other;
+    };
+    int n = 0;
+    for (const Case& c : {Case{"launch action", false, nullptr}, Case{"launch action, another user's", false, "by launch"},
+                          Case{"edit menu", true, nullptr}, Case{"edit menu, another user's", true, "by menu"}}) {
+      SCOPED_TRACE(c.name);
+      const std::string edited = "edited " + std::to_string(++n);
+      const std::string before = Stored();
+      view->Search(-1, FALSE);
+      Column(*view)->SetLobExtension("txt");
+      opened.clear();
+      if (c.menu) {
+        std::vector<std::string> asked;
+        SetMessageBoxPresenter([&](HWND, const MessageBoxCall& call) {
+          asked.push_back(call.text);
+          if (asked.size() == 1) editMeanwhile(c.other, edited);
+          return IDOK;
+        });
+        view->DoMouseDown(Ob(*view, "Body"), 1, 0, CPoint());
+        view->SendMessage(WM_COMMAND, viewids::kCmdEditLob, 0);
+        SetMessageBoxPresenter(nullptr);
+        ASSERT_FALSE(opened.empty());
+        ASSERT_EQ(asked.size(), c.other ? 2u : 1u) << asked.back();
+        EXPECT_NE(asked[0].find(kEditDone), std::string::npos) << asked[0];
+        if (c.other) {
+          EXPECT_NE(asked[1].find("在讀取之後已被變更"), std::string::npos) << asked[1];
+        }
+      } else {
+        view->LaunchControl("Body");
+        ASSERT_FALSE(opened.empty());
+        EXPECT_EQ(FileText(opened.c_str()), before);
+        editMeanwhile(c.other, edited);
+        if (c.other) ExpectMessageBox(IDOK, "在讀取之後已被變更");
+        view->UpdateRow();
+        EXPECT_EQ(PendingMessageBoxes(), 0u);
+      }
+      EXPECT_EQ(Stored(), c.other ? c.other : edited);
+      // The refused edit is the user's to take back.
+      if (c.other) view->RevertValues();
+      ResetMessageBoxes();
+    }
+    view->Commit();
   }
 }
 
