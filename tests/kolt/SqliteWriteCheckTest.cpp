@@ -38,6 +38,22 @@ class SqliteWriteCheckTest : public ::testing::Test {
     sqlite3_close(db);
   }
 
+  // The text the owner's file holds, read past the component.
+  std::string raw1(const std::string& sql) {
+    sqlite3* db = nullptr;
+    const std::string file = server_->definition().location + "/" + server_->owner() + ".db";
+    std::string out = "(none)";
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+      sqlite3_stmt* s = nullptr;
+      if (sqlite3_prepare_v2(db, sql.c_str(), -1, &s, nullptr) == SQLITE_OK && sqlite3_step(s) == SQLITE_ROW)
+        out = std::string(sqlite3_column_type(s, 0) == SQLITE_TEXT ? "" : "(not text) ") +
+              reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+      sqlite3_finalize(s);
+    }
+    sqlite3_close(db);
+    return out;
+  }
+
   Status exec(const std::string& sql) {
     auto s = conn_->newStatement();
     s->setSqlText(sql);
@@ -97,6 +113,66 @@ TEST_F(SqliteWriteCheckTest, ATableWithoutRowidsIsCheckedToo) {
   KOLT_EXPECT_OK(exec("INSERT INTO " + keyed + " VALUES (1, 'ab', 1.255)"));
   EXPECT_EQ(value("SELECT CODE FROM " + keyed + " WHERE K = 1"), "ab");
   KOLT_EXPECT_OK(conn_->commit());
+}
+
+// A decimal column holds one text per value: however a value is written
+// (a host variable's text or integer, a literal number or text, an update),
+// it is stored with exactly its column's scale of digits, as the rows
+// beside it, in a table the component made as in one a tool made.
+TEST_F(SqliteWriteCheckTest, ADecimalIsStoredWithItsColumnsScale) {
+  KOLT_ASSERT_OK(exec("CREATE TABLE " + server_->owner() + ".PAY (K INTEGER NOT NULL PRIMARY KEY, SAL DECIMAL(11,2))"));
+  KOLT_ASSERT_OK(conn_->commit());
+  const std::string pay = server_->owner() + ".PAY", staff = t();
+  using Set = std::function<Status(HostVariable&)>;
+  struct Case {
+    const char* what;
+    std::string sql;  // ?1 the key, ?2 the value when set is given
+    Set set;
+    const char* stored;
+  };
+  const Case cases[] = {
+      {"decimal host variable", "INSERT INTO " + pay + " (K, SAL) VALUES (?, ?)",
+       [](HostVariable& h) { return h.setDecimal("74000.5", 11, 1); }, "74000.50"},
+      {"integer host variable", "INSERT INTO " + pay + " (K, SAL) VALUES (?, ?)",
+       [](HostVariable& h) { return h.setInteger(74000); }, "74000.00"},
+      {"text host variable", "INSERT INTO " + pay + " (K, SAL) VALUES (?, ?)",
+       [](HostVariable& h) { return h.setVarchar("074000.5"); }, "74000.50"},
+      {"literal number", "INSERT INTO " + pay + " (K, SAL) VALUES (?, 74000.5)", nullptr, "74000.50"},
+      {"literal text", "INSERT INTO " + pay + " (K, SAL) VALUES (?, '-0.5')", nullptr, "-0.50"},
+      {"already at its scale", "INSERT INTO " + pay + " (K, SAL) VALUES (?, '73504.67')", nullptr, "73504.67"},
+      {"more digits, rounded", "INSERT INTO " + pay + " (K, SAL) VALUES (?, '1.005')", nullptr, "1.01"},
+      {"a tool's table", "INSERT INTO " + staff + " (K, EXACT) VALUES (?, ?)",
+       [](HostVariable& h) { return h.setDecimal("12.5", 5, 1); }, "12.50"},
+  };
+  int key = 10;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const bool toolTable = c.sql.find(staff) != std::string::npos;
+    const std::string column = toolTable ? "EXACT" : "SAL", table = toolTable ? "STAFF" : "PAY";
+    // Three runs: the first learns the table, the others run within a unit
+    // of work that already writes the file.
+    auto s = conn_->newStatement();
+    s->setSqlText(c.sql);
+    auto& h = s->hostVariables();
+    h.resize(c.set ? 2 : 1);
+    const int first = key + 1;
+    for (int run = 0; run < 3; ++run) {
+      KOLT_ASSERT_OK(h[0].setInteger(++key));
+      if (c.set) {
+        KOLT_ASSERT_OK(c.set(h[1]));
+      }
+      KOLT_ASSERT_OK(s->execute());
+      if (run != 1) {
+        KOLT_ASSERT_OK(conn_->commit());
+      }
+    }
+    for (int k = first; k <= key; ++k)
+      EXPECT_EQ(raw1("SELECT " + column + " FROM " + table + " WHERE K = " + std::to_string(k)), c.stored) << k;
+  }
+  // An update is held to it too.
+  KOLT_ASSERT_OK(exec("UPDATE " + pay + " SET SAL = 5 WHERE K = 11"));
+  KOLT_ASSERT_OK(conn_->commit());
+  EXPECT_EQ(raw1("SELECT SAL FROM PAY WHERE K = 11"), "5.00");
 }
 
 TEST_F(SqliteWriteCheckTest, AColumnAnotherConnectionAddsIsCheckedToo) {

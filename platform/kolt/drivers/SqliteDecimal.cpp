@@ -205,8 +205,15 @@ int fitDecimalText(std::string_view text, int precision, int scale, std::string&
     return precision > 0 && static_cast<int>(p.whole.size()) > precision - scale;
   };
   PlainDecimal p;
-  if (parsePlain(text, p) && p.fraction.size() <= static_cast<std::size_t>(std::max(scale, 0)))
-    return tooWide(p) ? -413 : 0;
+  if (parsePlain(text, p) && p.fraction.size() <= static_cast<std::size_t>(std::max(scale, 0))) {
+    if (tooWide(p)) return -413;
+    // One text per value: "74000.5" and "74000.50" are one amount, stored
+    // as the column's scale writes it, beside the rows written so.
+    std::string written = decimalTextWithScale(text, scale);
+    if (written == text) return 0;
+    out = std::move(written);
+    return 1;
+  }
   std::optional<CDecimal> d = parseAny(text);
   if (!d) return -420;
   out = d->Format(std::max(scale, 0)).GetString();

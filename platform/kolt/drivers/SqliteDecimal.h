@@ -33,9 +33,9 @@ std::string decimalTextWithScale(std::string_view stored, int scale);
 bool isDecimalTextWithScale(std::string_view stored, int scale);
 
 // Whether a value written to a DECIMAL(precision, scale) column fits, as the
-// server decides it: 0 as it is; 1 written as out (rounded half away from
-// zero to scale digits, or a form with blanks or an exponent written
-// plainly); -420 when it is no number; -413 when its integer digits exceed
+// server decides it: 0 as it is; 1 written as out (with exactly scale digits
+// after the point: rounded half away from zero, padded with zeros, or a form
+// with blanks, an exponent or leading zeros written plainly); -420 when it is no number; -413 when its integer digits exceed
 // precision - scale (precision 0: any number of them).
 int fitDecimalText(std::string_view text, int precision, int scale, std::string& out);
 
