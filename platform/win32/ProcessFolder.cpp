@@ -3,12 +3,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <mutex>
 #include <system_error>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -77,11 +79,54 @@ int AfxRemoveEndedProcessFolders() {
   return nRemoved;
 }
 
+namespace {
+
+// The folders this program made, removed with what they hold when it ends
+// normally; a child forked before it starts another program, should it end
+// instead, leaves them to the program they belong to.
+struct MadeFolders {
+  std::mutex lock;
+  pid_t owner = 0;
+  std::vector<std::string> paths;
+};
+
+MadeFolders& Made() {
+  static MadeFolders* made = new MadeFolders;  // still there when the exit handlers run
+  return *made;
+}
+
+void RemoveMadeFolders() {
+  MadeFolders& made = Made();
+  std::lock_guard<std::mutex> hold(made.lock);
+  if (made.owner != ::getpid()) return;
+  for (const std::string& dir : made.paths) {
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+  }
+  made.paths.clear();
+}
+
+void RemoveAtEnd(const std::string& dir) {
+  MadeFolders& made = Made();
+  std::lock_guard<std::mutex> hold(made.lock);
+  if (made.owner != ::getpid()) {
+    made.owner = ::getpid();
+    made.paths.clear();
+    static std::once_flag registered;
+    std::call_once(registered, [] { std::atexit(RemoveMadeFolders); });
+  }
+  if (std::find(made.paths.begin(), made.paths.end(), dir) == made.paths.end()) made.paths.push_back(dir);
+}
+
+}  // namespace
+
 std::string AfxProcessFilesDir() {
   static std::once_flag swept;
   std::call_once(swept, [] { AfxRemoveEndedProcessFolders(); });
   const std::string root = AfxProcessFilesRoot();
   if (root.empty()) return std::string();
   const std::string dir = root + "/" + std::to_string(::getpid());
-  return PrivateFolder(dir) ? dir : std::string();
+  if (!PrivateFolder(dir)) return std::string();
+  RemoveAtEnd(dir);
+  return dir;
 }

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -109,6 +110,38 @@ TEST_F(ProcessFolderTest, FoldersOfEndedProgramsGo) {
   EXPECT_TRUE(fs::exists(running / "lob-2")) << "a running program's";
   EXPECT_TRUE(fs::exists(other / "lob-2")) << "what no program made";
   EXPECT_TRUE(fs::exists(own / "lob-1")) << "this program's own";
+}
+
+// A program that ends normally takes its folder and what it holds with it;
+// one killed leaves them to the next start. A child forked from the program
+// that ends in its place leaves the program's folder alone.
+TEST_F(ProcessFolderTest, AProgramThatEndsNormallyRemovesItsFolder) {
+  fs::permissions(m_dir, fs::perms::owner_all, fs::perm_options::replace);
+  ScopedEnv xdg("XDG_RUNTIME_DIR", m_dir.string());
+  const fs::path own = AfxProcessFilesDir();
+  ASSERT_FALSE(own.empty());
+  const fs::path root = own.parent_path();
+  for (const bool normally : {true, false}) {
+    std::fflush(nullptr);
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      const std::string dir = AfxProcessFilesDir();
+      std::ofstream(dir + "/lob-1") << "shown";
+      if (normally) std::exit(0);
+      ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    const fs::path child = root / std::to_string(pid);
+    EXPECT_EQ(fs::exists(child), !normally) << (normally ? "ended normally" : "killed");
+    EXPECT_TRUE(fs::is_directory(own)) << "the program's own folder, after its child ended";
+    if (!normally) {
+      EXPECT_EQ(AfxRemoveEndedProcessFolders(), 1);
+      EXPECT_FALSE(fs::exists(child));
+    }
+  }
 }
 
 }  // namespace process_folder_test
