@@ -376,9 +376,6 @@ int CLCGrid::DrawGrid(CDC* pDC, int nMode) {
   m_nVisibleRows = int(slots.size()) - 1;
   if (!slots.empty() && slots.back().nKind != 2 && nRows > 0) m_nVisibleRows = int(slots.size()) - 1;
 
-  CPen gridPen;
-  gridPen.CreatePen(PS_SOLID, 0, m_clrGridLines);
-  CPen* pOldPen = pDC->SelectObject(&gridPen);
   int nCols = GetColumnCount();
   int c1 = std::min(m_nSelCol1, m_nSelCol2), c2 = std::max(m_nSelCol1, m_nSelCol2);
   long r1 = std::min(m_nSelRow1, m_nSelRow2), r2 = std::max(m_nSelRow1, m_nSelRow2);
@@ -399,6 +396,10 @@ int CLCGrid::DrawGrid(CDC* pDC, int nMode) {
     DrawHeaderCell(pDC, c, rcHead, m_bHeaderPressed && c == m_nHeaderCol + 1);
     pDC->SelectObject(&m_fontItem);
     UINT nAlign = layout.m_nAlignment == 1 ? DT_CENTER : layout.m_nAlignment == 2 ? DT_RIGHT : DT_LEFT;
+    // Grid lines are one unit wide, as every other edge the grid draws: on
+    // paper a unit is several of the printer's dots, where a pen's line
+    // would be one dot and vanish.
+    int nLinesBottom = 0;
     for (size_t s = 0; s < slots.size(); ++s) {
       const GridSlot& slot = slots[s];
       CRect rcBack(xLeft, slot.nTop, xRight, slot.nTop + m_nRowHeight - 1);
@@ -480,15 +481,13 @@ int CLCGrid::DrawGrid(CDC* pDC, int nMode) {
         m_rcCurrentCell.InflateRect(2, 2);
       }
       if (m_bGridShow) {
-        int y = rcBack.bottom;
-        pDC->MoveTo(std::max<int>(m_nRowHeaderWidth, xLeft), y);
-        pDC->LineTo(std::min<int>(xRight + 1, rcClient.right), y);
-        if (!(m_bRowHeader && xRight == m_nRowHeaderWidth - 1)) {
-          pDC->MoveTo(xRight, m_nHeaderHeight);
-          pDC->LineTo(xRight, y + 1);
-        }
+        const int x0 = std::max<int>(m_nRowHeaderWidth, xLeft), x1 = std::min<int>(xRight + 1, rcClient.right);
+        if (x1 > x0) pDC->FillSolidRect(x0, rcBack.bottom, x1 - x0, 1, m_clrGridLines);
+        nLinesBottom = rcBack.bottom + 1;
       }
     }
+    if (nLinesBottom > m_nHeaderHeight && !(m_bRowHeader && xRight == m_nRowHeaderWidth - 1))
+      pDC->FillSolidRect(xRight, m_nHeaderHeight, 1, nLinesBottom - m_nHeaderHeight, m_clrGridLines);
     pDC->SetTextColor(m_clrItemText);
     pDC->SetBkColor(m_clrWindow);
   };
@@ -526,7 +525,6 @@ int CLCGrid::DrawGrid(CDC* pDC, int nMode) {
     }
   }
 
-  pDC->SelectObject(pOldPen);
   pDC->SelectObject(&m_fontItem);
   if (nRows == 0 && nMode != 0 && m_bDrawStripe && !m_bInserting) {
     BOOL bFiltered = !m_pAttributes->m_filterConditions.empty() || m_pDataSource->IsRestrictedQuery();

@@ -271,7 +271,14 @@ public:
     } else {
       return;
     }
-    m_p->setRenderHint(QPainter::Antialiasing, false);
+    // A page drawn smaller than its device (print preview shows a page of
+    // the printer's dots on the screen) draws edges by coverage: an edge a
+    // few dots wide, narrower than a pixel there, shows as it does on paper
+    // instead of vanishing wherever it misses a pixel's centre.
+    const QTransform& t = m_p->worldTransform();
+    m_p->setRenderHint(QPainter::Antialiasing,
+                       d->lent && (std::abs(t.m11()) + std::abs(t.m21()) < 0.999 ||
+                                   std::abs(t.m22()) + std::abs(t.m12()) < 0.999));
     m_p->setRenderHint(QPainter::TextAntialiasing, true);
     m_p->translate(d->origin);
     QRegion clip;

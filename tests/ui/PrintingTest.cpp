@@ -7,6 +7,7 @@
 #include <QTest>
 #include <QWidget>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,11 @@ class CPagesView : public CView {
 public:
   static inline UINT s_maxPage = 3;
   static inline UINT s_stopAfter = 0;
+  // Page 1 also draws strips one screen unit wide (6 of the page's 600
+  // dots an inch), upright and across, from kStrip on, 37 dots apart.
+  static inline bool s_strips = false;
+  static constexpr int kStrips = 24, kStripStep = 37, kStripWidth = 6;
+  static CPoint StripsAt(const CRect& page) { return {page.Width() / 8, page.Height() * 5 / 8}; }
   std::vector<std::string> m_log;
   std::vector<int> m_caps;  // HORZRES..PHYSICALOFFSETY at OnBeginPrinting
   CPoint m_lometric;        // (254, -254) in MM_LOMETRIC, in printer pixels
@@ -65,6 +71,13 @@ public:
     m_clipBoxes.emplace_back(box, r);
     pDC->FillSolidRect(0, 0, r.Width() * int(pInfo->m_nCurPage) / 4, r.Height() / 4, RGB(0, 0, 0));
     pDC->TextOut(100, r.Height() / 2, CString(std::to_string(pInfo->m_nCurPage).c_str()));
+    if (s_strips && pInfo->m_nCurPage == 1) {
+      const CPoint at = StripsAt(r);
+      for (int i = 0; i < kStrips; ++i) {
+        pDC->FillSolidRect(at.x + i * kStripStep, at.y, kStripWidth, 600, RGB(0, 0, 0));
+        pDC->FillSolidRect(at.x + 2000, at.y + i * kStripStep, 600, kStripWidth, RGB(0, 0, 0));
+      }
+    }
   }
   void OnEndPrinting(CDC*, CPrintInfo*) override { m_log.push_back("end"); }
   void OnEndPrintPreview(CDC* pDC, CPrintInfo* pInfo, POINT point, CPreviewView* pView) override {
@@ -268,6 +281,42 @@ TEST_F(PrintingTest, PreviewShowsThePagesAndGivesTheFrameBack) {
   EXPECT_TRUE(m_view->IsWindowVisible());
   EXPECT_TRUE(tools.IsWindowVisible());
   EXPECT_TRUE(status.IsWindowVisible());
+}
+
+// A page shown smaller than it prints keeps its thin edges: an edge of one
+// screen unit, a fraction of a pixel in the preview, shows wherever it
+// falls between the pixels, at each size the preview draws a page.
+TEST_F(PrintingTest, PreviewShowsEdgesNarrowerThanAPixel) {
+  CPagesView::s_strips = true;
+  m_frame->SendMessage(WM_COMMAND, ID_FILE_PRINT_PREVIEW);
+  auto* preview = dynamic_cast<CPreviewView*>(m_frame->GetActiveView());
+  ASSERT_NE(preview, nullptr);
+  ASSERT_EQ(m_view->m_caps.size(), 8u);
+  const int paperW = m_view->m_caps[4], offX = m_view->m_caps[6], offY = m_view->m_caps[7];
+  const CPoint at = CPagesView::StripsAt(CRect(0, 0, m_view->m_caps[0], m_view->m_caps[1]));
+  for (const int width : {400, 453, 517, 640}) {
+    SCOPED_TRACE(width);
+    const QImage page = preview->RenderPage(1, width);
+    const double scale = double(width) / paperW;
+    // The darkest pixel within a pixel of where a strip's middle falls: a
+    // strip half a pixel wide shades what it covers, where it showed fully
+    // or not at all.
+    const auto darkest = [&](double x, double y) {
+      int least = 255;
+      for (int py = int(y) - 1; py <= int(y) + 1; ++py)
+        for (int px = int(x) - 1; px <= int(x) + 1; ++px)
+          if (page.rect().contains(px, py)) least = std::min(least, qGray(page.pixel(px, py)));
+      return least;
+    };
+    for (int i = 0; i < CPagesView::kStrips; ++i) {
+      const double across = (offX + at.x + i * CPagesView::kStripStep + CPagesView::kStripWidth / 2.0) * scale;
+      EXPECT_LT(darkest(across, (offY + at.y + 300) * scale), 230) << "upright strip " << i;
+      const double down = (offY + at.y + i * CPagesView::kStripStep + CPagesView::kStripWidth / 2.0) * scale;
+      EXPECT_LT(darkest((offX + at.x + 2300) * scale, down), 230) << "strip across " << i;
+    }
+  }
+  preview->SendMessage(WM_COMMAND, AFX_ID_PREVIEW_CLOSE);
+  CPagesView::s_strips = false;
 }
 
 TEST_F(PrintingTest, PrintFromPreviewEndsPreviewAndPrints) {

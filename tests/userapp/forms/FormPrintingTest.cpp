@@ -11,6 +11,8 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <algorithm>
+
 #include "../engine/EngineFormFixture.h"
 #include "CommandState.h"
 #include "formmodel/VyrDoc.h"
@@ -247,6 +249,51 @@ TEST_P(FormPrintingTest, AGridPrintsItsHeaderAndRowsToPdf) {
   EXPECT_GT(DarkIn(page, QRect(0, 300, 300, 50)), 10) << "the label";
   EXPECT_EQ(DarkIn(page, QRect(0, 360, page.width(), page.height() - 360)), 0) << "nothing further down";
   EXPECT_EQ(DarkIn(page, QRect(260, 0, page.width() - 260, page.height())), 0) << "nothing right of the grid";
+
+  // Its lines, as on the screen: one under each row, one right of each
+  // column, each a screen unit wide (one of the printer's dots would be
+  // next to nothing on paper). Rendered at the printer's measure (the
+  // grid's part of the page), a unit is six pixels or so.
+  QProcess fine;
+  fine.start("pdftoppm", {"-r", "600", "-png", "-f", "1", "-l", "1", "-x", "0", "-y", "0", "-W", "1400", "-H", "1700",
+                          pdf, dir.filePath("fine")});
+  ASSERT_TRUE(fine.waitForFinished(60000));
+  const QStringList fines = QDir(dir.path()).entryList({"fine*.png"}, QDir::Files, QDir::Name);
+  ASSERT_EQ(fines.size(), 1);
+  const QImage lines(dir.filePath(fines[0]));
+  // Runs of pixel rows (columns) inked across most of the grid's width
+  // (height): each run is one line, as thick as the run is long.
+  struct Lines {
+    int count = 0, thinnest = 0;
+  };
+  const auto findLines = [&](bool across, int from, int to, int spanFrom, int spanTo) {
+    Lines found;
+    int run = 0;
+    for (int at = from; at <= to; ++at) {
+      int inked = 0;
+      for (int along = spanFrom; at < to && along < spanTo; ++along)
+        inked += qGray(across ? lines.pixel(along, at) : lines.pixel(at, along)) < 200;
+      if (inked * 10 >= (spanTo - spanFrom) * 9) {
+        ++run;
+      } else if (run) {
+        found.thinnest = found.count++ ? std::min(found.thinnest, run) : run;
+        run = 0;
+      }
+    }
+    return found;
+  };
+  // The grid is at (16, 20) to (216, 256) in screen units (6.25 pixels
+  // each here), its rows below a header of some 20 units; the rows' lines
+  // lie within.
+  const auto px = [](double units) { return int(units * 6.25); };
+  const Lines rows = findLines(true, px(45), px(256), px(40), px(200));
+  EXPECT_GE(rows.count, 8) << "a line under each row";
+  EXPECT_GE(rows.thinnest, 4) << "rows' lines a screen unit wide";
+  const Lines columns = findLines(false, px(30), px(216), px(60), px(240));
+  EXPECT_GE(columns.count, 3) << "a line right of each column";
+  EXPECT_GE(columns.thinnest, 4) << "columns' lines a screen unit wide";
+  if (const QString keep = qEnvironmentVariable("ORLUND_SCREENSHOT_DIR"); !keep.isEmpty())
+    lines.save(keep + "/printed-grid-lines.png");
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, FormPrintingTest, ::testing::Values(Engine::Sqlite), EngineName);
