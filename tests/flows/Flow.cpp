@@ -224,6 +224,7 @@ QProcess& Flow::Start(const QString& program, const QStringList& args) {
   env.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
   for (const char* name : {"ORLUND_DATA_DIR", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "ORLUND_HANDOVER_DIR"})
     env.remove(QString::fromLatin1(name));
+  for (const auto& [name, value] : m_env) env.insert(name, value);
   p->setProcessEnvironment(env);
   p->start(kBin + QStringLiteral("/apps/orlund/") + program, args);
   EXPECT_TRUE(p->waitForStarted(10000)) << qPrintable(program);

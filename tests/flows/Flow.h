@@ -20,6 +20,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 // The demo made once for the run, which each flow copies.
@@ -41,6 +42,8 @@ protected:
 
   // Starts "orlund" or "vyr" on the flow's display; it is ended with the flow.
   QProcess& Start(const QString& program, const QStringList& args);
+  // An environment variable the programs started from now on get.
+  void SetProgramEnv(const QString& name, const QString& value) { m_env.emplace_back(name, value); }
   // The output the program wrote so far (for a failure's message).
   QString Output(QProcess& program) const;
 
@@ -91,6 +94,7 @@ private:
   bool BindTypedCharacters();
 
   QString m_config, m_display;
+  std::vector<std::pair<QString, QString>> m_env;
   std::unique_ptr<QProcess> m_x;
   std::vector<std::unique_ptr<QProcess>> m_programs;
   std::chrono::steady_clock::time_point m_deadline;

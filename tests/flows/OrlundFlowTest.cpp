@@ -4,8 +4,11 @@
 // with a key; judged by the windows shown and the rows read on a second
 // connection.
 #include <QFile>
-#include <QProcess>
+#include <QFileInfo>
 #include <QImage>
+#include <QProcess>
+
+#include <algorithm>
 
 #include "Flow.h"
 
@@ -102,6 +105,17 @@ protected:
   bool AnswerBox(const QString& box, const QString& key) {
     Keys(box, {key});
     return WaitGone(box, 5000);
+  }
+
+  // A runtime folder of the flow's own for the programs started from now
+  // on (where they keep their large objects' files); empty on a failure.
+  QString PrivateRuntimeFolder() {
+    const QString dir = Config() + QStringLiteral("/runtime");
+    if (!QDir().mkpath(dir) || !QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                               QFileDevice::ExeOwner))
+      return {};
+    SetProgramEnv(QStringLiteral("XDG_RUNTIME_DIR"), dir);
+    return dir;
   }
 
   QProcess* m_program = nullptr;
@@ -258,6 +272,34 @@ TEST_P(NextRow, AsksAboutTheTypedValue) {
   EXPECT_EQ(LastName(kEmployee), GetParam() == Answer::Yes ? typed : QString::fromUtf8(kLastName));
 }
 INSTANTIATE_TEST_SUITE_P(Flows, NextRow, ::testing::Values(Answer::Yes, Answer::No, Answer::Cancel), AnswerName);
+
+// EMPFORM: the salary's edit (a DECIMAL(11,2) shown with grouping), the
+// Update button.
+constexpr int kSalaryX = 320, kSalaryY = 191;
+constexpr int kEmpUpdateX = 372, kEmpUpdateY = 362;
+
+// A salary typed with one decimal and written by Update is stored as the
+// column's other values are, with two; the form then holds nothing
+// unwritten: Next Row moves on and Exit ends without a question.
+TEST_F(OrlundFlow, AnUpdatedSalaryIsStoredAtItsScaleAndLeftWritten) {
+  ASSERT_FALSE(OpenForm(QStringLiteral("HR.EMPFORM")).isEmpty()) << Titles().toStdString();
+  const auto salary = [&] { return Sql(QStringLiteral("SELECT SALARY FROM EMPLOYEE WHERE EMPNO = %1").arg(kEmployee)); };
+  ASSERT_EQ(salary(), QStringLiteral("73504.67"));
+  TypeInto(kSalaryX, kSalaryY, QStringLiteral("74000.5"));
+  ClickForm(kEmpUpdateX, kEmpUpdateY);
+  const QString confirm = WaitBox();
+  ASSERT_FALSE(confirm.isEmpty()) << "Update asked nothing:\n" << Titles().toStdString();
+  ASSERT_TRUE(AnswerBox(confirm, QStringLiteral("Return")));
+  EXPECT_TRUE(WaitFor([&] { return salary() != QStringLiteral("73504.67"); })) << "nothing written";
+  EXPECT_EQ(salary(), QStringLiteral("74000.50"));
+  ClickForm(kNextRowX, kNextRowY);
+  const QString asked = WaitBox({confirm}, 1500);
+  EXPECT_TRUE(asked.isEmpty()) << "Next Row asked about what Update wrote";
+  if (!asked.isEmpty()) AnswerBox(asked, QStringLiteral("n"));
+  Keys(m_main, {QStringLiteral("alt+f"), QStringLiteral("x")});
+  EXPECT_EQ(WaitExit(*m_program), 0) << Titles().toStdString();
+  EXPECT_EQ(salary(), QStringLiteral("74000.50"));
+}
 
 // DEPTEMP: the grid's LASTNAME cell of its second row (form coordinates).
 constexpr int kGridCellX = 146, kGridCellY = 176;
@@ -439,6 +481,8 @@ TEST_F(OrlundFlow, TypedIntoAGridCellAfterOneClick) {
 // and is stored; typed on in the form, it survives the next Update. The
 // last name copied in the zoom dialog with Ctrl+C is pasted there too.
 TEST_F(OrlundFlow, ANoteEditedInTheDesktopsEditorStaysThroughTheNextUpdate) {
+  const QString runtime = PrivateRuntimeFolder();
+  ASSERT_FALSE(runtime.isEmpty());
   const QString editor = Config() + QStringLiteral("/lobedit.sh");
   {
     QFile script(editor);
@@ -489,6 +533,13 @@ TEST_F(OrlundFlow, ANoteEditedInTheDesktopsEditorStaysThroughTheNextUpdate) {
   ASSERT_TRUE(AnswerBox(written, QStringLiteral("Return")));
   EXPECT_TRUE(WaitFor([&] { return resume() == QStringLiteral("plain resume\noutside line\n") + QString::fromUtf8(kLastName); }))
       << resume().toStdString();
+  // The copy the editor was given lies in the program's own folder, which
+  // goes with the program when it ends.
+  const QString own = runtime + QStringLiteral("/kolt-lob/") + QString::number(m_program->processId());
+  EXPECT_TRUE(QFileInfo::exists(own)) << own.toStdString();
+  Keys(m_main, {QStringLiteral("alt+f"), QStringLiteral("x")});
+  EXPECT_EQ(WaitExit(*m_program), 0) << Titles().toStdString();
+  EXPECT_FALSE(QFileInfo::exists(own)) << "the program's folder outlived it";
 }
 
 // The grid form printed to a PDF file (the print dialog's default when no
@@ -518,6 +569,45 @@ TEST_F(OrlundFlow, PrintsAGridFormToPdf) {
                                "總經理室", "Executive Office"})
     EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << " is not in the PDF:\n" << text.toStdString();
   EXPECT_FALSE(text.contains(QChar(0xFFFD))) << "a character was cut:\n" << text.toStdString();
+  // The grid's lines are on the page, as on the screen: one under each row
+  // and one beside each column, each a screen unit wide, which is six
+  // pixels or so at the printer's measure (one of its dots, next to nothing
+  // on paper, would be one). The grid's band of the page, rendered so.
+  QProcess render;
+  const QString page = Config() + QStringLiteral("/page");
+  render.start(QStringLiteral("pdftoppm"),
+               {QStringLiteral("-r"), QStringLiteral("600"), QStringLiteral("-png"), QStringLiteral("-singlefile"),
+                QStringLiteral("-x"), QStringLiteral("0"), QStringLiteral("-y"), QStringLiteral("800"),
+                QStringLiteral("-W"), QStringLiteral("4100"), QStringLiteral("-H"), QStringLiteral("1500"), pdf, page});
+  ASSERT_TRUE(render.waitForFinished(15000) && render.exitCode() == 0);
+  const QImage shown(page + QStringLiteral(".png"));
+  ASSERT_FALSE(shown.isNull());
+  // Each run of pixel rows (columns) holding a long dark run is a line, as
+  // thick as the run of rows.
+  const auto lines = [&](bool across, int minRun, int& thinnest) {
+    int n = 0, rows = 0;
+    thinnest = 0;
+    const int count = across ? shown.height() : shown.width();
+    for (int at = 0; at <= count; ++at) {
+      int run = 0, longest = 0;
+      for (int along = 0; at < count && along < (across ? shown.width() : shown.height()); ++along) {
+        run = qGray(across ? shown.pixel(along, at) : shown.pixel(at, along)) < 180 ? run + 1 : 0;
+        longest = std::max(longest, run);
+      }
+      if (longest >= minRun) {
+        ++rows;
+      } else if (rows) {
+        thinnest = n++ ? std::min(thinnest, rows) : rows;
+        rows = 0;
+      }
+    }
+    return n;
+  };
+  int thinnest = 0;
+  EXPECT_GE(lines(true, 1800, thinnest), 10) << "rows' lines";
+  EXPECT_GE(thinnest, 4) << "rows' lines a screen unit wide";
+  EXPECT_GE(lines(false, 900, thinnest), 7) << "columns' lines";
+  EXPECT_GE(thinnest, 4) << "columns' lines a screen unit wide";
 }
 
 
