@@ -156,13 +156,18 @@ BOOL CFormCtrl::CheckValue(IFormObjects& form, const CPanelAttributes* pPanel, V
 
 BOOL CFormCtrl::ValidateValue(IFormObjects& form, int, SHORT nSqlType, const CString& strValue,
                               CString& strMessage, VARIANT* pOut, BOOL bShow) {
+  CString strFieldName;
+  if (m_nControlType == kListExt || m_nControlType == kGrid) form.GetBoundColumnName(m_nControlId, strFieldName);
+  return ValidateColumnValue(form, nSqlType, strValue, strFieldName, strMessage, pOut, bShow);
+}
+
+BOOL CFormCtrl::ValidateColumnValue(IFormObjects& form, SHORT nSqlType, const CString& strValue,
+                                    const CString& strFieldName, CString& strMessage, VARIANT* pOut, BOOL bShow) {
   const CValueCheck::Kind kind = CValueCheck::KindOfGivenText(nSqlType);
   if (!CValueCheck::IsTypedKind(kind)) {
     SetText(pOut, strValue);
     return TRUE;
   }
-  CString strFieldName;
-  if (m_nControlType == kListExt || m_nControlType == kGrid) form.GetBoundColumnName(m_nControlId, strFieldName);
   COleVariant value;
   CString strReason;
   if (!form.CheckTypedValue(m_nControlId, kind, strValue, strFieldName, value, strReason)) {

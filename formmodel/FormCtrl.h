@@ -51,6 +51,10 @@ public:
   // the bound column.
   virtual BOOL ValidateValue(IFormObjects& form, int nContext, SHORT nSqlType, const CString& strValue,
                              CString& strMessage, VARIANT* pOut, BOOL bShow);
+  // The same test of a value of one of a row's columns: the refusal names
+  // strFieldName (the control when empty), not the control's bound column.
+  BOOL ValidateColumnValue(IFormObjects& form, SHORT nSqlType, const CString& strValue, const CString& strFieldName,
+                           CString& strMessage, VARIANT* pOut, BOOL bShow);
   virtual LONG GetControlID() const { return m_nControlId; }
   virtual void SetControlID(LONG nId) { m_nControlId = nId; }
   // The name of the control's object on the form ("" when none).

@@ -295,7 +295,9 @@ int COrlundView::ApplyRowChange(CRowChangeRequest* pRequest, CRelatedTables* pGr
         pWorking->SetQuoteChar(chQuote);
         CString strMessage;
         COleVariant checked;
-        if (!pCtrl->ValidateValue(EngineHost(), 0, c.nType, strValue, strMessage, &checked, FALSE)) {
+        // A row's values are each named by their own column, not by the
+        // list's or grid's bound one.
+        if (!pCtrl->ValidateColumnValue(EngineHost(), c.nType, strValue, c.strName, strMessage, &checked, FALSE)) {
           if (req.bShowMessages) {
             AfxMessageBox(strMessage, MB_OK | MB_ICONEXCLAMATION);
             FocusControl(pWorking->GetObjectId(), 0);

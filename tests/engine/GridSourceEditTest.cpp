@@ -123,6 +123,37 @@ TEST_P(GridSourceEditTest, SaveModeTwoWritesEachChangeAtOnce) {
   EXPECT_EQ(PendingMessageBoxes(), 0u);
 }
 
+// A value of a row written at once that its column's type refuses is named
+// by that column, whichever column the grid itself is bound to; the row
+// keeps what it held and nothing reaches the server.
+TEST_P(GridSourceEditTest, ARefusedValueOfARowWrittenAtOnceNamesItsOwnColumn) {
+  ASSERT_NE(OpenParts(2, 2), nullptr);
+  struct Case {
+    const char* what;
+    bool bInsert;
+    int nColumn;
+    const char* text;
+  };
+  for (const Case& c : {Case{"an edited quantity", false, 2, "abc"}, Case{"a new row's quantity", true, 2, "1x"},
+                        Case{"a new row's key", true, 0, "k9"}}) {
+    SCOPED_TRACE(c.what);
+    const std::string sentence = std::string(c.nColumn == 0 ? "ID" : "QTY") + " 必須具有有效的整數格式";
+    ExpectMessageBox(IDOK, sentence);
+    if (c.bInsert) {
+      std::vector<const char*> texts{"3", "three", "30"};
+      texts[size_t(c.nColumn)] = c.text;
+      CStringArray inserted = Texts(texts);
+      EXPECT_NE(m_source->InsertRowValues(2, inserted), 0);
+    } else {
+      EXPECT_NE(Update(1, {{c.nColumn, c.text}}), 0);
+    }
+    EXPECT_EQ(PendingMessageBoxes(), 0u);
+    ResetMessageBoxes();
+    EXPECT_EQ(RowTexts(*m_source, 1), (Texts3{"2", "p2", "20"}));
+    EXPECT_EQ(ServerParts(), (std::vector<std::vector<std::string>>{{"1", "p1", "10"}, {"2", "p2", "20"}}));
+  }
+}
+
 // With save mode 0 edits, an insert and a delete only change the grid's
 // rows and states; Update All writes them, sums them up in one sentence
 // and leaves every row unchanged. Editing a row back to what was fetched

@@ -410,11 +410,11 @@ TEST_P(GridFollowsFormTest, TheFormMovesOnlyOnceTheGridsRowIsWritten) {
   CCorvelGridCtrl* pGrid = Grid(*pView, "Staff");
   ASSERT_NE(pGrid, nullptr);
   Press(*pView, "FindButton");
-  // A number column given a letter: the grid's row is refused, and the
-  // form stays on the department whose employee it is.
+  // A number column given a letter: the grid's row is refused, naming the
+  // column, and the form stays on the department whose employee it is.
   TypeIntoCell(*pGrid, 0, 0, "x");
   ASSERT_TRUE(pGrid->IsRowEdited());
-  ExpectMessageBox(IDOK, "Staff");
+  ExpectMessageBox(IDOK, "ID 必須具有有效的整數格式");
   Press(*pView, "NextButton");
   EXPECT_EQ(PendingMessageBoxes(), 0u);
   EXPECT_EQ(Dept(*pView), "A01");
