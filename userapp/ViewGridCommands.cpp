@@ -138,8 +138,7 @@ const bool kLobAssociationInstalled = (SetLobAssociationAsker(AskLobAssociation)
 
 // Columns: the dialog edits the grid's layouts itself; the widths of its
 // own list columns are kept by the grid between openings.
-void RunGridColumnsDialog(COrlundView& view) {
-  CLCGrid* pGrid = view.GetGridCtrl();
+void RunGridColumnsDialog(CLCGrid* pGrid) {
   if (!pGrid || !pGrid->GetColumnCount()) return;
   CWordArray layout;
   pGrid->GetDialogLayout(layout);
@@ -155,8 +154,7 @@ void RunGridColumnsDialog(COrlundView& view) {
 // Filter: the dialog gives the grid its conditions; the mode (only the
 // matching rows, or all rows with the matching ones marked) is the grid
 // record's, and the grid applies the filter after OK.
-void RunGridFilterDialog(COrlundView& view) {
-  CLCGrid* pGrid = view.GetGridCtrl();
+void RunGridFilterDialog(CLCGrid* pGrid) {
   CGridCtrlAttributes* pAttributes = pGrid ? pGrid->GetAttributes() : nullptr;
   if (!pAttributes || !pGrid->GetColumnCount()) return;
   CWordArray layout;
@@ -279,8 +277,10 @@ CLCGrid* COrlundView::GetCommandGrid() {
 
 void COrlundView::OnGridCommand(UINT nID) {
   CLCGrid* pGrid = GetCommandGrid();
+  // The grid the command came from: a table form's, or a form's own grid
+  // whose column menu offered it.
   if (nID == viewids::kCmdGridColumns) {
-    RunGridColumnsDialog(*this);
+    RunGridColumnsDialog(pGrid);
     return;
   }
   if (nID == viewids::kCmdGridRelatedItems) {
@@ -288,7 +288,7 @@ void COrlundView::OnGridCommand(UINT nID) {
     return;
   }
   if (nID == viewids::kCmdGridFilter) {
-    RunGridFilterDialog(*this);
+    RunGridFilterDialog(pGrid);
     return;
   }
   const CGridCommandCode* pCommand = FindGridCommand(nID);
@@ -320,7 +320,7 @@ void COrlundView::OnUpdateGridCommand(CCmdUI* pCmdUI) {
     return;
   }
   if (pCmdUI->m_nID == viewids::kCmdGridColumns) {
-    CLCGrid* pGrid = GetGridCtrl();
+    CLCGrid* pGrid = GetCommandGrid();
     pCmdUI->Enable(pGrid && pGrid->GetColumnCount() > 0);
     return;
   }
@@ -329,7 +329,7 @@ void COrlundView::OnUpdateGridCommand(CCmdUI* pCmdUI) {
     return;
   }
   if (pCmdUI->m_nID == viewids::kCmdGridFilter) {
-    CLCGrid* pGrid = GetGridCtrl();
+    CLCGrid* pGrid = GetCommandGrid();
     pCmdUI->Enable(pGrid && pGrid->GetAttributes() && pGrid->GetColumnCount() > 0);
     return;
   }

@@ -6,6 +6,8 @@
 #include "ui/ModalResponder.h"
 #include "ui/FindReplaceDialog.h"
 #include "res/orlund/resource.h"
+#include "userdialogs/ColumnsDlg.h"
+#include "userdialogs/FilterDlg.h"
 
 namespace form_grid_menu_test {
 
@@ -79,6 +81,56 @@ TEST_P(FormGridMenuTest, RelatedItemsOfTheFormsGridOpenTheChildTable) {
   AfxPumpMessages();
   EXPECT_EQ(CModalResponder::Pending(), 0) << "the wizard opened";
   EXPECT_FALSE(strCaption.IsEmpty());
+}
+
+// Columns and Filter from a column's menu of the form's own grid open their
+// dialogs on that grid; a column turned to hex there shows its bytes.
+TEST_P(FormGridMenuTest, ColumnsAndFilterOfTheFormsGridOpenTheirDialogs) {
+  MakeEmployees(3);
+  ASSERT_TRUE(OpenGridForm("table OWNER.EMP primary ID:INTEGER NAME:VARCHAR(20)? CITY:VARCHAR(20)?",
+                           "EMP.ID EMP.NAME EMP.CITY"));
+  auto* pGrid = dynamic_cast<CLCGrid*>(dynamic_cast<orlund::CVwGridCtrlOb*>(m_pGridOb)->GetCtrlWnd());
+  ASSERT_NE(pGrid, nullptr);
+  ASSERT_FALSE(m_pView->IsGridLayout());
+  auto source = MakeSource("SELECT ID, NAME, CITY FROM OWNER.EMP ORDER BY ID");
+  ASSERT_TRUE(source->Open(TRUE));
+  pGrid->SetDataSource(source.release());
+  pGrid->GetQWidget()->window()->show();
+  pGrid->Invalidate(FALSE);
+  pGrid->UpdateWindow();
+  AfxPumpMessages();
+  const CRect rc = pGrid->GetCellRect(1, pGrid->GetTopRow());
+  const QPoint header((rc.left + rc.right) / 2, pGrid->GetHeaderHeight() / 2);
+  struct Case {
+    UINT nCommand;
+    UINT nDialog;
+  };
+  for (const Case& c : {Case{ID_GRID_COLUMNS, IDD_COLUMNS}, Case{ID_GRID_FILTER, IDD_ROW_FILTER}}) {
+    SCOPED_TRACE(c.nCommand);
+    bool bOpened = false;
+    CModalResponder::ExpectMenu(c.nCommand);
+    CModalResponder::ExpectDialog(c.nDialog, [&](CDialog& d) {
+      bOpened = true;
+      auto* pColumns = dynamic_cast<CColumnsDlg*>(&d);
+      if (!pColumns) return;
+      // NAME alone, shown in hex.
+      for (int i = 0; i < pColumns->m_list.GetItemCount(); ++i)
+        pColumns->m_list.SetItemState(i, i == 1 ? LVIS_SELECTED : 0, LVIS_SELECTED);
+      d.SendMessage(WM_TIMER, CColumnsDlg::kSelectionTimer);
+      d.SendDlgItemMessage(IDC_COLUMNS_HEX, BM_CLICK);
+      d.SendDlgItemMessage(IDOK, BM_CLICK);
+    }, IDCANCEL);
+    QTest::mouseClick(pGrid->GetQWidget(), Qt::RightButton, Qt::NoModifier, header);
+    AfxPumpMessages();
+    EXPECT_EQ(CModalResponder::Pending(), 0);
+    EXPECT_TRUE(bOpened);
+  }
+  pGrid->Invalidate(FALSE);
+  AfxPumpMessages();
+  CString text;
+  int nMatched = 0;
+  pGrid->GetCellText(0, 1, text, nMatched);
+  EXPECT_EQ(text, "6E616D6531");
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, FormGridMenuTest, ::testing::Values(Engine::Sqlite), enginetest::EngineName);
