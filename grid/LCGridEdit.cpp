@@ -82,8 +82,11 @@ void CCellEdit::OnChar(UINT nChar, UINT nRepCnt, UINT nFlags) {
     pGrid->HideCellEdit();
     return;
   }
-  // Characters are code points: only ASCII ones can be hex digits.
-  if (m_bHexColumn && nChar != '\b' && !(nChar < 0x80 && isxdigit(int(nChar)))) {
+  // Characters are code points: only ASCII ones can be hex digits. Control
+  // characters and keys pressed with Ctrl are the editor's own (Backspace,
+  // Ctrl+A, Ctrl+C, Ctrl+V, Ctrl+X, Ctrl+Z): a paste is judged as a whole
+  // when the cell is left.
+  if (m_bHexColumn && nChar >= 0x20 && GetKeyState(VK_CONTROL) >= 0 && !(nChar < 0x80 && isxdigit(int(nChar)))) {
     MessageBeep(0);
     return;
   }

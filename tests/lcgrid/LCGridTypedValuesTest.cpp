@@ -135,6 +135,42 @@ TEST_P(LCGridTypedValuesTest, APasteThatIsNotHexIsRefused) {
             (Table{{"1", "name1"}, {"2", "name2"}, {"3", "name3"}}));
 }
 
+// The editor's own keys work in a hex cell as in any other: Ctrl+A and
+// Ctrl+C copy its digits, Ctrl+V pastes, and what was pasted is judged when
+// the cell is left.
+TEST_P(LCGridTypedValuesTest, TheEditorsKeysWorkInAHexCell) {
+  auto* pGrid = Open(3);
+  ASSERT_NE(pGrid, nullptr);
+  pGrid->GetLayout(1)->m_bHex = TRUE;
+  Click(CellPoint(1, 0));
+  Key(Qt::Key_F2);
+  ASSERT_TRUE(pGrid->IsCellEditing());
+  QGuiApplication::clipboard()->clear();
+  Key(Qt::Key_A, Qt::ControlModifier);
+  Key(Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), "6E616D6531");
+  auto editorText = [&] {
+    CString text;
+    pGrid->GetCellEdit()->GetWindowText(text);
+    return std::string(text.GetString());
+  };
+  QGuiApplication::clipboard()->setText("zz");
+  Key(Qt::Key_A, Qt::ControlModifier);
+  Key(Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(editorText(), "zz");
+  ExpectMessageBox(IDOK, "十六進位值無效");
+  Key(Qt::Key_Return);
+  EXPECT_EQ(PendingMessageBoxes(), 0u);
+  ASSERT_TRUE(pGrid->IsCellEditing());
+  QGuiApplication::clipboard()->setText("414243");
+  Key(Qt::Key_A, Qt::ControlModifier);
+  Key(Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(editorText(), "414243");
+  Key(Qt::Key_Return);
+  Click(CellPoint(1, 2));
+  EXPECT_EQ(Names("ID = 1"), Table{{"ABC"}});
+}
+
 // A paste passes the column's rules as typing does: an upper-case column
 // upper-cases it (other letters than ASCII too, typed or pasted), "restrict
 // input" cuts it at the column's length, and a single-line cell keeps the
