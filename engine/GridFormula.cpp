@@ -13,6 +13,7 @@
 #include "engine/ViewEngineSupport.h"
 #include "formmodel/GridCtrlAttributes.h"
 #include "foundations/SqlTypes.h"
+#include "runtime/ParseLocaleNumber.h"
 #include "win32/Win32.h"
 
 namespace {
@@ -154,25 +155,16 @@ BOOL CCellReference::GetText(CString& strOut) const {
 
 BOOL CCellReference::GetNumberText(CString& strOut) const {
   if (!GetText(strOut) || strOut.IsEmpty() || strOut == GridEnterNullAs()) return FALSE;
-  strOut.Trim();
-  char szDecimal[8] = ".";
-  GetLocaleInfoA(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, szDecimal, int(sizeof szDecimal));
-  const CString strDecimal = szDecimal;
-  CString strNumber;
-  for (int i = 0; i < strOut.GetLength(); ++i) {
-    const unsigned char c = static_cast<unsigned char>(strOut[i]);
-    if (c >= 0x80) return FALSE;  // a character of more than one byte: no digit
-    if ((c >= '0' && c <= '9') || c == '-' || c == '+') {
-      strNumber += char(c);
-    } else if (!strDecimal.IsEmpty() && strOut.Mid(i, strDecimal.GetLength()) == strDecimal) {
-      strNumber += '.';
-      i += strDecimal.GetLength() - 1;
-    } else {
-      return FALSE;
-    }
-  }
-  if (strNumber.IsEmpty()) return FALSE;
-  strOut = strNumber;
+  return IsNumberText(strOut, strOut);
+}
+
+BOOL CCellReference::IsNumberText(const CString& strText, CString& strNumber) {
+  // The whole text, as the user's locale writes numbers (a cell shown with
+  // thousands separators, a negative amount in parentheses); a text with
+  // anything else in it is no number, not the number its first digits make.
+  CString strPlain;
+  if (!ParseLocaleNumber(strText, CString(), nullptr, nullptr, nullptr, &strPlain)) return FALSE;
+  strNumber = strPlain;
   return TRUE;
 }
 

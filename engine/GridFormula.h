@@ -50,10 +50,14 @@ public:
   BOOL IsVariable() const { return m_bVariable; }
   // A reference whose row has gone: unresolved until its text is valid.
   void Invalidate();
+  // TRUE when the whole text is a number as the user's locale writes it;
+  // strNumber is then its plain text (digits, "-", "." and an exponent).
+  // A grid variable's value is read, and checked where it is typed, by it.
+  static BOOL IsNumberText(const CString& strText, CString& strNumber);
 
 private:
-  // The cell text as a number: not empty, not the NULL text, digits and
-  // signs with the locale's decimal separator only.
+  // The cell text as a number: not empty, not the NULL text, a number
+  // (IsNumberText).
   BOOL GetNumberText(CString& strOut) const;
 
   CGridDataSource* m_pSource;

@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "afx/MsgBox.h"
+#include "engine/GridFormula.h"
+#include "formmodel/ValueCheck.h"
 #include "ui/DataExchange.h"
 #include "commonui/ListHelpers.h"
 
@@ -176,6 +178,19 @@ BOOL CGridVariablesDlg::Validate(int& nBadIndex) {
     else nMessage = CheckVariableCharacters(strName);
     if (nMessage) {
       VariableMessage(nMessage, strName);
+      nBadIndex = i;
+      return FALSE;
+    }
+  }
+  // The formulas read a value as a number: one that is none is refused here,
+  // once the names hold, rather than read as its first digits or as
+  // undefined there. A blank value is left for the formulas to call
+  // undefined.
+  for (int i = int(m_names.GetSize()) - 1; i >= 0; --i) {
+    CString strValue = m_values[i], strNumber;
+    strValue.Trim();
+    if (!strValue.IsEmpty() && !CCellReference::IsNumberText(strValue, strNumber)) {
+      AfxMessageBox(CValueCheck::RefusalText(CValueCheck::kDecimal, m_names[i]), MB_OK);
       nBadIndex = i;
       return FALSE;
     }

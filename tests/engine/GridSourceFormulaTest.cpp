@@ -102,6 +102,34 @@ TEST_P(GridSourceFormulaTest, ResultsAndErrorTexts) {
   EXPECT_EQ(Shown(kTotal, 1), "50.00");
 }
 
+// A formula reads a number whole, as the locale writes it: a grid variable
+// typed with thousands separators or as a negative amount; a text that is
+// no number is no number, not the number its first digits make.
+TEST_P(GridSourceFormulaTest, NumbersAreReadWhole) {
+  ASSERT_NE(OpenOrders(), nullptr);
+  m_pRecord->m_variableNames.Add("[K]");
+  m_pRecord->m_variableValues.Add("");
+  ASSERT_EQ(Type(1, kPrice, "1234.5"), 0);
+  struct Case {
+    const char* value;
+    const char* formula;
+    const char* shown;
+  } cases[] = {
+      {"1,000", "=[K]*2", "2000.00"},
+      {" 0.25 ", "=[K]*4", "1.00"},
+      {"(5)", "=[K]*2", "-10.00"},
+      {"12-3", "=[K]*2", "變數 '[K]' 未定義"},
+      {"1.5.2", "=[K]*2", "變數 '[K]' 未定義"},
+      {"1,234.5", "=[PRICE:2]+[K]", "2469.00"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.value) + " " + c.formula);
+    m_pRecord->m_variableValues[0] = c.value;
+    EXPECT_EQ(Type(0, kTotal, c.formula), 0);
+    EXPECT_EQ(Shown(kTotal, 0), c.shown);
+  }
+}
+
 // Formulas that would read themselves through other cells are refused with
 // the cycle message; a formula may read its own column of its own row.
 TEST_P(GridSourceFormulaTest, CircularReferencesAreRefused) {

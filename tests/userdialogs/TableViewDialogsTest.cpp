@@ -58,6 +58,41 @@ TEST_F(TableViewDialogsTest, VariableNamesAreChecked) {
   }
 }
 
+// A variable's value is a number as the locale writes it, or blank; any
+// other text is refused naming the variable, once every name holds.
+TEST_F(TableViewDialogsTest, VariableValuesAreNumbers) {
+  struct Case {
+    const char* value;
+    bool ok;
+  } cases[] = {
+      {"0.5", true},  {"-3", true},     {"1,000.25", true}, {" 2 ", true},   {"", true},   {"(7)", true},
+      {"12-3", false}, {"1.2.3", false}, {"abc", false},     {"變數", false}, {"5x", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value);
+    CGridVariablesDlg dialog;
+    dialog.m_names.Add("Rate");
+    dialog.m_values.Add(c.value);
+    dialog.m_names.Add("Base");
+    dialog.m_values.Add("1");
+    if (!c.ok) ExpectMessageBox(IDOK, "Rate 必須具有有效的十進位格式。");
+    int nBad = 99;
+    EXPECT_EQ(dialog.Validate(nBad), c.ok);
+    EXPECT_EQ(nBad, c.ok ? -1 : 0);
+    EXPECT_EQ(PendingMessageBoxes(), 0u);
+  }
+  // A name that breaks its rule is told first.
+  CGridVariablesDlg dialog;
+  dialog.m_names.Add("Rate");
+  dialog.m_values.Add("x");
+  dialog.m_names.Add("123");
+  dialog.m_values.Add("1");
+  ExpectMessageBox(IDOK, "變數 '123' 是一個數字。");
+  int nBad = 99;
+  EXPECT_FALSE(dialog.Validate(nBad));
+  EXPECT_EQ(nBad, 1);
+}
+
 TEST_F(TableViewDialogsTest, GridVariablesAddDeleteAndOk) {
   CGridVariablesDlg dialog;
   for (const char* name : {"A", "B"}) dialog.m_names.Add(name);
