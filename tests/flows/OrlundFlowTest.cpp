@@ -832,4 +832,151 @@ TEST_P(LostUnitClose, AsksAboutTheValueGivenBack) {
 }
 INSTANTIATE_TEST_SUITE_P(Flows, LostUnitClose, ::testing::Values(Answer::Yes, Answer::No, Answer::Cancel), AnswerName);
 
+// DEPTEMP's grid (form coordinates): the header row, the row headers, the
+// columns FIRSTNAME and JOB; the department's English name above it. The
+// columns dialog's OK button (screen coordinates: the dialog stands
+// centred on the main window).
+constexpr int kGridHeaderY = 136, kRowHeaderX = 27, kFirstNameX = 222, kJobX = 376;
+constexpr int kEnglishNameX = 256, kEnglishNameY = 96;
+constexpr int kColumnsOkX = 755, kColumnsOkY = 199;
+
+class GridFlow : public OrlundFlow {
+protected:
+  // A right click (form coordinates) and the popup menu it opens, waited
+  // for before its item's key is pressed.
+  bool Menu(int x, int y, const QString& key) {
+    const QStringList before =
+        Xdo({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), QStringLiteral("^$")})
+            .split('\n', Qt::SkipEmptyParts);
+    Xdo({QStringLiteral("mousemove"), QString::number(kFormLeft + x), QString::number(kFormTop + y),
+         QStringLiteral("click"), QStringLiteral("3")});
+    const QString menu = WaitNewWindow(QStringLiteral("^$"), before, 5000);
+    if (menu.isEmpty()) return false;
+    KeysHere({key});
+    return WaitGone(menu, 5000);
+  }
+  // A column of the grid shown in hex: its menu's Columns dialog, the hex
+  // box checked, OK.
+  bool ShowInHex(int x) {
+    if (!Menu(x, kGridHeaderY, QStringLiteral("c"))) return false;
+    const QString dialog = WaitWindow(QStringLiteral("^直欄$"));
+    if (dialog.isEmpty()) return false;
+    Keys(dialog, {QStringLiteral("alt+h")});
+    Click(kColumnsOkX, kColumnsOkY);
+    return WaitGone(dialog);
+  }
+  // Leaves the grid's row by a click on another, and confirms its write.
+  bool LeaveRowTo(int y) {
+    ClickForm(kGridCellX, y);
+    const QString confirm = WaitBox();
+    return !confirm.isEmpty() && AnswerBox(confirm, QStringLiteral("Return"));
+  }
+  QString Employee(int empno, const QString& columns) {
+    return Sql(QStringLiteral("SELECT %1 FROM EMPLOYEE WHERE EMPNO = %2").arg(columns).arg(empno));
+  }
+};
+
+// A header clicked, then a new row from a row's menu: each value typed and
+// ended with Tab lands in its own column.
+TEST_F(GridFlow, ANewRowTypedAfterAHeaderClick) {
+  ASSERT_FALSE(OpenForm(QStringLiteral("HR.DEPTEMP")).isEmpty()) << Titles().toStdString();
+  ClickForm(kGridCellX, kGridHeaderY);
+  ASSERT_TRUE(Menu(kRowHeaderX, kGridCellY, QStringLiteral("i"))) << Titles().toStdString();
+  for (const char* value : {"900001", "Wang", "Xiao", "Wang Xiao", "Tester", "01/02/2024", "1000"}) {
+    Type(m_main, QString::fromLatin1(value));
+    KeysHere({QStringLiteral("Tab")});
+  }
+  ASSERT_TRUE(LeaveRowTo(kGridCellY + 4 * 18)) << "leaving the new row asked nothing:\n" << Titles().toStdString();
+  EXPECT_TRUE(WaitFor([&] {
+    return Employee(900001, QStringLiteral("LASTNAME, FIRSTNAME, NAME_EN, JOB, HIREDATE, SALARY, DEPTNO")) ==
+           QStringLiteral("Wang|Xiao|Wang Xiao|Tester|2024-01-02|1000|A00");
+  })) << Employee(900001, QStringLiteral("*")).toStdString();
+}
+
+// LASTNAME shown in hex: the department's English name pasted into a cell
+// with Ctrl+V is refused with a message and the stored name stays; hex
+// digits typed there store the bytes they stand for.
+TEST_F(GridFlow, APasteIntoAHexColumn) {
+  ASSERT_FALSE(OpenForm(QStringLiteral("HR.DEPTEMP")).isEmpty()) << Titles().toStdString();
+  ClickForm(kEnglishNameX, kEnglishNameY);
+  KeysHere({QStringLiteral("ctrl+a"), QStringLiteral("ctrl+c")});
+  ASSERT_TRUE(ShowInHex(kGridCellX)) << Titles().toStdString();
+  ClickForm(kGridCellX, kGridCellY, 2);
+  KeysHere({QStringLiteral("ctrl+a"), QStringLiteral("ctrl+v"), QStringLiteral("Return")});
+  const QString refused = WaitBox();
+  ASSERT_FALSE(refused.isEmpty()) << "the paste was taken without a word:\n" << Titles().toStdString();
+  ASSERT_TRUE(AnswerBox(refused, QStringLiteral("Return")));
+  KeysHere({QStringLiteral("Escape")});
+  EXPECT_EQ(LastName(kGridEmployee), QString::fromUtf8(kGridLastName));
+  ClickForm(kGridCellX, kGridCellY, 2);
+  KeysHere({QStringLiteral("ctrl+a")});
+  Type(m_main, QStringLiteral("414243"));
+  ASSERT_TRUE(LeaveRowTo(kGridCellY + 18)) << Titles().toStdString();
+  EXPECT_TRUE(WaitFor([&] { return LastName(kGridEmployee) == QStringLiteral("ABC"); }))
+      << LastName(kGridEmployee).toStdString();
+}
+
+// A cell emptied stores NULL; a value typed, then its column turned to hex
+// from the header's menu: the row is written first, as typed, and shows in
+// hex afterwards.
+TEST_F(GridFlow, AnEmptiedCellAndAHexSwitchUnderAHeldRow) {
+  ASSERT_FALSE(OpenForm(QStringLiteral("HR.DEPTEMP")).isEmpty()) << Titles().toStdString();
+  ClickForm(kJobX, kGridCellY, 2);
+  KeysHere({QStringLiteral("ctrl+a"), QStringLiteral("BackSpace")});
+  ASSERT_TRUE(LeaveRowTo(kGridCellY + 18)) << Titles().toStdString();
+  EXPECT_TRUE(WaitFor([&] { return Employee(kGridEmployee, QStringLiteral("JOB IS NULL")) == QStringLiteral("1"); }))
+      << Employee(kGridEmployee, QStringLiteral("quote(JOB)")).toStdString();
+  ClickForm(kGridCellX, kGridCellY);
+  Type(m_main, QStringLiteral("Q"));
+  // The header's right click leaves the row: its write is confirmed first.
+  Xdo({QStringLiteral("mousemove"), QString::number(kFormLeft + kGridCellX), QString::number(kFormTop + kGridHeaderY),
+       QStringLiteral("click"), QStringLiteral("3")});
+  const QString confirm = WaitBox();
+  ASSERT_FALSE(confirm.isEmpty()) << "the held row was not written first:\n" << Titles().toStdString();
+  ASSERT_TRUE(AnswerBox(confirm, QStringLiteral("Return")));
+  KeysHere({QStringLiteral("Escape")});
+  const QString typed = QString::fromUtf8(kGridLastName) + QStringLiteral("Q");
+  EXPECT_TRUE(WaitFor([&] { return LastName(kGridEmployee) == typed; })) << LastName(kGridEmployee).toStdString();
+  ASSERT_TRUE(ShowInHex(kGridCellX)) << Titles().toStdString();
+  // Shown in hex, the row is unchanged: leaving it asks nothing, writes nothing.
+  ClickForm(kGridCellX, kGridCellY);
+  ClickForm(kGridCellX, kGridCellY + 18);
+  EXPECT_TRUE(WaitBox({}, 1500).isEmpty()) << Titles().toStdString();
+  EXPECT_EQ(LastName(kGridEmployee), typed);
+}
+
+// EDIT TABLE's form of HR.EMPLOYEE saved on disk under the name typed,
+// HR.EMPLOYEE: the file is HR.EMPLOYEE.fse, and it holds the table's form.
+TEST_F(GridFlow, ATableFormSavedAsOwnerDotTable) {
+  ASSERT_FALSE(OpenForm(QStringLiteral("HR.DEPTEMP")).isEmpty()) << Titles().toStdString();
+  Keys(m_main, {QStringLiteral("ctrl+e")});
+  const QString wizard = WaitWindow(QStringLiteral("^編輯表格$"));
+  ASSERT_FALSE(wizard.isEmpty()) << Titles().toStdString();
+  Click(531, 606);  // Next: the server's page done
+  Click(498, 175);
+  KeysHere({QStringLiteral("ctrl+a")});
+  Type(wizard, QStringLiteral("HR"));
+  Click(498, 208);
+  Type(wizard, QStringLiteral("EMPLOYEE"));
+  Click(597, 244);  // Add to the list
+  Click(628, 606);  // Finish
+  ASSERT_TRUE(WaitFor([&] { return Title(m_main).contains(QStringLiteral("DEMO: HR.EMPLOYEE")); }))
+      << Titles().toStdString();
+  Keys(m_main, {QStringLiteral("alt+f"), QStringLiteral("e")});
+  const QString save = WaitWindow(QStringLiteral("^將表單儲存在磁碟上$"));
+  ASSERT_FALSE(save.isEmpty()) << Titles().toStdString();
+  const QString typed = Home() + QStringLiteral("/HR.EMPLOYEE");
+  Keys(save, {QStringLiteral("ctrl+a")});
+  Type(save, typed);
+  KeysHere({QStringLiteral("Return")});
+  const QString saved = WaitBox();
+  ASSERT_FALSE(saved.isEmpty()) << Titles().toStdString();
+  ASSERT_TRUE(AnswerBox(saved, QStringLiteral("Return")));
+  EXPECT_FALSE(QFile::exists(Home() + QStringLiteral("/HR.fse")));
+  // Read back: the file names the table it edits.
+  QFile file(typed + QStringLiteral(".fse"));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << "no " << file.fileName().toStdString();
+  EXPECT_TRUE(file.readAll().contains("<TABLE>HR.EMPLOYEE</TABLE>"));
+}
+
 }  // namespace
