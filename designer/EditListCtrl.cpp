@@ -220,6 +220,14 @@ LRESULT CEditListCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_VSCROLL:
       if (m_bEditShown) Invalidate(TRUE);
       break;
+    case WM_COMMAND:
+      // Typing into a cell changes the list: its parent hears of it as of
+      // an edit box's change (the editor's own filling comes before it is
+      // shown).
+      if (HIWORD(wParam) == EN_CHANGE && m_bEditShown && m_pEdit && reinterpret_cast<HWND>(lParam) == m_pEdit->m_hWnd)
+        if (CWnd* pParent = GetParent())
+          pParent->SendMessage(WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(), EN_CHANGE), reinterpret_cast<LPARAM>(m_hWnd));
+      break;
     default:
       break;
   }

@@ -1,7 +1,8 @@
 // The designer's editable list: a report list that paints its own rows,
 // edits one cell at a time in place (Tab and Shift+Tab walk the edit column
 // down and up the rows), and can show a check box in front of every row.
-// The parent hears of edits through the list view's own notifications.
+// The parent hears of edits through the list view's own notifications, and
+// of typing into a cell as of an edit box's change (EN_CHANGE).
 // Its painting, check images and editor keys are shared with the user
 // program's list; the click and Tab behaviour are the designer's own.
 #pragma once

@@ -15,6 +15,7 @@ IMPLEMENT_DYNCREATE(CAttribAdvBtnExecCommandPg, CPropertyPage)
 
 BEGIN_MESSAGE_MAP(CAttribAdvBtnExecCommandPg, CPropertyPage)
   ON_BN_CLICKED(IDC_ACTPG_EXEC_BROWSE, OnBrowse)
+  ON_EN_CHANGE(IDC_ACTPG_EXEC_COMMAND, OnChanged)
 END_MESSAGE_MAP()
 
 CAttribAdvBtnExecCommandPg::CAttribAdvBtnExecCommandPg() : CPropertyPage(IDD_ATTRIB_ADV_EXEC) {}
@@ -24,6 +25,8 @@ void CAttribAdvBtnExecCommandPg::DoDataExchange(CDataExchange* pDX) {
   CPropertyPage::DoDataExchange(pDX);
   DDX_Text(pDX, IDC_ACTPG_EXEC_COMMAND, m_strCommand);
 }
+
+void CAttribAdvBtnExecCommandPg::OnChanged() { SetModified(); }
 
 void CAttribAdvBtnExecCommandPg::OnBrowse() {
   CString strTitle;

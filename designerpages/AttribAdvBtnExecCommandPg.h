@@ -17,6 +17,8 @@ public:
 protected:
   void DoDataExchange(CDataExchange* pDX) override;
   afx_msg void OnBrowse();
+  // A command typed or browsed for is a change.
+  afx_msg void OnChanged();
   DECLARE_MESSAGE_MAP()
 };
 

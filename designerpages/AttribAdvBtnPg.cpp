@@ -39,6 +39,19 @@ BOOL NamesContain(const CStringArray* pNames, const CString& strName) {
 constexpr UINT kChildCaptions[] = {33249, 33188, 33223, 33110, 33049, 33041, 33190};
 constexpr UINT kSqlExecuted = IDS_ACTPG_SQL_EXECUTED;
 
+// Holds a flag set while the page writes into its children.
+class CFillingScope {
+public:
+  explicit CFillingScope(BOOL& bFlag) : m_bFlag(bFlag), m_bWas(bFlag) { m_bFlag = TRUE; }
+  ~CFillingScope() { m_bFlag = m_bWas; }
+  CFillingScope(const CFillingScope&) = delete;
+  CFillingScope& operator=(const CFillingScope&) = delete;
+
+private:
+  BOOL& m_bFlag;
+  BOOL m_bWas;
+};
+
 }  // namespace
 
 IMPLEMENT_DYNCREATE(CAttribAdvBtnPg, CPropertyPage)
@@ -48,7 +61,7 @@ BEGIN_MESSAGE_MAP(CAttribAdvBtnPg, CPropertyPage)
 END_MESSAGE_MAP()
 
 LRESULT CAttribAdvBtnPg::OnChildChanged(WPARAM, LPARAM) {
-  SetModified();
+  if (!m_bFilling) SetModified();
   return 0;
 }
 
@@ -139,6 +152,7 @@ void CAttribAdvBtnPg::FillControlList(CListBox& list, const CStringArray* pItems
 
 BOOL CAttribAdvBtnPg::OnInitDialog() {
   CPropertyPage::OnInitDialog();
+  const CFillingScope filling(m_bFilling);
   // Children whose window cannot be made are passed over: their actions
   // then show the line that there is nothing to edit, and keep their
   // details as they were.
@@ -180,6 +194,7 @@ void CAttribAdvBtnPg::ShowNoDetails(BOOL bShow) {
 }
 
 BOOL CAttribAdvBtnPg::OnSetActive() {
+  const CFillingScope filling(m_bFilling);
   const int nIndex = ChildIndexOfAction();
   if (m_nShownChild >= 0 && nIndex != m_nShownChild) {
     if (CPropertyPage* pShown = Child(m_nShownChild)) pShown->ShowWindow(SW_HIDE);

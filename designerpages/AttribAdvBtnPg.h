@@ -79,11 +79,14 @@ public:
 
 protected:
   void DoDataExchange(CDataExchange* pDX) override;
-  // A child page's change is this page's: the sheet enables Apply.
+  // A child page's change is this page's: the sheet enables Apply. The
+  // children mark every change of their controls; what this page writes
+  // into them as it makes and shows them is no change of the developer's.
   afx_msg LRESULT OnChildChanged(WPARAM wParam, LPARAM lParam);
   DECLARE_MESSAGE_MAP()
 
 private:
+  BOOL m_bFilling = FALSE;
   // The page before this one, whose action this page details.
   CActionBtnActionFields* ActionPage() const;
   // The index of the child that serves that action; -1 when it has none

@@ -1,5 +1,6 @@
 #include "designerpages/AttribBtnAdvLaunchLOBPg.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -26,6 +27,19 @@
 namespace vyr {
 
 namespace {
+
+// The sheet of the column and association pages: what Apply applied is
+// taken at once, so that Cancel afterwards keeps it.
+class CAssociationSheet : public CPropertySheet {
+public:
+  using CPropertySheet::CPropertySheet;
+  std::function<void()> m_onApplied;
+
+protected:
+  void OnApplied() override {
+    if (m_onApplied) m_onApplied();
+  }
+};
 
 // The caption of a select statement as value source.
 constexpr UINT kIdsSelectStatement = 32937;
@@ -251,7 +265,7 @@ void CAttribBtnAdvLaunchLOBPg::OnChange() {
   CStringArray& params = m_pAdvPage->m_params;
   CStringArray& linked = m_pAdvPage->m_linked;
 
-  CPropertySheet sheet(IDS_LOBASSOC_SHEET_CAPTION, this);
+  CAssociationSheet sheet(IDS_LOBASSOC_SHEET_CAPTION, this);
   CAttribColumnPg columnPage;
   columnPage.m_pDoc = pDoc;
   columnPage.m_bLobOnly = TRUE;
@@ -282,27 +296,31 @@ void CAttribBtnAdvLaunchLOBPg::OnChange() {
     columnPage.m_nColumn = SHORT(std::atoi(linked[3]));
     columnPage.ValidateColumnIndexes();
   }
-  if (sheet.DoModal() != IDOK) return;
-
-  const BOOL bMapped = associationPage.IsMappingMode() && !associationPage.GetMappingControl().IsEmpty();
-  CString strTable, strColumn;
-  strTable.Format("%d", columnPage.m_nTable);
-  strColumn.Format("%d", int(columnPage.m_nColumn));
-  linked.RemoveAll();
-  params.RemoveAll();
-  linked.Add(bMapped ? associationPage.GetMappingColumn() : associationPage.GetExtension());
-  linked.Add(bMapped ? CString(" ") : CString());
-  linked.Add(strTable);
-  linked.Add(strColumn);
-  if (bMapped) {
-    associationPage.GetMappingTable(values, extensions);
-    for (INT_PTR i = 0; i < values.GetSize() && i < extensions.GetSize(); ++i) {
-      linked.Add(values[i]);
-      linked.Add(extensions[i]);
+  // The pages' settings become the action's at OK, and at Apply already.
+  const auto take = [&] {
+    const BOOL bMapped = associationPage.IsMappingMode() && !associationPage.GetMappingControl().IsEmpty();
+    CString strTable, strColumn;
+    strTable.Format("%d", columnPage.m_nTable);
+    strColumn.Format("%d", int(columnPage.m_nColumn));
+    linked.RemoveAll();
+    params.RemoveAll();
+    linked.Add(bMapped ? associationPage.GetMappingColumn() : associationPage.GetExtension());
+    linked.Add(bMapped ? CString(" ") : CString());
+    linked.Add(strTable);
+    linked.Add(strColumn);
+    if (bMapped) {
+      associationPage.GetMappingTable(values, extensions);
+      for (INT_PTR i = 0; i < values.GetSize() && i < extensions.GetSize(); ++i) {
+        linked.Add(values[i]);
+        linked.Add(extensions[i]);
+      }
+      params.Add(associationPage.GetMappingControl());
     }
-    params.Add(associationPage.GetMappingControl());
-  }
-  ShowAction();
+    ShowAction();
+    SetModified();
+  };
+  sheet.m_onApplied = take;
+  if (sheet.DoModal() == IDOK) take();
 }
 
 }  // namespace vyr

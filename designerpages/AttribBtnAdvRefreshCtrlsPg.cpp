@@ -55,13 +55,15 @@ void CAttribBtnAdvRefreshCtrlsPg::DoDataExchange(CDataExchange* pDX) {
 }
 
 void CAttribBtnAdvRefreshCtrlsPg::OnAdd() {
-  for (const CString& strName : RefreshSelectedTexts(m_wndAvailable)) {
+  const CStringArray names = RefreshSelectedTexts(m_wndAvailable);
+  for (const CString& strName : names) {
     const int nAt = m_wndAvailable.FindStringExact(-1, strName);
     if (nAt >= 0) m_wndAvailable.DeleteString(UINT(nAt));
     m_wndChosen.AddString(strName);
     m_chosen.Add(strName);
   }
   UpdateButtons();
+  if (!names.IsEmpty()) SetModified();
 }
 
 void CAttribBtnAdvRefreshCtrlsPg::OnRemove() {
@@ -79,6 +81,7 @@ void CAttribBtnAdvRefreshCtrlsPg::OnRemove() {
     }
   }
   UpdateButtons();
+  if (!names.IsEmpty()) SetModified();
 }
 
 void CAttribBtnAdvRefreshCtrlsPg::OnAddAll() {

@@ -7,6 +7,10 @@ namespace vyr {
 
 IMPLEMENT_DYNCREATE(CAttribBtnAdvRunCtrlPg, CPropertyPage)
 
+BEGIN_MESSAGE_MAP(CAttribBtnAdvRunCtrlPg, CPropertyPage)
+  ON_LBN_SELCHANGE(IDC_ACTPG_RUNCTRL_LIST, OnChanged)
+END_MESSAGE_MAP()
+
 CAttribBtnAdvRunCtrlPg::CAttribBtnAdvRunCtrlPg() : CPropertyPage(IDD_ATTRIB_ADV_RUN_CTRL) {}
 CAttribBtnAdvRunCtrlPg::~CAttribBtnAdvRunCtrlPg() = default;
 
@@ -21,6 +25,8 @@ void CAttribBtnAdvRunCtrlPg::DoDataExchange(CDataExchange* pDX) {
       m_strControl.Empty();
   }
 }
+
+void CAttribBtnAdvRunCtrlPg::OnChanged() { SetModified(); }
 
 void CAttribBtnAdvRunCtrlPg::SelectControl(const CString& strName) {
   if (!m_wndList.m_hWnd) return;

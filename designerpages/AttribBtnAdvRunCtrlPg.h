@@ -23,6 +23,9 @@ public:
 
 protected:
   void DoDataExchange(CDataExchange* pDX) override;
+  // Another control chosen is a change.
+  afx_msg void OnChanged();
+  DECLARE_MESSAGE_MAP()
 };
 
 }  // namespace vyr

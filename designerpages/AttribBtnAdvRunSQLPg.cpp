@@ -17,6 +17,7 @@ IMPLEMENT_DYNCREATE(CAttribBtnAdvRunSQLPg, CPropertyPage)
 BEGIN_MESSAGE_MAP(CAttribBtnAdvRunSQLPg, CPropertyPage)
   ON_EN_CHANGE(IDC_ACTPG_SQL_STATEMENT, OnChange)
   ON_BN_CLICKED(IDC_ACTPG_SQL_SHOW_MESSAGE, OnChange)
+  ON_EN_CHANGE(IDC_ACTPG_SQL_MESSAGE, OnChange)
   ON_BN_CLICKED(IDC_ACTPG_SQL_TEST, OnTestSql)
 END_MESSAGE_MAP()
 
@@ -46,7 +47,10 @@ void CAttribBtnAdvRunSQLPg::EnableControls() {
   if (CWnd* p = GetDlgItem(IDC_ACTPG_SQL_TEST)) p->EnableWindow(!strStatement.IsEmpty());
 }
 
-void CAttribBtnAdvRunSQLPg::OnChange() { EnableControls(); }
+void CAttribBtnAdvRunSQLPg::OnChange() {
+  EnableControls();
+  SetModified();
+}
 
 void CAttribBtnAdvRunSQLPg::OnTestSql() {
   CString strText;

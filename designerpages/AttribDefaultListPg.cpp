@@ -20,6 +20,10 @@ CString DefaultPageText(UINT nId) {
 
 IMPLEMENT_DYNAMIC(CAttribDefaultListPg, CPropertyPage)
 
+BEGIN_MESSAGE_MAP(CAttribDefaultListPg, CPropertyPage)
+  ON_EN_CHANGE(IDC_VYR_DEFAULT_LIST, OnValueTyped)
+END_MESSAGE_MAP()
+
 CAttribDefaultListPg::CAttribDefaultListPg() : CPropertyPage(IDD_VYR_DEFAULT_PAGE) {}
 CAttribDefaultListPg::~CAttribDefaultListPg() = default;
 
@@ -41,6 +45,8 @@ BOOL CAttribDefaultListPg::OnInitDialog() {
   m_list.m_nEditColumn = 1;
   return TRUE;
 }
+
+void CAttribDefaultListPg::OnValueTyped() { SetModified(); }
 
 void CAttribDefaultListPg::ShowList(BOOL bShow) {
   m_bListShown = bShow;

@@ -28,6 +28,9 @@ public:
 
 protected:
   void DoDataExchange(CDataExchange* pDX) override;
+  // A value typed into the list is a change: the sheet enables Apply.
+  afx_msg void OnValueTyped();
+  DECLARE_MESSAGE_MAP()
 
 private:
   // The sheet's value source page when its result columns are known: a

@@ -82,6 +82,10 @@ BOOL CAttribLobAssociationPg::OnCommand(WPARAM wParam, LPARAM lParam) {
     OnChooseMode();
     return TRUE;
   }
+  if ((nCode == CBN_SELCHANGE || nCode == CBN_EDITCHANGE) && nId == IDC_LOBASSOC_EXTENSION) {
+    Changed();
+    return TRUE;
+  }
   if (nCode == CBN_SELCHANGE && nId == IDC_LOBASSOC_MAPPING_CONTROL) {
     OnControlChanged();
     return TRUE;
@@ -97,7 +101,12 @@ BOOL CAttribLobAssociationPg::OnCommand(WPARAM wParam, LPARAM lParam) {
   return CPropertyPage::OnCommand(wParam, lParam);
 }
 
+void CAttribLobAssociationPg::Changed() {
+  if (!m_bFilling) SetModified();
+}
+
 BOOL CAttribLobAssociationPg::OnSetActive() {
+  m_bFilling = TRUE;
   const BOOL bColumn = !m_pColumnPage || m_pColumnPage->m_nTable != -1;
   for (int nId : {IDC_LOBASSOC_COLUMN, IDC_LOBASSOC_MAPPING, IDC_LOBASSOC_EXTENSION, IDC_LOBASSOC_MAPPING_CONTROL,
                   IDC_LOBASSOC_BY_EXTENSION, IDC_LOBASSOC_BY_MAPPING})
@@ -129,7 +138,9 @@ BOOL CAttribLobAssociationPg::OnSetActive() {
   CheckRadioButton(IDC_LOBASSOC_BY_EXTENSION, IDC_LOBASSOC_BY_MAPPING,
                    m_bMapping ? IDC_LOBASSOC_BY_MAPPING : IDC_LOBASSOC_BY_EXTENSION);
   if (bColumn) EnableForMode();
-  return CPropertyPage::OnSetActive();
+  const BOOL bResult = CPropertyPage::OnSetActive();
+  m_bFilling = FALSE;
+  return bResult;
 }
 
 int CAttribLobAssociationPg::SelectedCandidate() const {
@@ -174,6 +185,7 @@ void CAttribLobAssociationPg::EnableForMode() {
 void CAttribLobAssociationPg::OnChooseMode() {
   m_bMapping = IsDlgButtonChecked(IDC_LOBASSOC_BY_MAPPING) == BST_CHECKED;
   EnableForMode();
+  Changed();
 }
 
 void CAttribLobAssociationPg::OnControlChanged() {
@@ -183,6 +195,7 @@ void CAttribLobAssociationPg::OnControlChanged() {
   m_bMappingDefined = FALSE;
   m_strColumn.Empty();
   EnableForMode();
+  Changed();
 }
 
 void CAttribLobAssociationPg::OnColumn() {
@@ -196,6 +209,7 @@ void CAttribLobAssociationPg::OnColumn() {
   }
   if (dlg.DoModal() != IDOK) return;
   if (dlg.m_nChoice >= 1 && dlg.m_nChoice <= int(columns.size())) m_strColumn = columns[size_t(dlg.m_nChoice - 1)];
+  Changed();
 }
 
 void CAttribLobAssociationPg::OnMapping() {
@@ -224,6 +238,7 @@ void CAttribLobAssociationPg::OnMapping() {
   if (dlg.DoModal() == IDOK) {
     dlg.GetMapping(m_values, m_extensions);
     m_bMappingDefined = TRUE;
+    Changed();
   } else if (bPrefilled) {
     m_values.RemoveAll();
     m_extensions.RemoveAll();

@@ -74,6 +74,8 @@ private:
   int SelectedCandidate() const;
   // The extension (up to " --- ") and the mapping control as shown.
   void TakeChoice();
+  // A choice made is a change: the sheet enables Apply.
+  void Changed();
 
   BOOL m_bMapping = FALSE;
   BOOL m_bMappingDefined = FALSE;
@@ -85,6 +87,8 @@ private:
   CStringArray m_candidates;
   std::vector<std::vector<CString>> m_candidateColumns;
   CVyrDoc* m_pSource = nullptr;
+  // What the page shows as it is shown is no change of the developer's.
+  BOOL m_bFilling = FALSE;
 };
 
 }  // namespace vyr

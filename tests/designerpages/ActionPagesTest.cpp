@@ -483,6 +483,81 @@ TEST_F(ActionPagesTest, CancelLeavesTheButtonAsItWas) {
   }
 }
 
+// Each child's edit is a change: Apply, disabled while the details are only
+// shown, is enabled by it and stores it; an edit after Apply is what Cancel
+// drops, and the applied one stays.
+TEST_F(ActionPagesTest, EachChildsEditEnablesApplyAndWhatIsAppliedStays) {
+  OpenForm();
+  struct Case {
+    const char* what;
+    UINT nAction;  // short caption
+    Strings params;
+    std::function<void(CAttribAdvBtnPg&)> edit, editAgain;
+    Strings applied;
+  };
+  const auto refreshAdd = [](const Strings& names) {
+    return [names](CAttribAdvBtnPg& a) {
+      Pick(*a.m_pRefreshCtrls, a.m_pRefreshCtrls->m_wndAvailable, names);
+      Click(*a.m_pRefreshCtrls, IDC_ACTPG_REFRESH_ADD);
+    };
+  };
+  const auto runSqlType = [](int nId, const char* text) {
+    return [nId, text](CAttribAdvBtnPg& a) { Type(*a.m_pRunSql, nId, text); };
+  };
+  const auto launch = [](const char* name) {
+    return [name](CAttribAdvBtnPg& a) {
+      CListBox& l = a.m_pRunCtrl->m_wndList;
+      l.SetCurSel(l.FindStringExact(-1, name));
+      Notify(*a.m_pRunCtrl, l, LBN_SELCHANGE);
+    };
+  };
+  const Case cases[] = {
+      {"command typed", 33110, {"old.sh"},
+       [](CAttribAdvBtnPg& a) { Type(*a.m_pExecCommand, IDC_ACTPG_EXEC_COMMAND, "new.sh"); },
+       [](CAttribAdvBtnPg& a) { Type(*a.m_pExecCommand, IDC_ACTPG_EXEC_COMMAND, "later.sh"); }, {"new.sh"}},
+      {"statement typed", 33190, {"DELETE FROM T"}, runSqlType(IDC_ACTPG_SQL_STATEMENT, "COMMIT"),
+       runSqlType(IDC_ACTPG_SQL_STATEMENT, "ROLLBACK"), {"COMMIT"}},
+      {"message typed", 33190, {"DELETE FROM T", "Gone."}, runSqlType(IDC_ACTPG_SQL_MESSAGE, "Done."),
+       runSqlType(IDC_ACTPG_SQL_MESSAGE, "Later."), {"DELETE FROM T", "Done."}},
+      {"message box ticked", 33190, {"DELETE FROM T"},
+       [](CAttribAdvBtnPg& a) {
+         a.m_pRunSql->CheckDlgButton(IDC_ACTPG_SQL_SHOW_MESSAGE, BST_CHECKED);
+         Notify(*a.m_pRunSql, *a.m_pRunSql->GetDlgItem(IDC_ACTPG_SQL_SHOW_MESSAGE), BN_CLICKED);
+       },
+       runSqlType(IDC_ACTPG_SQL_STATEMENT, "ROLLBACK"), {"DELETE FROM T", Loaded(IDS_ACTPG_SQL_EXECUTED)}},
+      {"another control launched", 33049, {"Edit1"}, launch("List2"), launch("Combo1"), {"List2"}},
+      {"refresh: a control added", 33041, {"List2"}, refreshAdd({"Combo1"}), refreshAdd({"List1"}),
+       {"List2", "Combo1"}},
+      {"refresh: a control taken out", 33041, {"List2", "Combo1"},
+       [](CAttribAdvBtnPg& a) {
+         Pick(*a.m_pRefreshCtrls, a.m_pRefreshCtrls->m_wndChosen, {"List2"});
+         Click(*a.m_pRefreshCtrls, IDC_ACTPG_REFRESH_REMOVE);
+       },
+       refreshAdd({"List1"}), {"Combo1"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetAction(c.nAction, c.params);
+    const BOOL bKept = RunButtonSheet([&](CCtrlAttributesSheet& sheet, CAttribBtnActionPg&, CAttribAdvBtnPg& adv) {
+      CWnd* pApply = sheet.GetDlgItem(ID_APPLY_NOW);
+      ASSERT_NE(pApply, nullptr);
+      ASSERT_TRUE(sheet.SetActivePage(2));
+      EXPECT_FALSE(pApply->IsWindowEnabled()) << "showing the details is no change";
+      c.edit(adv);
+      EXPECT_TRUE(pApply->IsWindowEnabled());
+      sheet.PressButton(PSBTN_APPLYNOW);
+      EXPECT_EQ(Texts(Rec().m_params), c.applied) << "applied while the sheet is open";
+      EXPECT_FALSE(pApply->IsWindowEnabled());
+      c.editAgain(adv);
+      EXPECT_TRUE(pApply->IsWindowEnabled());
+      sheet.PressButton(PSBTN_CANCEL);
+    });
+    EXPECT_TRUE(bKept) << "Cancel after Apply keeps the applied";
+    EXPECT_EQ(Texts(Rec().m_params), c.applied);
+    EXPECT_STREQ(Rec().m_strAction, Loaded(c.nAction).c_str());
+  }
+}
+
 TEST_F(ActionPagesTest, AButtonStoredWithItsActionReadsBackInTheDesigner) {
   OpenForm();
   V().Select(m_button);

@@ -102,6 +102,43 @@ TEST_P(DefaultListPage, OkTakesTheValueBeingTyped) {
   EXPECT_EQ(Texts(s.defaults.m_defaults), (Strings{"", "研發"}));
 }
 
+// A value typed into a row is a change: Apply, disabled while the rows are
+// only shown, is enabled by it and keeps the value; what is typed after
+// Apply is what Cancel drops.
+TEST_P(DefaultListPage, ATypedValueEnablesApplyAndWhatIsAppliedStays) {
+  CComboSheet s(m_doc.get());
+  s.source.m_strSourceKind = m_host.GetCaption(32937);
+  s.source.m_values.Add(Owned("SELECT DEPTNO, DEPTNAME FROM OWNER.DEPT").c_str());
+  s.defaults.m_defaults.Add("A00");
+  const auto typeInRow = [&](int nRow, const char* text) {
+    vyr::CEditListCtrl& list = s.defaults.m_list;
+    list.SetItemState(nRow, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    CRect rc;
+    list.GetItemRect(nRow, &rc, LVIR_BOUNDS);
+    list.EditCell(CPoint(list.GetColumnWidth(0) + 5, rc.CenterPoint().y));
+    ASSERT_TRUE(list.IsEditShown());
+    for (QChar ch : QString::fromUtf8(text))
+      QTest::sendKeyEvent(QTest::Click, list.GetCellEdit()->GetQWidget(), Qt::Key_A, QString(ch), Qt::NoModifier);
+    AfxPumpMessages();
+    list.HideEditor();
+  };
+  s.Run([&](CPropertySheet& sheet) {
+    CWnd* pApply = sheet.GetDlgItem(ID_APPLY_NOW);
+    ASSERT_NE(pApply, nullptr);
+    ASSERT_TRUE(sheet.SetActivePage(3));
+    EXPECT_FALSE(pApply->IsWindowEnabled()) << "showing the rows is no change";
+    typeInRow(1, "研發");
+    EXPECT_TRUE(pApply->IsWindowEnabled());
+    sheet.PressButton(PSBTN_APPLYNOW);
+    EXPECT_EQ(Texts(s.defaults.m_defaults), (Strings{"A00", "研發"}));
+    EXPECT_FALSE(pApply->IsWindowEnabled());
+    typeInRow(0, "Z99");
+    EXPECT_TRUE(pApply->IsWindowEnabled());
+    sheet.PressButton(PSBTN_CANCEL);
+  });
+  EXPECT_EQ(Texts(s.defaults.m_defaults), (Strings{"A00", "研發"}));
+}
+
 TEST_P(DefaultListPage, WithoutAUsableSourceTheHintShowsAndTheDefaultsGo) {
   const struct {
     UINT kind;

@@ -753,6 +753,43 @@ TEST_F(FormPropertiesTest, WhateverTheOrderEveryJoinAndSortIsFreedOnce) {
   }
 }
 
+// Every change on the join and sort pages enables Apply, which the pages
+// only shown leave disabled.
+TEST_F(FormPropertiesTest, EachJoinAndSortChangeEnablesApply) {
+  AddJoin(0, 4, 1, 0);
+  AddSort(0, 1, TRUE);
+  const struct {
+    const char* what;
+    bool sortPage;
+    std::function<void(CPropertyPage&)> change;
+  } cases[] = {
+      {"join added", false, [](CPropertyPage& p) { AddJoinThroughDialog(p, 0, 2); }},
+      {"join deleted", false,
+       [](CPropertyPage& p) {
+         SetListSel(p, IDC_VYR_PANEL_JOIN_LIST, 0);
+         Click(p, IDC_VYR_PANEL_DELETE);
+       }},
+      {"sort added", true, [](CPropertyPage& p) { AddSortsThroughDialog(p, {2}, FALSE); }},
+      {"sort deleted", true,
+       [](CPropertyPage& p) {
+         SetListSel(p, IDC_VYR_PANEL_SORT_LIST, 0);
+         Click(p, IDC_VYR_PANEL_DELETE);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_FALSE(Run([&](CPropertySheet& s) {
+      CWnd* pApply = s.GetDlgItem(ID_APPLY_NOW);
+      ASSERT_NE(pApply, nullptr);
+      CPropertyPage& page = Show(s, c.sortPage ? SortPage(s) : JoinPage(s));
+      EXPECT_FALSE(pApply->IsWindowEnabled());
+      c.change(page);
+      EXPECT_TRUE(pApply->IsWindowEnabled());
+      s.PressButton(PSBTN_CANCEL);
+    }));
+  }
+}
+
 TEST_F(FormPropertiesTest, CancelLeavesTheFormByteForByteAndOkWithoutEditsMarksItModified) {
   AddJoin(0, 4, 1, 0);
   AddSort(1, 1, FALSE);

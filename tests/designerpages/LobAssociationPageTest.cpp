@@ -490,6 +490,65 @@ TEST_P(LobAssociation, CancelLeavesTheSettingsAsTheyWere) {
   EXPECT_EQ(Texts(m_adv.m_params), (Strings{"Kind"}));
 }
 
+// A choice on the association page enables the Change sheet's Apply; what
+// Apply applied is the action's, and stays when the sheet is then
+// cancelled; the button's page marks the change for its own sheet.
+TEST_P(LobAssociation, AChoiceEnablesApplyAndWhatIsAppliedStaysAfterCancel) {
+  AddControls();
+  const auto typeExtension = [](vyr::CAttribLobAssociationPg& page, const char* text) {
+    page.m_cboExtension.SetWindowText(text);
+    page.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_LOBASSOC_EXTENSION, CBN_EDITCHANGE),
+                     reinterpret_cast<LPARAM>(page.m_cboExtension.m_hWnd));
+  };
+  struct Case {
+    const char* what;
+    std::function<void(vyr::CAttribLobAssociationPg&)> choose, chooseAgain;
+    Strings appliedLinked, appliedParams;
+  };
+  const Case cases[] = {
+      {"a file type picked",
+       [](vyr::CAttribLobAssociationPg& page) {
+         page.m_cboExtension.SetCurSel(page.m_cboExtension.FindStringExact(-1, "TXT --- Text Document"));
+         page.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_LOBASSOC_EXTENSION, CBN_SELCHANGE),
+                          reinterpret_cast<LPARAM>(page.m_cboExtension.m_hWnd));
+       },
+       [](vyr::CAttribLobAssociationPg& page) { ChooseMode(page, true); }, {"TXT", "", "0", "3"}, {}},
+      {"an extension typed", [&](vyr::CAttribLobAssociationPg& page) { typeExtension(page, "doc"); },
+       [&](vyr::CAttribLobAssociationPg& page) { typeExtension(page, "xyz"); }, {"doc", "", "0", "3"}, {}},
+      {"a mapping control chosen",
+       [](vyr::CAttribLobAssociationPg& page) {
+         ChooseMode(page, true);
+         ChooseControl(page, "Kind");
+       },
+       [](vyr::CAttribLobAssociationPg& page) { ChooseControl(page, "LastName"); }, {"DEPTNO", " ", "0", "3"},
+       {"Kind"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RunChild({"PDF", "", "0", "3"}, {}, [&](vyr::CAttribBtnAdvLaunchLOBPg& child) {
+      CWnd* pOuterApply = SheetOf(child).GetDlgItem(ID_APPLY_NOW);
+      ASSERT_NE(pOuterApply, nullptr);
+      EXPECT_FALSE(pOuterApply->IsWindowEnabled());
+      Change(child, [&](CPropertySheet& sheet, vyr::CAttribColumnPg& column, vyr::CAttribLobAssociationPg& page) {
+        CWnd* pApply = sheet.GetDlgItem(ID_APPLY_NOW);
+        ASSERT_NE(pApply, nullptr);
+        ToAssociation(sheet, column, -1);
+        EXPECT_FALSE(pApply->IsWindowEnabled()) << "showing the stored choice is no change";
+        c.choose(page);
+        EXPECT_TRUE(pApply->IsWindowEnabled());
+        sheet.PressButton(PSBTN_APPLYNOW);
+        EXPECT_EQ(Texts(m_adv.m_linked), c.appliedLinked) << "applied while the sheet is open";
+        c.chooseAgain(page);
+        EXPECT_TRUE(pApply->IsWindowEnabled());
+        sheet.PressButton(PSBTN_CANCEL);
+      });
+      EXPECT_TRUE(pOuterApply->IsWindowEnabled()) << "the button's page changed";
+    });
+    EXPECT_EQ(Texts(m_adv.m_linked), c.appliedLinked);
+    EXPECT_EQ(Texts(m_adv.m_params), c.appliedParams);
+  }
+}
+
 // The icon combo as a person sees it: its dropped list of file types, the
 // icon in front of the type that has one and a blank in front of the other.
 TEST_P(LobAssociation, TheIconComboDrawsTheTypesIcons) {
