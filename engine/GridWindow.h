@@ -50,6 +50,9 @@ public:
   virtual int GetSelectedRow() const = 0;
   virtual void GetCurrentCell(int& nColumn, long& nRow) const = 0;
   virtual void SelectRow(long nRow) = 0;
+  // Selects the whole row and scrolls it into view: the row the form
+  // stands the grid on (its default row, the row of its value).
+  virtual void ShowRow(long nRow) = 0;
   virtual void SetAllowEdit(BOOL b) = 0;
   // The rows become one row of the values (a list's default result).
   virtual void LoadSingleRow(const CStringArray& values) = 0;

@@ -267,6 +267,9 @@ public:
     c1 = m_nSelCol1, r1 = m_nSelRow1, c2 = m_nSelCol2, r2 = m_nSelRow2;
   }
   void SelectRow(long nRow) override;
+  void ShowRow(long nRow) override;
+  // Scrolls down to the selected row nRow, not across.
+  void ScrollToRow(long nRow);
   void SelectColumn(int nColumn);
   int GetTopRow() const { return m_nTopRow; }
   int GetVisibleRows() const { return m_nVisibleRows; }
@@ -466,6 +469,9 @@ private:
   int m_nRowHeight = 0;
   int m_nRowHeaderWidth = 0;
   int m_nVisibleRows = -1;
+  // A row ShowRow selected before the grid was first drawn: it is brought
+  // into view once the grid knows how many rows it shows.
+  long m_nRowToShow = -1;
   int m_nHeaderCol = -1;
   int m_nResizeStartX = -1;
   int m_nResizeStartWidth = -1;

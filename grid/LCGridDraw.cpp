@@ -68,6 +68,12 @@ void CLCGrid::OnPaint() {
   memDC.SetViewportOrg(0, 0);
   if (nDrawn) dc.BitBlt(rc.left, rc.top, rc.Width(), rc.Height(), &memDC, 0, 0, SRCCOPY);
   memDC.SelectObject(pOld);
+  // A row shown before the first drawing, still the one selected, comes
+  // into view now (its scroll paints again).
+  if (const long nRow = m_nRowToShow; nRow >= 0 && m_nVisibleRows >= 0) {
+    m_nRowToShow = -1;
+    if (m_bRowSelection && m_nSelIndex == nRow) ScrollToRow(nRow);
+  }
 }
 
 BOOL CLCGrid::OnEraseBkgnd(CDC*) {

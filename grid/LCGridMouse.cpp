@@ -280,6 +280,29 @@ void CLCGrid::SelectRow(long nRow) {
   if (GetSafeHwnd()) Invalidate(FALSE);
 }
 
+void CLCGrid::ShowRow(long nRow) {
+  SelectRow(nRow);
+  m_nRowToShow = -1;
+  if (!m_bRowSelection) return;
+  // How many rows fit is known from the first drawing on.
+  if (m_nVisibleRows < 0) {
+    m_nRowToShow = nRow;
+    return;
+  }
+  ScrollToRow(nRow);
+}
+
+void CLCGrid::ScrollToRow(long nRow) {
+  UpdateVScrollBar();
+  // The first column shown stands for the row: the grid scrolls down to
+  // it, not across.
+  for (int c = 0; c < GetColumnCount(); ++c)
+    if (CColumnLayout* pLayout = GetLayout(c); pLayout && pLayout->m_bVisible) {
+      EnsureCellVisible(c, nRow, TRUE, FALSE);
+      return;
+    }
+}
+
 void CLCGrid::SelectColumn(int nColumn) {
   m_bRowSelection = m_bAllSelected = FALSE;
   m_bColumnSelection = TRUE;

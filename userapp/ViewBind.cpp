@@ -534,7 +534,7 @@ void COrlundView::ApplyListDefault(CCorvelOb* pOb, CFormCtrl* pCtrl, VyrControlK
     pList->SetItemState(int(nRow), LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
     pList->EnsureVisible(int(nRow), FALSE);
   } else if (pGrid) {
-    pGrid->SelectRow(nRow);
+    pGrid->ShowRow(nRow);
   }
 }
 

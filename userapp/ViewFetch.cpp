@@ -220,7 +220,7 @@ void COrlundView::SetControlValue(const CString& strText, CCorvelOb* pOb) {
       long nFound = -1;
       for (long r = 0; r < nRows && nFound < 0; ++r)
         if (GridCellText(*pGrid, r, int(c - 1)) == strText) nFound = r;
-      if (nFound >= 0) pGrid->SelectRow(nFound);
+      if (nFound >= 0) pGrid->ShowRow(nFound);
       else if (auto* pCells = dynamic_cast<IGridWindow*>(pGrid)) pCells->SetCurrentCell(-1, -1);
       return;
     }

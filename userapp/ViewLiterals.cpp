@@ -126,7 +126,7 @@ void COrlundView::SelectLinkedValue(CCorvelOb* pOb, const CString* pColumnName, 
     } else {
       LoadGridRows(pCtrl, pOb, strSql);
     }
-    pGrid->SelectRow(0);
+    pGrid->ShowRow(0);
   }
   ++m_nReceivedLinks;
 }

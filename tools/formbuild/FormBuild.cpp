@@ -72,8 +72,10 @@ before.
                                      desktop's application
   editable                           the list before lets the user insert,
                                      change and delete its rows
-  default "text"                     the edit or combo before starts with
-                                     the text
+  default "text"                     the edit, combo, list or grid before
+                                     starts with the text
+  default row N                      the combo, list or grid before starts
+                                     on its row N
   name NAME                          names the control before (SQL text
                                      refers to a control's value as [NAME]);
                                      a control bound to a column is named
@@ -276,10 +278,25 @@ bool ParseLine(const std::vector<std::string>& w, Description& d, bool& hasServe
     return true;
   }
   if (verb == "default") {
-    if (!need(2, 2)) return false;
-    if (d.controls.empty() || (d.controls.back().kind != Kind::Edit && d.controls.back().kind != Kind::MLEdit &&
-                               d.controls.back().kind != Kind::Combo)) {
-      error = "'default' follows an edit or a combo";
+    if (!need(2, 3)) return false;
+    const Kind kind = d.controls.empty() ? Kind::Label : d.controls.back().kind;
+    if (w.size() == 3) {
+      // A list kind's row, stored as the designer's general page stores it.
+      int nRow = 0;
+      if (w[1] != "row" || !ToInt(w[2], nRow) || nRow < 1) {
+        error = "'default' takes a text, or 'row' and a row number from 1";
+        return false;
+      }
+      if (kind != Kind::Combo && kind != Kind::List && kind != Kind::Grid) {
+        error = "'default row' follows a combo, a list or a grid";
+        return false;
+      }
+      d.controls.back().defaultValue = "\t" + w[2];
+      return true;
+    }
+    if (kind != Kind::Edit && kind != Kind::MLEdit && kind != Kind::Combo && kind != Kind::List &&
+        kind != Kind::Grid) {
+      error = "'default' follows an edit, a combo, a list or a grid";
       return false;
     }
     d.controls.back().defaultValue = w[1];

@@ -16,6 +16,8 @@
 #include "formmodel/Table.h"
 #include "formmodel/VyrDoc.h"
 #include "engine/GridWindow.h"
+#include "grid/LCGrid.h"
+#include "engine/ViewEngineSupport.h"
 #include "formmodel/FormModelHost.h"
 #include "formmodel/TextBoxAttributes.h"
 #include "foundations/ReferBackCtrl.h"
@@ -466,6 +468,51 @@ TEST_P(ValueListFormTest, ADefaultRowOrValueIsARowOfTheList) {
     ASSERT_TRUE(view->IsCursorOpen());
     EXPECT_STREQ(Shown(*view, "IdBox"), "2");
     EXPECT_NE(view->GetSavedSelect().Find("B02"), -1) << view->GetSavedSelect().GetString();
+    m_app.CloseAllDocuments(TRUE);
+  }
+}
+
+// A grid's default is a row of the rows its SELECT reads: the row it
+// names, or the first whose value column gives the value, is current when
+// the form opens, scrolled into view, and the grid's value is that row's.
+TEST_P(ValueListFormTest, AGridOpensOnItsDefaultRowInView) {
+  // Forty rows: more than the grid shows at once.
+  std::string rows;
+  for (int id = 5; id <= 40; ++id) rows += (rows.empty() ? "(" : ", (") + std::to_string(id) + ", 'N', 'C01')";
+  Exec("INSERT INTO " + T("STAFF") + " VALUES " + rows);
+  const struct {
+    const char* defaultValue;
+    long nRow;  // -1: none
+    const char* value;
+  } cases[] = {{"\t3", 2, "3"}, {"\t30", 29, "30"}, {"2", 1, "2"}, {"36", 35, "36"}, {"\t99", -1, ""}, {"77", -1, ""}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.defaultValue[0] == '\t' ? std::string("row ") + (c.defaultValue + 1) : c.defaultValue);
+    COrlundView* view = OpenForm(
+        "table OWNER.STAFF primary ID:INTEGER NAME:VARCHAR(40)? DEPT:CHAR(3)?\n"
+        "grid 10 10 300 100 ID NAME\n"
+        "name StaffGrid\n"
+        "select \"SELECT ID, NAME FROM OWNER.STAFF ORDER BY ID\"\n",
+        [&](CVyrDoc& doc) {
+          for (INT_PTR i = 0; i < doc.GetObCount(); ++i)
+            if (auto* pRecord = dynamic_cast<CTextBoxAttributes*>(GetObjectCtrl(doc.GetOb(i))->GetAttributes());
+                pRecord && doc.GetOb(i)->GetCode() == "StaffGrid")
+              pRecord->m_strDefaultValue = c.defaultValue;
+        });
+    ASSERT_NE(view, nullptr);
+    auto* pGrid = dynamic_cast<IFormGridWindow*>(static_cast<CCorvelCtrl*>(Ob(*view, "StaffGrid"))->GetCtrlWnd());
+    ASSERT_NE(pGrid, nullptr);
+    ASSERT_EQ(pGrid->GetRowCount(), 40);
+    EXPECT_EQ(GridCurrentRow(*pGrid), c.nRow);
+    auto* pShown = dynamic_cast<CLCGrid*>(pGrid);
+    ASSERT_NE(pShown, nullptr);
+    ASSERT_GT(pShown->GetVisibleRows(), 0);
+    if (c.nRow >= 0) {
+      EXPECT_LE(pShown->GetTopRow(), c.nRow);
+      EXPECT_LT(c.nRow, pShown->GetTopRow() + pShown->GetVisibleRows()) << "the row is in view";
+    }
+    CString strValue;
+    view->GetControlValue(Ob(*view, "StaffGrid"), CString(), strValue);
+    EXPECT_STREQ(strValue, c.value);
     m_app.CloseAllDocuments(TRUE);
   }
 }
