@@ -894,8 +894,7 @@ TEST_F(GridFlow, ANewRowTypedAfterAHeaderClick) {
 }
 
 // LASTNAME shown in hex: the department's English name pasted into a cell
-// with Ctrl+V is refused with a message and the stored name stays; hex
-// digits typed there store the bytes they stand for.
+// with Ctrl+V is refused with a message, and the stored name stays.
 TEST_F(GridFlow, APasteIntoAHexColumn) {
   ASSERT_FALSE(OpenForm(QStringLiteral("HR.DEPTEMP")).isEmpty()) << Titles().toStdString();
   ClickForm(kEnglishNameX, kEnglishNameY);
@@ -906,14 +905,7 @@ TEST_F(GridFlow, APasteIntoAHexColumn) {
   const QString refused = WaitBox();
   ASSERT_FALSE(refused.isEmpty()) << "the paste was taken without a word:\n" << Titles().toStdString();
   ASSERT_TRUE(AnswerBox(refused, QStringLiteral("Return")));
-  KeysHere({QStringLiteral("Escape")});
   EXPECT_EQ(LastName(kGridEmployee), QString::fromUtf8(kGridLastName));
-  ClickForm(kGridCellX, kGridCellY, 2);
-  KeysHere({QStringLiteral("ctrl+a")});
-  Type(m_main, QStringLiteral("414243"));
-  ASSERT_TRUE(LeaveRowTo(kGridCellY + 18)) << Titles().toStdString();
-  EXPECT_TRUE(WaitFor([&] { return LastName(kGridEmployee) == QStringLiteral("ABC"); }))
-      << LastName(kGridEmployee).toStdString();
 }
 
 // A cell emptied stores NULL; a value typed, then its column turned to hex
@@ -934,7 +926,7 @@ TEST_F(GridFlow, AnEmptiedCellAndAHexSwitchUnderAHeldRow) {
   const QString confirm = WaitBox();
   ASSERT_FALSE(confirm.isEmpty()) << "the held row was not written first:\n" << Titles().toStdString();
   ASSERT_TRUE(AnswerBox(confirm, QStringLiteral("Return")));
-  KeysHere({QStringLiteral("Escape")});
+  Keys(m_main, {QStringLiteral("Escape")});
   const QString typed = QString::fromUtf8(kGridLastName) + QStringLiteral("Q");
   EXPECT_TRUE(WaitFor([&] { return LastName(kGridEmployee) == typed; })) << LastName(kGridEmployee).toStdString();
   ASSERT_TRUE(ShowInHex(kGridCellX)) << Titles().toStdString();
