@@ -937,6 +937,66 @@ TEST_F(GridFlow, AnEmptiedCellAndAHexSwitchUnderAHeldRow) {
   EXPECT_EQ(LastName(kGridEmployee), typed);
 }
 
+// The filter dialog (screen coordinates, the dialog centred on the main
+// window): Add, OK, a condition row's column, operator, first value and
+// connector cells, and the connector list's "or".
+constexpr int kFilterAddX = 772, kFilterAddY = 359, kFilterOkX = 772, kFilterOkY = 267;
+constexpr int kFilterColumnX = 240, kFilterIsX = 300, kFilterValueX = 530, kFilterConnectorX = 675;
+constexpr int kFilterFirstRowY = 285, kFilterRowStep = 19;
+constexpr int kFilterOrX = 660, kFilterOrY = 332;
+// DEPTEMP: the grid's EMPNO column, the form's Update button.
+constexpr int kEmpnoX = 76, kUpdateButtonX = 292, kUpdateButtonY = 390;
+
+// A row filter typed in the dialog as a new user does: EMPNO = 1 and
+// EMPNO = 2 or EMPNO = 100013. AND binds tighter than OR: the grid shows
+// that employee's row, and a value typed there is what Update writes.
+TEST_F(GridFlow, AFilterKeepsTheRowsAnOrAdmits) {
+  ASSERT_FALSE(OpenForm(QStringLiteral("HR.DEPTEMP")).isEmpty()) << Titles().toStdString();
+  ASSERT_TRUE(Menu(kEmpnoX, kGridHeaderY, QStringLiteral("i"))) << Titles().toStdString();
+  const QString dialog = WaitWindow(QStringLiteral("^過濾器$"));
+  ASSERT_FALSE(dialog.isEmpty()) << Titles().toStdString();
+  int y = kFilterFirstRowY;
+  for (const char* value : {"1", "2", "100013"}) {
+    // A new row, the list taken (its operator cell), the column chosen (the
+    // one whose header was clicked), Is, and the value typed.
+    Click(kFilterAddX, kFilterAddY);
+    Click(kFilterIsX, y);
+    Click(kFilterColumnX, y);
+    Click(kFilterIsX, y);
+    Click(kFilterValueX, y);
+    Type(dialog, QString::fromLatin1(value));
+    KeysHere({QStringLiteral("Return")});
+    y += kFilterRowStep;
+  }
+  // The second row's connector: its box opened, then its list (the box
+  // comes up as the program gets to it), "or" chosen.
+  const int connectorY = kFilterFirstRowY + kFilterRowStep;
+  Click(kFilterConnectorX, connectorY);
+  QString choices;
+  const bool opened = WaitFor([&] {
+    const QStringList before =
+        Xdo({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), QStringLiteral("^$")})
+            .split('\n', Qt::SkipEmptyParts);
+    Click(kFilterConnectorX + 24, connectorY + 7);
+    choices = WaitNewWindow(QStringLiteral("^$"), before, 1000);
+    return !choices.isEmpty();
+  });
+  ASSERT_TRUE(opened) << "the connector's list did not open:\n" << Titles().toStdString();
+  Click(kFilterOrX, kFilterOrY);
+  ASSERT_TRUE(WaitGone(choices, 5000));
+  Click(kFilterOkX, kFilterOkY);
+  ASSERT_TRUE(WaitGone(dialog)) << Titles().toStdString();
+  // The first row shown is 100013's.
+  ClickForm(kGridCellX, kGridCellY - 18);
+  Type(m_main, QStringLiteral("Q"));
+  ClickForm(kUpdateButtonX, kUpdateButtonY);
+  const QString confirm = WaitBox();
+  ASSERT_FALSE(confirm.isEmpty()) << "Update wrote no grid row:\n" << Titles().toStdString();
+  ASSERT_TRUE(AnswerBox(confirm, QStringLiteral("Return")));
+  const QString expected = QString::fromUtf8(kGridLastName) + QStringLiteral("Q");
+  EXPECT_TRUE(WaitFor([&] { return LastName(kGridEmployee) == expected; })) << LastName(kGridEmployee).toStdString();
+}
+
 // EDIT TABLE's form of HR.EMPLOYEE saved on disk under the name typed,
 // HR.EMPLOYEE: the file is HR.EMPLOYEE.fse, and it holds the table's form.
 TEST_F(GridFlow, ATableFormSavedAsOwnerDotTable) {
