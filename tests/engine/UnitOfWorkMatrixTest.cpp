@@ -885,12 +885,11 @@ TEST_P(UnitOfWorkMatrix, ARowWrittenMoreThanOnceIsOneEntry) {
       const auto& shown = ShownMessageBoxes();
       auto told = std::find_if(shown.rbegin(), shown.rend(),
                                [&](const MessageBoxCall& call) { return call.text.find(pszNamed) != std::string::npos; });
-      ASSERT_NE(told, shown.rend());
-      const std::string& text = told->text;
+      const std::string text = told != shown.rend() ? told->text : std::string();
       const size_t nPending = text.find("並再次顯示為尚未寫入"), nUndone = text.find("不會再次顯示為尚未寫入");
       EXPECT_TRUE(nPending < text.find(pszNamed) && text.find(pszNamed) < nUndone &&
                   nUndone < text.find("SQL 動作") && text.find("SQL 動作") != std::string::npos)
-          << text;
+          << "the loss's message: " << text;
     }
     if (!bLost) {
       EXPECT_EQ(table(), "X");

@@ -254,8 +254,9 @@ TEST_P(WalkFormTest, ALostUnitGivesBackTheChangesOfRowsTheFormLeft) {
   EXPECT_STREQ(Shown(*view, "Edit3"), "A");
 }
 
-// A row given back by a lost unit shows each field as a fetch shows it (a
-// date in the user's order, a number grouped), not as the Update wrote it,
+// A row written twice and given back by a lost unit shows each field as a
+// fetch shows it (a date in the user's order, a number grouped), not as the
+// Update wrote it,
 // and only what was typed counts as changed. Read on the second
 // connection.
 TEST_P(WalkFormTest, ARowGivenBackShowsItsFieldsAsFetched) {
@@ -272,9 +273,13 @@ TEST_P(WalkFormTest, ARowGivenBackShowsItsFieldsAsFetched) {
   view->Search(-1, FALSE);
   ASSERT_EQ(Id(*view), "1");
   const std::string hired = Shown(*view, "Edit2").GetString(), pay = Shown(*view, "Edit3").GetString();
-  Type(*view, "Edit4", "typed");
-  if (CWnd* pWnd = ControlWindowOf(Ob(*view, "Edit4"))) pWnd->SendMessage(EM_SETMODIFY, TRUE);
-  view->UpdateRow();
+  // Written twice: the second Update writes every field again, each in
+  // the form it is stored in.
+  for (const char* typed : {"first", "typed"}) {
+    Type(*view, "Edit4", typed);
+    if (CWnd* pWnd = ControlWindowOf(Ob(*view, "Edit4"))) pWnd->SendMessage(EM_SETMODIFY, TRUE);
+    view->UpdateRow();
+  }
   view->FetchRow(TRUE, 0);
   ExpectMessageBox(IDOK, "1 列的更新");
   view->Rollback();
