@@ -26,6 +26,7 @@
 #include "ui/FrameIds.h"
 #include "ui/MDIFrameWnd.h"
 #include "ui/PreviewView.h"
+#include "userapp/MainFrame.h"
 #include "userapp/OrlundDoc.h"
 #include "userapp/OrlundDocTemplate.h"
 #include "userapp/OrlundView.h"
@@ -239,6 +240,37 @@ TEST_P(PreviewCommandsTest, EachKindOfFormsCommandsInPreviewAreItsViews) {
   COrlundView* fse = ViewOf(m_app.OpenDocumentFile((dir / "staff.fse").c_str()));
   ASSERT_NE(fse, nullptr);
   ExpectPreviewRoutes(*fse, ".fse file");
+}
+
+// A form closed by File > Close while its print preview maximised its
+// window leaves the window as it was: the next form opens as the last one
+// stood, not maximised.
+TEST_P(PreviewCommandsTest, AFormClosedInPreviewLeavesTheNextWindowAsItWas) {
+  const fs::path dir = fs::path(m_config->Dir()) / "forms";
+  fs::create_directories(dir);
+  {
+    CVyrDoc doc;
+    Fill(doc);
+    ASSERT_TRUE(doc.OnSaveDocument((dir / "Staff.vyr").c_str()));
+  }
+  auto* main = dynamic_cast<CMainFrame*>(&Main());
+  ASSERT_NE(main, nullptr);
+  COrlundView* view = ViewOf(m_app.OpenDocumentFile((dir / "Staff.vyr").c_str()));
+  ASSERT_NE(view, nullptr);
+  CFrameWnd* frame = view->GetParentFrame();
+  frame->ShowWindow(SW_RESTORE);
+  AfxPumpMessages();
+  ASSERT_FALSE(frame->IsZoomed());
+  view->SendMessage(WM_COMMAND, ID_FILE_PRINT_PREVIEW);
+  ASSERT_NE(CPreviewView::OfFrame(frame), nullptr);
+  EXPECT_TRUE(frame->IsZoomed()) << "the preview shows maximised";
+  Main().SendMessage(WM_COMMAND, ID_FILE_CLOSE);
+  AfxPumpMessages();
+  EXPECT_EQ(m_app.GetOpenDocumentCount(), 0);
+  EXPECT_FALSE(main->IsDocumentMaximized());
+  COrlundView* next = ViewOf(m_app.OpenDocumentFile((dir / "Staff.vyr").c_str()));
+  ASSERT_NE(next, nullptr);
+  EXPECT_FALSE(next->GetParentFrame()->IsZoomed()) << "the next form opened maximised";
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, PreviewCommandsTest, ::testing::Values(Engine::Sqlite, Engine::Postgres),
