@@ -121,6 +121,16 @@ protected:
     panel.SetName("EMPFORM");
     panel.SetShared(TRUE);
   }
+  // The folder of the user's form files, holding the form as a file
+  // (Staff.vyr).
+  fs::path FormsFolder() {
+    const fs::path dir = fs::path(m_config->Dir()) / "forms";
+    fs::create_directories(dir);
+    CVyrDoc doc;
+    Fill(doc);
+    EXPECT_TRUE(doc.OnSaveDocument((dir / "Staff.vyr").c_str()));
+    return dir;
+  }
   // The stored form's bytes.
   CByteArray Stored() {
     CFormStore store(*m_app.GetServer(Server()), *m_app.GetLoggedOnConnection(Server()), 0, FALSE);
@@ -210,13 +220,8 @@ TEST_P(PreviewCommandsTest, AStoredFormsCommandsInPreviewAreItsViews) {
 // A designed form from its file, generated table forms in both layouts and
 // a .fse file: the same rule on each.
 TEST_P(PreviewCommandsTest, EachKindOfFormsCommandsInPreviewAreItsViews) {
-  const fs::path dir = fs::path(m_config->Dir()) / "forms";
-  fs::create_directories(dir);
-  {
-    CVyrDoc doc;
-    Fill(doc);
-    ASSERT_TRUE(doc.OnSaveDocument((dir / "Staff.vyr").c_str()));
-  }
+  const fs::path dir = FormsFolder();
+  ASSERT_TRUE(fs::exists(dir / "Staff.vyr"));
   COrlundView* file = ViewOf(m_app.OpenDocumentFile((dir / "Staff.vyr").c_str()));
   ASSERT_NE(file, nullptr);
   ExpectPreviewRoutes(*file, "form file");
@@ -246,13 +251,8 @@ TEST_P(PreviewCommandsTest, EachKindOfFormsCommandsInPreviewAreItsViews) {
 // window leaves the window as it was: the next form opens as the last one
 // stood, not maximised.
 TEST_P(PreviewCommandsTest, AFormClosedInPreviewLeavesTheNextWindowAsItWas) {
-  const fs::path dir = fs::path(m_config->Dir()) / "forms";
-  fs::create_directories(dir);
-  {
-    CVyrDoc doc;
-    Fill(doc);
-    ASSERT_TRUE(doc.OnSaveDocument((dir / "Staff.vyr").c_str()));
-  }
+  const fs::path dir = FormsFolder();
+  ASSERT_TRUE(fs::exists(dir / "Staff.vyr"));
   auto* main = dynamic_cast<CMainFrame*>(&Main());
   ASSERT_NE(main, nullptr);
   COrlundView* view = ViewOf(m_app.OpenDocumentFile((dir / "Staff.vyr").c_str()));
