@@ -3,6 +3,7 @@
 // moved and the program left with changes pending, each question answered
 // with a key; judged by the windows shown and the rows read on a second
 // connection.
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -608,6 +609,29 @@ TEST_F(OrlundFlow, PrintsAGridFormToPdf) {
   EXPECT_GE(thinnest, 4) << "rows' lines a screen unit wide";
   EXPECT_GE(lines(false, 900, thinnest), 7) << "columns' lines";
   EXPECT_GE(thinnest, 4) << "columns' lines a screen unit wide";
+
+  // Printed again to the file it proposes, which is there now: the user is
+  // asked before it is replaced; No leaves the box open and the file as it
+  // was.
+  const QDateTime written = QFileInfo(pdf).lastModified();
+  const QByteArray bytes = [&] {
+    QFile f(pdf);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  }();
+  Keys(m_main, {QStringLiteral("ctrl+p")});
+  const QString again = WaitWindow(QStringLiteral("^列印$"));
+  ASSERT_FALSE(again.isEmpty()) << Titles().toStdString();
+  Keys(again, {QStringLiteral("Return")});
+  const QString replace = WaitBox({again});
+  ASSERT_FALSE(replace.isEmpty()) << "the file was replaced unasked:\n" << Titles().toStdString();
+  ASSERT_TRUE(AnswerBox(replace, QStringLiteral("n")));
+  EXPECT_FALSE(WaitWindow(QStringLiteral("^列印$"), 3000).isEmpty()) << "No closed the print box";
+  Keys(again, {QStringLiteral("Escape")});
+  EXPECT_TRUE(WaitGone(again));
+  QFile after(pdf);
+  ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+  EXPECT_EQ(after.readAll(), bytes) << "the PDF changed";
+  EXPECT_EQ(QFileInfo(pdf).lastModified(), written);
 }
 
 
