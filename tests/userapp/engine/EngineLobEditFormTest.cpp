@@ -1,8 +1,10 @@
 // A large object's text edited in the form's viewer and in another program:
 // an outside edit shows in the form and survives the next Update, text
 // typed on a value changed outside since is not written over it, Revert
-// Values takes the viewer back to the value stored, and random texts edited
-// in the viewer come back on a second connection with only their edit.
+// Values takes the viewer back to the value stored, random texts edited in
+// the viewer come back on a second connection with only their edit, and a
+// value opened from an edit is written over the value read only. Beside
+// them, the zoom of a field of bytes.
 #include <QString>
 
 #include <chrono>
@@ -16,8 +18,11 @@
 #include "formmodel/PanelAttributes.h"
 #include "formmodel/Table.h"
 #include "formmodel/VyrDoc.h"
+#include "res/orlund/resource.h"
+#include "velmora/CorvelCtrl.h"
 #include "foundations/VyrColumn.h"
 #include "runtime/VwLOBImage.h"
+#include "ui/Dialog.h"
 #include "ui/ModalResponder.h"
 #include "tests/grid/LobValues.h"
 #include "userapp/OrlundView.h"
@@ -363,8 +368,61 @@ TEST_P(LobEditFormTest, AValueOpenedFromAnEditIsWrittenOverTheValueReadOnly) {
   }
 }
 
+// Edit > Zoom on a field of bytes, shown as hexadecimal digits, edits the
+// bytes they stand for; a text that is no whole bytes (letters, an odd
+// digit) is zoomed as the text it is, and OK leaves it as it was.
+class ZoomFormTest : public FormFixture {};
+
+TEST_P(ZoomFormTest, AFieldOfBytesZoomsItsBytesAndOtherTextAsItIs) {
+  Exec("CREATE TABLE " + T("BINS") + " (ID INTEGER NOT NULL PRIMARY KEY, V VARCHAR(8) FOR BIT DATA)");
+  Exec("INSERT INTO " + T("BINS") + " VALUES (1, X'414243')");
+  COrlundView* view = OpenForm(
+      "table OWNER.BINS primary ID:INTEGER V:VARCHAR(8)?\n"
+      "edit 10 10 100 20 BINS.ID\n"
+      "edit 10 40 200 20 BINS.V\n"
+      "name Bytes\n",
+      [](CVyrDoc& doc) { doc.GetPanelRecord().GetTableAt(0)->SetColumns(nullptr); });
+  ASSERT_NE(view, nullptr);
+  view->Search(-1, FALSE);
+  ASSERT_STREQ(Shown(*view, "Bytes"), "414243");
+  const struct {
+    const char* shown;
+    const char* zoomed;
+    const char* typed;  // a character typed in the dialog, at the end
+    const char* after;
+  } cases[] = {
+      {"414243", "ABC", "D", "41424344"},
+      {"zz", "zz", "", "zz"},
+      {"41424", "41424", "", "41424"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.shown);
+    Type(*view, "Bytes", c.shown);
+    CWnd* pEdit = static_cast<CCorvelCtrl*>(Ob(*view, "Bytes"))->GetCtrlWnd();
+    pEdit->SetFocus();
+    view->DoMouseDown(Ob(*view, "Bytes"), 1, 0, CPoint());
+    bool shown = false;
+    CModalResponder::ExpectDialog(IDD_ZOOM, [&](CDialog& d) {
+      shown = true;
+      CWnd* pText = d.GetDlgItem(IDC_ZOOM_TEXT);
+      CString text;
+      pText->GetWindowText(text);
+      EXPECT_STREQ(text, c.zoomed);
+      if (*c.typed) {
+        pText->SendMessage(EM_SETSEL, WPARAM(text.GetLength()), LPARAM(text.GetLength()));
+        pText->SendMessage(WM_CHAR, WPARAM(c.typed[0]), 0);
+      }
+      d.SendMessage(WM_COMMAND, IDOK, 0);
+    });
+    view->SendMessage(WM_COMMAND, viewids::kCmdZoom, 0);
+    EXPECT_TRUE(shown);
+    EXPECT_STREQ(Shown(*view, "Bytes"), c.after);
+  }
+}
+
 }  // namespace
 
+INSTANTIATE_TEST_SUITE_P(Engines, ZoomFormTest, ::testing::Values(Engine::Sqlite, Engine::Postgres), EngineName);
 INSTANTIATE_TEST_SUITE_P(Engines, LobEditFormTest, ::testing::Values(Engine::Sqlite, Engine::Postgres), EngineName);
 
 }  // namespace enginetest
