@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "EngineFormFixture.h"
+#include "commonui/LobAssociationDlg.h"
 #include "foundations/KoltWrappers.h"
 #include "foundations/LobLaunch.h"
 #include "engine/ViewEngineSupport.h"
@@ -316,6 +317,10 @@ TEST_P(ListRowEditLobTest, AnOutsideEditIsNotWrittenOverAnotherUsersValue) {
     ASSERT_NE(pView, nullptr);
     RunOnF2(*pOb, [&](CRowEditDlg& d) {
       CModalResponder::ExpectDialog(IDD_LOB_ASSOCIATION, [](CDialog& a) {
+        // The row's columns are no values to map to extensions.
+        CStringArray values, extensions;
+        static_cast<CLobAssociationDlg&>(a).GetValueMapping(values, extensions);
+        EXPECT_EQ(values.GetSize(), 0);
         a.GetDlgItem(IDC_LOB_EXTENSION)->SetWindowText("txt");
         a.SendMessage(WM_COMMAND, IDOK, 0);
       });
