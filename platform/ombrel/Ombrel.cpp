@@ -14,10 +14,27 @@
 
 #include "ui/DC.h"
 #include "ui/GdiObject.h"
+#include "ui/PictureBudget.h"
 #include "ui/WinGdi.h"
 
+// The picture's bytes and size; its pixels are kept within the program's
+// picture budget, and decoded again from the bytes when they were let go.
 struct COmbrel::Data {
-  QImage image;  // ARGB32 premultiplied when it has transparency, else RGB32
+  QByteArray bytes;
+  int nFormat = OMBREL_FORMAT_NONE;
+  QSize size{0, 0};
+  QImage image;  // ARGB32 premultiplied when it has transparency, else RGB32; null when let go
+
+  ~Data() { CPictureBudget::Forget(this); }
+  // The pixels, decoded again when the budget let them go; null when they
+  // will not decode. A picture larger than the whole budget is not kept:
+  // the caller's copy (sharing the pixels) is the only one.
+  QImage Pixels();
+  // The pixels decoded now enter the budget, or are let go past it.
+  void Keep() {
+    Data* pData = this;
+    if (!CPictureBudget::Keep(pData, image.sizeInBytes(), [pData] { pData->image = QImage(); })) image = QImage();
+  }
 };
 
 namespace {
@@ -57,6 +74,12 @@ const char* QtFormatName(int nFormat) {
   }
 }
 
+// The most a picture may take decoded (in its own format, 8 bytes a pixel
+// at 16 bits a channel) and its most pixels, as a form's picture object
+// has them: a few kilobytes of value must not ask for gigabytes.
+constexpr qint64 kMaxPictureBytes = 80LL << 20;
+constexpr qint64 kMaxPicturePixels = 16LL << 20;
+
 // The picture in bytes of a known format; an icon file's largest image.
 QImage DecodePicture(QByteArray& bytes, int nFormat) {
   QBuffer buffer(&bytes);
@@ -64,6 +87,9 @@ QImage DecodePicture(QByteArray& bytes, int nFormat) {
   QImageReader reader(&buffer, QtFormatName(nFormat));
   reader.setDecideFormatFromContent(false);
   reader.setAutoTransform(true);
+  reader.setAllocationLimit(int(kMaxPictureBytes >> 20));
+  if (const QSize size = reader.size(); size.isValid() && qint64(size.width()) * size.height() > kMaxPicturePixels)
+    return QImage();
   QImage best;
   int count = std::max(1, reader.imageCount());
   // An icon directory holds 16 bytes an image after its 6: a damaged one
@@ -78,9 +104,12 @@ QImage DecodePicture(QByteArray& bytes, int nFormat) {
         (img.size() == best.size() && img.depth() > best.depth()))
       best = img;
   }
-  if (best.isNull() || best.width() > 0xFFFF || best.height() > 0xFFFF) return QImage();
-  return best.hasAlphaChannel() ? best.convertToFormat(QImage::Format_ARGB32_Premultiplied)
-                                : best.convertToFormat(QImage::Format_RGB32);
+  if (best.isNull() || best.width() > 0xFFFF || best.height() > 0xFFFF ||
+      qint64(best.width()) * best.height() > kMaxPicturePixels)
+    return QImage();
+  // Converted where the pixels lie when the new format takes no more room.
+  best.convertTo(best.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+  return best;
 }
 
 // The pixels in part of src scaled to size by the GDI stretch mode.
@@ -130,18 +159,35 @@ QImage ScaleByStretchMode(const QImage& src, QSize size, const QRect& part, int 
 }
 
 // Clamps a source rectangle to the picture; -1 sizes run to its edges.
-QRect SourceRect(const QImage& img, int x, int y, int w, int h) {
-  if (w < 0) w = img.width() - x;
-  if (h < 0) h = img.height() - y;
-  return QRect(x, y, w, h).intersected(img.rect());
+QRect SourceRect(const QSize& size, int x, int y, int w, int h) {
+  if (w < 0) w = size.width() - x;
+  if (h < 0) h = size.height() - y;
+  return QRect(x, y, w, h).intersected(QRect(QPoint(0, 0), size));
 }
 
 }  // namespace
+
+QImage COmbrel::Data::Pixels() {
+  if (!image.isNull()) {
+    CPictureBudget::Used(this);
+    return image;
+  }
+  if (bytes.isEmpty()) return image;
+  QImage decoded = DecodePicture(bytes, nFormat);
+  if (decoded.size() != size) return QImage();
+  image = decoded;
+  Keep();
+  return decoded;
+}
 
 COmbrel::COmbrel() : m_d(std::make_unique<Data>()) {}
 COmbrel::~COmbrel() = default;
 
 int COmbrel::ReadFile(LPCTSTR lpszPath, int nReadFormat) {
+  CPictureBudget::Forget(m_d.get());
+  m_d->bytes.clear();
+  m_d->nFormat = OMBREL_FORMAT_NONE;
+  m_d->size = QSize(0, 0);
   m_d->image = QImage();
   m_nFormat = OMBREL_FORMAT_NONE;
   if (!lpszPath || !*lpszPath) return 0;
@@ -153,25 +199,28 @@ int COmbrel::ReadFile(LPCTSTR lpszPath, int nReadFormat) {
   if (nReadFormat != OMBREL_READ_AUTO && FormatOfReadFormat(nReadFormat) != nFormat) return 0;
   QImage image = DecodePicture(bytes, nFormat);
   if (image.isNull()) return 0;
+  m_d->bytes = std::move(bytes);
+  m_d->nFormat = nFormat;
+  m_d->size = image.size();
   m_d->image = std::move(image);
+  m_d->Keep();
   m_nFormat = nFormat;
   return 1;
 }
 
-WORD COmbrel::GetWidth() const { return WORD(m_d->image.width()); }
-WORD COmbrel::GetHeight() const { return WORD(m_d->image.height()); }
+WORD COmbrel::GetWidth() const { return WORD(m_d->size.width()); }
+WORD COmbrel::GetHeight() const { return WORD(m_d->size.height()); }
 
 BOOL COmbrel::Draw(CDC* pDC, int x, int y, int nWidth, int nHeight, int xSrc, int ySrc) {
-  QRect src = SourceRect(m_d->image, xSrc, ySrc, nWidth, nHeight);
-  if (src.isEmpty()) return !m_d->image.isNull();
+  QRect src = SourceRect(m_d->size, xSrc, ySrc, nWidth, nHeight);
+  if (src.isEmpty()) return !m_d->size.isEmpty();
   return DrawStretch(pDC, x, y, src.width(), src.height(), src.x(), src.y(), src.width(), src.height());
 }
 
 BOOL COmbrel::DrawStretch(CDC* pDC, int x, int y, int nWidth, int nHeight, int xSrc, int ySrc, int nSrcWidth,
                           int nSrcHeight) {
-  const QImage& image = m_d->image;
-  if (!pDC || !pDC->GetSafeHdc() || image.isNull()) return FALSE;
-  QRect src = SourceRect(image, xSrc, ySrc, nSrcWidth, nSrcHeight);
+  if (!pDC || !pDC->GetSafeHdc() || m_d->size.isEmpty()) return FALSE;
+  QRect src = SourceRect(m_d->size, xSrc, ySrc, nSrcWidth, nSrcHeight);
   if (src.isEmpty()) return TRUE;
   if (nWidth < 0) nWidth = src.width();
   if (nHeight < 0) nHeight = src.height();
@@ -181,7 +230,13 @@ BOOL COmbrel::DrawStretch(CDC* pDC, int x, int y, int nWidth, int nHeight, int x
   if (pDC->GetClipBox(&shown) == ERROR) return FALSE;
   const CRect whole(x, y, x + nWidth, y + nHeight);
   if (!shown.IntersectRect(&shown, &whole)) return TRUE;
-  const QImage part = ScaleByStretchMode(image.copy(src), QSize(nWidth, nHeight),
+  const QImage image = m_d->Pixels();
+  if (image.isNull()) return FALSE;
+  // The source part read where it lies: no copy of the picture a paint.
+  const QImage source = src == image.rect() ? image
+                                            : QImage(image.constScanLine(src.top()) + qsizetype(src.left()) * 4,
+                                                     src.width(), src.height(), image.bytesPerLine(), image.format());
+  const QImage part = ScaleByStretchMode(source, QSize(nWidth, nHeight),
                                          QRect(shown.left - x, shown.top - y, shown.Width(), shown.Height()), m_nStretchMode);
   const int w = shown.Width(), h = shown.Height();
 

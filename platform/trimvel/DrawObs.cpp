@@ -14,6 +14,7 @@
 #include <memory>
 #include <vector>
 
+#include "ui/PictureBudget.h"
 #include "velmora/CorvelView.h"
 #include "velmora/VelmoraRes.h"
 #include "win32/Win32.h"
@@ -528,15 +529,28 @@ struct CBitmapOb::CPicture {
   QSize natural;        // invalid: no reader takes the bytes
   int nBitsPixel = 32;  // decoded, in the reader's format (32 when it does not tell)
   bool bFailed = false;  // the header read but the pixels did not
-  QSize kept;     // the size the pixels are kept at; invalid: none kept
+  QSize kept;     // the size the whole is kept at; invalid: none kept
+  QRect part;     // the part of it kept
   bool bSmooth = false;
   CBitmap bitmap;  // the pixels kept, 32 bits each
+
+  ~CPicture() { CPictureBudget::Forget(this); }
+  void LetGo() {
+    CPictureBudget::Forget(this);
+    kept = QSize();
+    part = QRect();
+    bitmap.DeleteObject();
+  }
 };
 
 CBitmapOb::CBitmapOb() = default;
 CBitmapOb::~CBitmapOb() = default;
 
 namespace {
+// The most one picture keeps whole at the size it is painted at (32 bits a
+// pixel); past it only the part that shows is kept.
+constexpr long long kMaxKeptWhole = 16LL << 20;
+
 long long DecodedBytes(const QSize& size, int nBitsPixel) {
   return (long long)size.width() * size.height() * nBitsPixel / 8;
 }
@@ -564,8 +578,7 @@ CBitmapOb::CPicture& CBitmapOb::Picture() const {
   pic.natural = QSize();
   pic.nBitsPixel = 32;
   pic.bFailed = false;
-  pic.kept = QSize();
-  pic.bitmap.DeleteObject();
+  pic.LetGo();
   pic.bProbed = true;
   pic.nBytes = size_t(bytes.size());
   pic.nHash = nHash;
@@ -653,15 +666,34 @@ void CBitmapOb::Paint(CDC* pDC) {
     return;
   }
   if (rc.IsRectEmpty()) return;
+  // The pixels kept, over the rectangle the object is painted in.
+  const auto blit = [&] {
+    CDC mem;
+    mem.CreateCompatibleDC(pDC);
+    CBitmap* pOld = mem.SelectObject(&pic.bitmap);
+    if (pic.part.size() == pic.kept)
+      pDC->StretchBlt(rc.left, rc.top, rc.Width(), rc.Height(), &mem, 0, 0, pic.kept.width(), pic.kept.height(), SRCCOPY);
+    else
+      pDC->BitBlt(rc.left + pic.part.left(), rc.top + pic.part.top(), pic.part.width(), pic.part.height(), &mem, 0, 0,
+                  SRCCOPY);
+    mem.SelectObject(pOld);
+  };
+  CRect clip, shown;
+  if (pDC->GetClipBox(&clip) == ERROR || !shown.IntersectRect(&rc, &clip)) return;
   // Kept at the object's size when that is smaller than the picture, else
-  // at the picture's own, which the DC stretches for what shows.
+  // at the picture's own, which the DC stretches for what shows. Pixels
+  // past the share of one picture are kept at the object's size for the
+  // part that shows only (a huge picture, or one stretched over a huge
+  // object), drawn as they are: the budget holds what all pictures keep.
   const QSize size(rc.Width(), rc.Height());
   const bool bShrunk = (long long)size.width() * size.height() <= (long long)pic.natural.width() * pic.natural.height();
-  const QSize keep = bShrunk ? size : pic.natural;
+  const auto bytesOf = [](const QSize& s) { return (long long)s.width() * s.height() * 4; };
+  const bool bWhole = bytesOf(bShrunk ? size : pic.natural) <= kMaxKeptWhole;
+  const QSize keep = bWhole && !bShrunk ? pic.natural : size;
+  const QRect need = bWhole ? QRect(QPoint(0, 0), keep) : QRect(shown.left - rc.left, shown.top - rc.top, shown.Width(), shown.Height());
   const bool bSmooth = pDC->GetStretchBltMode() == HALFTONE;
-  if (pic.kept != keep || pic.bSmooth != bSmooth) {
-    pic.kept = QSize();
-    pic.bitmap.DeleteObject();
+  if (pic.kept != keep || pic.bSmooth != bSmooth || !pic.part.contains(need)) {
+    pic.LetGo();
     const QByteArray bytes = BytesOf(m_data);
     QBuffer buffer;
     buffer.setData(bytes);
@@ -687,19 +719,24 @@ void CBitmapOb::Paint(CDC* pDC) {
     // Scaled in the picture's own format, then made 32-bit in place: a
     // picture of one bit a pixel never takes 32 bits a pixel at its own
     // size, and no picture is copied whole to become the bitmap.
-    if (keep != image.size()) image = AfxScaledPart(image, keep, QRect(QPoint(0, 0), keep), bSmooth);
+    if (keep != image.size() || need != image.rect()) image = AfxScaledPart(image, keep, need, bSmooth);
     if (!pic.bitmap.Attach(AfxBitmapFromImage(std::move(image)))) {
       emptyFrame();
       return;
     }
     pic.kept = keep;
+    pic.part = need;
     pic.bSmooth = bSmooth;
+    CPicture* pPic = &pic;
+    if (!CPictureBudget::Keep(pPic, bytesOf(need.size()), [pPic] { pPic->LetGo(); })) {
+      // More than all pictures may keep: drawn once, and let go.
+      blit();
+      pic.LetGo();
+      return;
+    }
   }
-  CDC mem;
-  mem.CreateCompatibleDC(pDC);
-  CBitmap* pOld = mem.SelectObject(&pic.bitmap);
-  pDC->StretchBlt(rc.left, rc.top, rc.Width(), rc.Height(), &mem, 0, 0, pic.kept.width(), pic.kept.height(), SRCCOPY);
-  mem.SelectObject(pOld);
+  CPictureBudget::Used(&pic);
+  blit();
 }
 
 void CBitmapOb::Serialize(CArchive& ar) {

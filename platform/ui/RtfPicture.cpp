@@ -10,8 +10,11 @@
 namespace {
 // Larger pictures are kept but not drawn: a picture in a value is rarely
 // bigger, and a few bytes of compressed data must not ask for gigabytes.
+// The limits are a form's picture object's: pixels, and what the reader may
+// take to decode them in their own format.
 constexpr int kMaxSide = 16384;
-constexpr qint64 kMaxPixels = 40LL * 1000 * 1000;
+constexpr qint64 kMaxPixels = 16LL << 20;
+constexpr int kMaxDecodedMb = 80;
 
 quint32 Le32(const QByteArray& b, int at) {
   quint32 v = 0;
@@ -54,6 +57,7 @@ QImage AfxDecodeRtfPicture(const QByteArray& kind, const QByteArray& bytes) {
   if (!size.isValid() || size.width() > kMaxSide || size.height() > kMaxSide ||
       qint64(size.width()) * size.height() > kMaxPixels)
     return {};
+  reader.setAllocationLimit(kMaxDecodedMb);
   QImage image;
   if (!reader.read(&image)) return {};
   return image;

@@ -14,6 +14,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <cmath>
 #include <array>
 #include <cstring>
 #include <map>
@@ -522,9 +523,14 @@ private:
     QImage image = AfxDecodeRtfPicture(p.kind, p.data);
     double w = PictureSide(p.kind, p.goalw, p.picw, image.width(), p.scalex);
     double h = PictureSide(p.kind, p.goalh, p.pich, image.height(), p.scaley);
+    // The document keeps the picture at most at the size it is shown at.
+    const QSize shown(int(std::ceil(w)), int(std::ceil(h)));
+    if (!image.isNull() && qint64(shown.width()) * shown.height() < qint64(image.width()) * image.height())
+      image = image.scaled(shown, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     QString name = image.isNull()
                        ? QStringLiteral("rtfpict:placeholder")
-                       : QStringLiteral("rtfpict:") + QString::fromLatin1(QCryptographicHash::hash(p.data, QCryptographicHash::Md5).toHex());
+                       : QStringLiteral("rtfpict:") + QString::fromLatin1(QCryptographicHash::hash(p.data, QCryptographicHash::Md5).toHex()) +
+                             QStringLiteral("@%1x%2").arg(image.width()).arg(image.height());
     QUrl url(name);
     if (m_doc->resource(QTextDocument::ImageResource, url).isNull())
       m_doc->addResource(QTextDocument::ImageResource, url, image.isNull() ? AfxRtfPlaceholder() : image);

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,6 +16,7 @@
 #include "trimvel/DrawObs.h"
 #include "ui/DC.h"
 #include "ui/GdiObject.h"
+#include "ui/PictureBudget.h"
 #include "velmora/VelmoraRes.h"
 
 TEST(BasicRun, EvaluatesTable) {
@@ -461,8 +463,8 @@ TEST(FormLibPaint, PicturesAreHeldToTheMemoryTheirFormatTakes) {
   EXPECT_NE(why.Find("無法讀取"), -1) << why.GetString();
 }
 
-// A picture in an object as large as it is kept at its own size: decoded,
-// made 32-bit and made the bitmap without a second copy of it.
+// A picture in an object as large as it is decoded once, made 32-bit and
+// made the bitmap of what shows without a second copy of it.
 TEST(FormLibPaint, APictureKeptWholeTakesOneCopy) {
   CBitmapOb pic;
   SetHalvesPicture(pic, 4096, 4096);
@@ -474,6 +476,56 @@ TEST(FormLibPaint, APictureKeptWholeTakesOneCopy) {
   }
   EXPECT_EQ(c.dc.GetPixel(60, 80), RGB(0, 0, 0));
   EXPECT_EQ(c.dc.GetPixel(219, 80), RGB(0, 0, 0));
+}
+
+// Pictures keep what shows of them within the program's one budget: four
+// pictures of 4,096 x 4,096 in objects as large keep the part a small
+// window shows, not 64 MB each; a part that was not kept is decoded when it
+// shows, and it shows as the whole picture would; pictures past the budget
+// let go of the pixels used longest ago, and show as before when painted
+// again.
+TEST(FormLibPaint, PicturesKeepWhatShowsWithinOneBudget) {
+  std::vector<std::unique_ptr<CBitmapOb>> pictures;
+  for (int i = 0; i < 4; ++i) {
+    pictures.push_back(std::make_unique<CBitmapOb>());
+    SetHalvesPicture(*pictures.back(), 4096, 4096);
+    pictures.back()->SetRect(CRect(0, 0, 4096, 4096));
+  }
+  const long long nBefore = CPictureBudget::Kept();
+  Canvas c(220, 170);
+  const long nRssBefore = peak_memory::StatusKb("VmRSS");
+  for (auto& pic : pictures) pic->Paint(&c.dc);
+  EXPECT_LE(CPictureBudget::Kept() - nBefore, 4LL * 220 * 170 * 4) << "what shows of each, not 64 MB";
+  if (const long nRssAfter = peak_memory::StatusKb("VmRSS"); nRssBefore > 0 && nRssAfter > 0) {
+    EXPECT_LT(nRssAfter - nRssBefore, 16 * 1024) << "kept: what shows of each, not 64 MB";
+  }
+  EXPECT_EQ(c.dc.GetPixel(60, 80), RGB(0, 0, 0));
+  // The far part, across the halves' edge: decoded when it shows.
+  c.dc.SetViewportOrg(-1950, -3000);
+  pictures[0]->Paint(&c.dc);
+  c.dc.SetViewportOrg(0, 0);
+  EXPECT_EQ(c.dc.GetPixel(40, 80), RGB(0, 0, 0));
+  EXPECT_EQ(c.dc.GetPixel(160, 80), RGB(255, 255, 255));
+  pictures.clear();
+  EXPECT_EQ(CPictureBudget::Kept(), nBefore) << "a picture's object takes its pixels with it";
+
+  // Twenty pictures kept whole at 4 MB each: within the budget, always.
+  std::vector<std::unique_ptr<CBitmapOb>> many;
+  Canvas small(1030, 1030);
+  for (int round = 0; round < 2; ++round) {
+    for (int i = 0; i < 20; ++i) {
+      if (round == 0) {
+        many.push_back(std::make_unique<CBitmapOb>());
+        SetHalvesPicture(*many.back(), 1024, 1024);
+        many.back()->SetRect(CRect(0, 0, 1024, 1024));
+      }
+      small.dc.FillSolidRect(0, 0, 1030, 1030, RGB(0, 0, 255));
+      many[size_t(i)]->Paint(&small.dc);
+      EXPECT_LE(CPictureBudget::Kept(), CPictureBudget::kBytes);
+      EXPECT_EQ(small.dc.GetPixel(100, 500), RGB(0, 0, 0)) << round << " " << i;
+      EXPECT_EQ(small.dc.GetPixel(900, 500), RGB(255, 255, 255)) << round << " " << i;
+    }
+  }
 }
 
 TEST(RotMakePtsTest, TurnsPointsAboutTheCentreAsTheScreenShowsIt) {

@@ -5,8 +5,11 @@
 #include <QImage>
 #include <QTemporaryDir>
 
+#include <cstdint>
 #include <functional>
+#include <optional>
 
+#include "../PeakMemory.h"
 #include "UiTest.h"
 #include "ombrel/Ombrel.h"
 
@@ -210,6 +213,45 @@ TEST_F(OmbrelTest, AStretchFarBeyondTheBitmapDrawsWhatShows) {
   ASSERT_TRUE(pic.DrawStretch(&m_dc, 0, -50000, 8, 60000));
   for (int x = 0; x < 8; ++x) EXPECT_EQ(At(x, 40), RGB(0, 0, 0)) << x;
   EXPECT_EQ(At(8, 40), kBack);
+}
+
+// A value's picture is decoded within the limits a form's picture has (its
+// pixels, and what they take in their own format), and a paint of part of
+// it reads that part where it lies instead of copying it.
+TEST_F(OmbrelTest, APictureIsDecodedWithinItsLimitsAndDrawnWithoutACopy) {
+  // A header of 3,900 x 3,900 at 16 bits a channel: 116 MB to decode.
+  QImage deep(16, 16, QImage::Format_RGBX64);
+  deep.fill(Qt::white);
+  QByteArray png = Bytes(deep, "png");
+  for (int i = 0; i < 4; ++i) {
+    png[16 + i] = char(3900u >> (24 - 8 * i));
+    png[20 + i] = char(3900u >> (24 - 8 * i));
+  }
+  uint32_t crc = 0xFFFFFFFFu;
+  for (int i = 12; i < 29; ++i) {
+    crc ^= uchar(png[i]);
+    for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+  }
+  crc ^= 0xFFFFFFFFu;
+  for (int i = 0; i < 4; ++i) png[29 + i] = char(crc >> (24 - 8 * i));
+  const CString deepPath = WriteBytes(png, "deep");
+  COmbrel pic;
+  int nRead = -1;
+  const std::optional<long> rise = PeakRiseKb([&] { nRead = pic.ReadFile(deepPath); });
+  EXPECT_EQ(nRead, 0);
+  if (rise) {
+    EXPECT_LT(*rise, 16 * 1024);
+  }
+  // 2,000 x 2,000: 16 MB at 32 bits a pixel, drawn a part at a time.
+  ASSERT_EQ(pic.ReadFile(Write(Quadrants(2000, 2000), "png", "large")), 1);
+  const std::optional<long> paints = PeakRiseKb([&] {
+    for (int i = 0; i < 4; ++i) ASSERT_TRUE(pic.Draw(&m_dc, -980, -980, -1, -1, 10 + i, 10));
+  });
+  if (paints) {
+    EXPECT_LT(*paints, 8 * 1024) << "a copy of the part drawn from takes 16 MB";
+  }
+  EXPECT_EQ(At(5, 5), RGB(255, 0, 0));
+  EXPECT_EQ(At(30, 30), RGB(255, 255, 255));
 }
 
 TEST_F(OmbrelTest, InvertingDrawsTwiceBackToTheBackgroundAndTransparencyKeepsIt) {

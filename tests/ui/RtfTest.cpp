@@ -11,6 +11,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -110,6 +111,8 @@ TEST_F(RtfTest, PicturesKeepTheirBytesKindAndSize) {
   QByteArray jpeg = Encode(Filled(30, 30, Qt::green), "JPEG");
   QByteArray wmf = QByteArray::fromHex("010009000003b4000000");
   QByteArray dib = Dib();
+  // Kept at the size it shows, not at its own 2,000 x 2,000.
+  QByteArray large = Encode(Filled(2000, 2000, Qt::blue), "PNG");
   ASSERT_FALSE(png.isEmpty());
   ASSERT_FALSE(jpeg.isEmpty());
   struct Row {
@@ -128,6 +131,7 @@ TEST_F(RtfTest, PicturesKeepTheirBytesKindAndSize) {
       {"jpeg stays jpeg", "{\\pict\\jpegblip\\picwgoal450\\pichgoal450 " + jpeg.toHex() + "}", jpeg, "\\jpegblip", 30, 30, true},
       {"metafile kept", "{\\pict\\wmetafile8\\picw2540\\pich1270 " + wmf.toHex() + "}", wmf, "\\wmetafile8\\picw2540\\pich1270", 96, 48, false},
       {"emf kept", "{\\pict\\emfblip\\picwgoal600\\pichgoal300 " + wmf.toHex() + "}", wmf, "\\emfblip", 40, 20, false},
+      {"large png shown small", "{\\pict\\pngblip\\picwgoal1500\\pichgoal750 " + large.toHex() + "}", large, "\\pngblip", 100, 50, true},
       {"dib drawn", "{\\pict\\dibitmap0\\picw2\\pich2\\picwgoal300\\pichgoal300 " + dib.toHex() + "}", dib, "\\dibitmap0", 20, 20, true},
       {"png, bad data", "{\\pict\\pngblip\\picwgoal300\\pichgoal300 0102030405}", QByteArray::fromHex("0102030405"), "\\pngblip", 20, 20, false},
       {"shape picture, not its duplicate",
@@ -152,6 +156,10 @@ TEST_F(RtfTest, PicturesKeepTheirBytesKindAndSize) {
       QImage shown = doc->resource(QTextDocument::ImageResource, QUrl(f.name())).value<QImage>();
       ASSERT_FALSE(shown.isNull());
       EXPECT_EQ(shown == AfxRtfPlaceholder(), !r.drawn);
+      if (r.drawn) {
+        EXPECT_LE(shown.width(), std::ceil(r.w));
+        EXPECT_LE(shown.height(), std::ceil(r.h));
+      }
       QByteArray out = Write(*doc);
       EXPECT_TRUE(out.contains(r.kind)) << out.left(200).toStdString();
       EXPECT_EQ(out.count("{\\pict"), 1);
