@@ -523,7 +523,7 @@ BOOL CHiliteOb::IsSameAs(const CCorvelOb& other) const {
 // of its format as its header gives them, and the pixels kept for the size
 // last painted.
 struct CBitmapOb::CPicture {
-  size_t nBytes = 0;
+  QByteArray bytes;  // those probed, compared where the hash matches
   size_t nHash = 0;
   bool bProbed = false;
   QSize natural;        // invalid: no reader takes the bytes
@@ -571,16 +571,17 @@ CBitmapOb::CPicture& CBitmapOb::Picture() const {
   if (!m_pPicture) m_pPicture = std::make_unique<CPicture>();
   CPicture& pic = *m_pPicture;
   // The bytes are the object's to change at any time: they are known by
-  // their length and hash, which cost little beside decoding them.
+  // their hash and, where that matches, by themselves, which cost little
+  // beside decoding them.
   const QByteArray bytes = BytesOf(m_data);
   const size_t nHash = qHash(QByteArrayView(bytes));
-  if (pic.bProbed && pic.nBytes == size_t(bytes.size()) && pic.nHash == nHash) return pic;
+  if (pic.bProbed && pic.nHash == nHash && pic.bytes == bytes) return pic;
   pic.natural = QSize();
   pic.nBitsPixel = 32;
   pic.bFailed = false;
   pic.LetGo();
   pic.bProbed = true;
-  pic.nBytes = size_t(bytes.size());
+  pic.bytes = QByteArray(bytes.constData(), bytes.size());
   pic.nHash = nHash;
   if (bytes.isEmpty()) return pic;
   QBuffer buffer;
@@ -608,7 +609,7 @@ CSize CBitmapOb::GetPictureSize() const {
 
 CString CBitmapOb::GetRefusal() const {
   const CPicture& pic = Picture();
-  if (pic.nBytes == 0) return CString();
+  if (pic.bytes.isEmpty()) return CString();
   const CString strCode = GetCode();
   CString strFormat, strText;
   if (!pic.natural.isValid() || pic.natural.isEmpty() || pic.bFailed) {

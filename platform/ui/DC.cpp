@@ -2535,7 +2535,7 @@ TextLayout& LayOutText(const char* p, qsizetype n, UINT fmt, const QFont& f, con
                        qsizetype nMaxLines) {
   struct Kept {
     size_t nHash = 0;
-    qsizetype nBytes = 0;
+    QByteArray bytes;  // the text's, compared where the hash matches
     QString font;
     UINT fmt = 0;
     int width = 0;
@@ -2560,7 +2560,9 @@ TextLayout& LayOutText(const char* p, qsizetype n, UINT fmt, const QFont& f, con
       fmt & (DT_WORDBREAK | DT_SINGLELINE | DT_EXPANDTABS | DT_TABSTOP | DT_NOPREFIX | ((fmt & DT_TABSTOP) ? 0xFF00u : 0u));
   for (size_t i = 0; i < kept.size(); ++i) {
     Kept& k = *kept[i];
-    if (k.nHash != nHash || k.nBytes != n || k.fmt != nFmtBits || k.font != font) continue;
+    if (k.nHash != nHash || k.bytes.size() != n || k.fmt != nFmtBits || k.font != font ||
+        std::memcmp(k.bytes.constData(), p, size_t(n)) != 0)
+      continue;
     // Laid out for as many lines as now asked for, or to the end.
     const bool bEnough = k.layout.nMaxLines >= nMaxLines || k.layout.lines.size() < k.layout.nMaxLines;
     if (k.width != width && !(bEnough && width < k.width && (nFmtBits & DT_WORDBREAK) && k.layout.Widest() <= width))
@@ -2571,7 +2573,7 @@ TextLayout& LayOutText(const char* p, qsizetype n, UINT fmt, const QFont& f, con
   }
   auto k = std::make_unique<Kept>();
   k->nHash = nHash;
-  k->nBytes = n;
+  k->bytes = QByteArray(p, n);
   k->font = font;
   k->fmt = nFmtBits;
   k->width = width;
