@@ -2,9 +2,11 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPointer>
 #include <QSignalBlocker>
 #include <QStyleOptionComboBox>
 #include <QStylePainter>
+#include <QTimer>
 
 #include <functional>
 #include <string>
@@ -24,12 +26,21 @@ bool HasStrings(DWORD style) { return !OwnerDrawn(style) || (style & CBS_HASSTRI
 
 // A QComboBox that reports its list opening and closing; an owner-drawn
 // one without an edit field has its face drawn by the parent.
+//
+// An item picked from the list (a click, Enter) becomes the current item
+// only after the list has hidden, in the same call. The closing notice
+// waits for that pick, so whoever handles it reads the picked item; with
+// no pick (Escape, a click elsewhere) it follows once control returns to
+// the event loop.
 class CAfxComboBox : public QComboBox {
 public:
   std::function<void(bool)> onPopup;
   bool dropped = false;
+  bool closeUpPending = false;
+  bool picking = false;
   HWND hwnd = nullptr;
   void showPopup() override {
+    FlushCloseUp();
     if (onPopup) onPopup(true);
     dropped = true;
     QComboBox::showPopup();
@@ -38,8 +49,14 @@ public:
     QComboBox::hidePopup();
     if (dropped) {
       dropped = false;
-      if (onPopup) onPopup(false);
+      closeUpPending = true;
+      QTimer::singleShot(0, this, [this] { FlushCloseUp(); });
     }
+  }
+  void FlushCloseUp() {
+    if (!closeUpPending || picking) return;
+    closeUpPending = false;
+    if (onPopup) onPopup(false);
   }
 
 protected:
@@ -95,9 +112,17 @@ public:
     QObject::connect(c, QOverload<int>::of(&QComboBox::activated), c, [this, h](int) {
       if (m_setting) return;
       m_modified = true;
+      QPointer<CAfxComboBox> combo = m_combo;
+      // The selection change comes before the list's closing notice, even if
+      // a handler runs a modal loop meanwhile.
+      combo->picking = true;
       if (CWndState* st = AfxStateOf(h)) {
         AfxNotifyParentCommand(*st, CBN_SELCHANGE);
-        if ((st = AfxStateOf(h)) && m_combo->dropped) AfxNotifyParentCommand(*st, CBN_SELENDOK);
+        if ((st = AfxStateOf(h)) && combo && combo->dropped) AfxNotifyParentCommand(*st, CBN_SELENDOK);
+      }
+      if (combo) {
+        combo->picking = false;
+        combo->FlushCloseUp();
       }
     });
     c->onPopup = [h](bool open) {

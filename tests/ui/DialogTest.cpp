@@ -2,10 +2,12 @@
 // from the controls under simulated input, the dialog manager's keys, and
 // the scripted answers to modal loops.
 #include <QApplication>
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QListWidget>
 #include <QTest>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -73,6 +75,14 @@ public:
   void OnCheck() { Log("check clicked"); }
   void OnRadio(UINT id) { CString s; s.Format("radio %u", id - IDC_RADIO1 + 1); log.push_back(s); }
   void OnComboSel() { Log("combo selchange"); }
+  void OnComboDrop() { Log("combo dropdown"); }
+  void OnComboEndOk() { LogSel("combo selendok"); }
+  void OnComboCloseUp() { LogSel("combo closeup"); }
+  void LogSel(const char* what) {
+    CString s;
+    s.Format("%s %d", what, int(SendDlgItemMessage(IDC_COMBO, CB_GETCURSEL)));
+    log.push_back(s);
+  }
   void OnListSel() { Log("list selchange"); }
   void OnListDbl() { Log("list dblclk"); }
   DECLARE_MESSAGE_MAP()
@@ -82,6 +92,9 @@ BEGIN_MESSAGE_MAP(CTestDlg, CDialog)
   ON_BN_CLICKED(IDC_CHECK, OnCheck)
   ON_CONTROL_RANGE(BN_CLICKED, IDC_RADIO1, IDC_RADIO3, OnRadio)
   ON_CBN_SELCHANGE(IDC_COMBO, OnComboSel)
+  ON_CBN_DROPDOWN(IDC_COMBO, OnComboDrop)
+  ON_CBN_SELENDOK(IDC_COMBO, OnComboEndOk)
+  ON_CBN_CLOSEUP(IDC_COMBO, OnComboCloseUp)
   ON_LBN_SELCHANGE(IDC_LIST, OnListSel)
   ON_LBN_DBLCLK(IDC_LIST, OnListDbl)
 END_MESSAGE_MAP()
@@ -273,6 +286,58 @@ TEST_F(DialogTest, ControlsNotifyTheirParentUnderInput) {
   dlg.SetDlgItemText(IDC_NAME, "x");
   for (int nId : kChangeable) EXPECT_EQ(dlg.SendDlgItemMessage(nId, EM_GETMODIFY), 0) << nId;
   dlg.DestroyWindow();
+}
+
+// A pick from a combo box's drop-down list is the selection, and has been
+// said, before the list's closing notice: its handlers read the picked item.
+// Closing without a pick leaves the selection and still says so. A pick is
+// said once: the bar combos take CBN_SELENDOK for Enter in their field.
+TEST_F(DialogTest, ADropDownPickIsTheSelectionWhenTheListCloses) {
+  struct Case {
+    const char* name;
+    std::function<void(QComboBox&)> act;
+    std::vector<CString> expected;
+  };
+  const Case cases[] = {
+      {"click",
+       [](QComboBox& c) {
+         QAbstractItemView* v = c.view();
+         QRect r = v->visualRect(v->model()->index(2, 0));
+         QTest::mouseClick(v->viewport(), Qt::LeftButton, Qt::NoModifier, r.center());
+       },
+       {"combo dropdown", "combo selchange", "combo closeup 2"}},
+      {"enter",
+       [](QComboBox& c) {
+         QAbstractItemView* v = c.view();
+         v->setCurrentIndex(v->model()->index(1, 0));
+         QTest::keyClick(v, Qt::Key_Return);
+       },
+       {"combo dropdown", "combo selchange", "combo closeup 1"}},
+      {"escape",
+       [](QComboBox& c) {
+         QAbstractItemView* v = c.view();
+         v->setCurrentIndex(v->model()->index(2, 0));
+         QTest::keyClick(v, Qt::Key_Escape);
+       },
+       {"combo dropdown", "combo closeup 0"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CTestDlg dlg;
+    ASSERT_TRUE(dlg.Create(9001u));
+    dlg.ShowWindow(SW_SHOW);
+    dlg.SendDlgItemMessage(IDC_COMBO, CB_SETCURSEL, 0);
+    auto* combo = qobject_cast<QComboBox*>(Item(dlg, IDC_COMBO));
+    ASSERT_NE(combo, nullptr);
+    dlg.log.clear();
+    combo->showPopup();
+    ASSERT_TRUE(combo->view()->isVisible());
+    c.act(*combo);
+    QApplication::processEvents();
+    EXPECT_EQ(dlg.log, c.expected);
+    EXPECT_FALSE(combo->view()->isVisible());
+    dlg.DestroyWindow();
+  }
 }
 
 TEST_F(DialogTest, CheckBoxTurnsThreeStateAndBack) {

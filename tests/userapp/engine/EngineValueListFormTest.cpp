@@ -1,8 +1,14 @@
 // Value lists of list controls on each engine: a combo box filled by a
 // SELECT that refers to another control (bound again on every load, the
-// value a literal however it is typed), the default result of an empty
-// list, the row limit, a list view's columns and one of its rows read
-// again; and the references of statement texts as markers.
+// value a literal however it is typed or picked from the other's list),
+// the default result of an empty list, the row limit, a list view's
+// columns and one of its rows read again; and the references of statement
+// texts as markers.
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QTest>
+
 #include <cstdio>
 
 #include "EngineFormFixture.h"
@@ -131,6 +137,47 @@ TEST_P(ValueListFormTest, ASelectReferringToAControlIsBoundOnEveryLoad) {
   Type(*view, "DeptBox", "");
   Reload(*view, "NameCombo");
   EXPECT_EQ(Items(*view, "NameCombo"), (Strings{"Brown"}));
+}
+
+// A department picked from its combo's drop-down list with the mouse
+// reloads the staff combo whose statement names it, as typing it does.
+TEST_P(ValueListFormTest, APickFromTheDropDownListReloadsItsDependents) {
+  COrlundView* view = OpenForm(
+      "table OWNER.STAFF primary ID:INTEGER NAME:VARCHAR(40)? DEPT:CHAR(3)?\n"
+      "combo 10 10 100 20 STAFF.DEPT\n"
+      "name DeptBox\n"
+      "combo 10 40 150 20 STAFF.NAME\n"
+      "name NameCombo\n"
+      "select \"SELECT NAME FROM OWNER.STAFF WHERE DEPT = [DeptBox] ORDER BY NAME\"\n",
+      [](CVyrDoc& doc) {
+        for (INT_PTR i = 0; i < doc.GetObCount(); ++i) {
+          CCorvelOb* pOb = doc.GetOb(i);
+          auto* pRecord = static_cast<CTextBoxAttributes*>(GetObjectCtrl(pOb)->GetAttributes());
+          if (pOb->GetCode() == "NameCombo") {
+            pRecord->m_refreshControls.Add("DeptBox");
+          } else {
+            pRecord->m_strValueSource = FormModelHost().GetCaption(32808);
+            for (const char* v : {"A01", "B02", "C03"}) pRecord->m_valueSourceTexts.Add(v);
+          }
+        }
+      });
+  ASSERT_NE(view, nullptr);
+  auto* dept = qobject_cast<QComboBox*>(static_cast<CCorvelCtrl*>(Ob(*view, "DeptBox"))->GetCtrlWnd()->GetQWidget());
+  ASSERT_NE(dept, nullptr);
+  const struct {
+    int row;
+    Strings names;
+  } picks[] = {{1, {"Jones"}}, {0, {"Adams", "Smith"}}, {2, {}}};
+  for (const auto& pick : picks) {
+    SCOPED_TRACE(pick.row);
+    dept->showPopup();
+    QAbstractItemView* list = dept->view();
+    ASSERT_TRUE(list->isVisible());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualRect(list->model()->index(pick.row, 0)).center());
+    QApplication::processEvents();
+    EXPECT_EQ(dept->currentIndex(), pick.row);
+    EXPECT_EQ(Items(*view, "NameCombo"), pick.names);
+  }
 }
 
 TEST_P(ValueListFormTest, TheRowLimitEndsTheListWithAMessage) {
