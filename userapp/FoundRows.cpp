@@ -1,6 +1,13 @@
 // The packed identities of a search's rows (FoundRows.h).
 #include "userapp/FoundRows.h"
 
+#include <sys/mman.h>
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+#include <utility>
+
 namespace {
 
 void PutVarint(std::string& out, std::uint64_t n) {
@@ -11,7 +18,7 @@ void PutVarint(std::string& out, std::uint64_t n) {
   out.push_back(char(n));
 }
 
-std::uint64_t GetVarint(const std::string& in, size_t& at) {
+std::uint64_t GetVarint(const CFoundRows::CBytes& in, size_t& at) {
   std::uint64_t n = 0;
   for (int shift = 0; at < in.size(); shift += 7) {
     const auto b = static_cast<unsigned char>(in[at++]);
@@ -23,8 +30,49 @@ std::uint64_t GetVarint(const std::string& in, size_t& at) {
 
 }  // namespace
 
+CFoundRows::CBytes& CFoundRows::CBytes::operator=(const CBytes& other) {
+  if (this == &other) return *this;
+  CBytes copy;
+  copy.append(std::string_view(other.data(), other.size()));
+  Swap(copy);
+  return *this;
+}
+
+void CFoundRows::CBytes::Swap(CBytes& other) noexcept {
+  std::swap(m_pData, other.m_pData);
+  std::swap(m_nSize, other.m_nSize);
+  std::swap(m_nCapacity, other.m_nCapacity);
+}
+
+void CFoundRows::CBytes::Release() {
+  if (m_pData) munmap(m_pData, m_nCapacity);
+  m_pData = nullptr;
+  m_nSize = m_nCapacity = 0;
+}
+
+void CFoundRows::CBytes::reserve(size_t n) {
+  if (n <= m_nCapacity) return;
+  const size_t page = 4096;
+  const size_t capacity = (n + page - 1) / page * page;
+  void* p = m_pData ? mremap(m_pData, m_nCapacity, capacity, MREMAP_MAYMOVE)
+                    : mmap(nullptr, capacity, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (p == MAP_FAILED) throw std::bad_alloc();
+  m_pData = static_cast<char*>(p);
+  m_nCapacity = capacity;
+}
+
+void CFoundRows::CBytes::replace(size_t offset, size_t n, std::string_view bytes) {
+  offset = std::min(offset, m_nSize);
+  n = std::min(n, m_nSize - offset);
+  const size_t size = m_nSize - n + bytes.size();
+  reserve(size);
+  if (bytes.size() != n) std::memmove(m_pData + offset + bytes.size(), m_pData + offset + n, m_nSize - offset - n);
+  if (!bytes.empty()) std::memcpy(m_pData + offset, bytes.data(), bytes.size());
+  m_nSize = size;
+}
+
 void CFoundRows::Reset(size_t nValues) {
-  m_bytes = std::string();
+  m_bytes.Release();
   m_index = std::vector<std::uint64_t>();
   m_nCount = 0;
   m_nValues = nValues ? nValues : 1;
@@ -78,7 +126,7 @@ void CFoundRows::Append(const std::vector<std::string>& values, unsigned nMarks)
     m_index.push_back(m_bytes.size());
   }
   Reserve(record.size());
-  m_bytes += record;
+  m_bytes.append(record);
   ++m_nCount;
 }
 
@@ -102,7 +150,7 @@ void CFoundRows::Insert(long nAt, const std::vector<std::string>& values, unsign
   const std::string record = Encode(values, nMarks);
   const size_t offset = OffsetOf(nAt);
   Reserve(record.size());
-  m_bytes.insert(offset, record);
+  m_bytes.replace(offset, 0, record);
   ++m_nCount;
   Reindex(nAt);
 }
@@ -135,13 +183,13 @@ bool CFoundRows::Get(long nAt, std::vector<std::string>& values, unsigned* pMark
   size_t payload = 0, size = 0;
   RecordAt(OffsetOf(nAt), pMarks, &payload, &size);
   if (m_nValues == 1) {
-    values.emplace_back(m_bytes, payload, size);
+    values.emplace_back(m_bytes.data() + payload, size);
     return true;
   }
   size_t at = payload;
   for (size_t i = 0; i < m_nValues; ++i) {
     const size_t n = size_t(GetVarint(m_bytes, at));
-    values.emplace_back(m_bytes, at, n);
+    values.emplace_back(m_bytes.data() + at, n);
     at += n;
   }
   return true;

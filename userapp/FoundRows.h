@@ -5,7 +5,9 @@
 // length where the identity has several), with the offset of every 64th
 // identity kept to reach one by its place. Appending is what a search does;
 // an insert or a replacement moves the bytes after it, as a form's single
-// write may.
+// write may. The buffer is mapped pages of its own, grown by remapping:
+// a heap buffer grown by copying would hold the old bytes and the new at
+// once, twice the list, each time it grows.
 #pragma once
 
 #include <cstddef>
@@ -36,6 +38,37 @@ public:
   // The bytes the list holds (capacity, not size).
   size_t GetMemoryBytes() const { return m_bytes.capacity() + m_index.capacity() * sizeof(std::uint64_t); }
 
+  // The packed bytes: anonymous pages, grown in place or moved by the
+  // kernel without a copy.
+  class CBytes {
+  public:
+    CBytes() = default;
+    CBytes(const CBytes& other) { *this = other; }
+    CBytes& operator=(const CBytes& other);
+    CBytes(CBytes&& other) noexcept { Swap(other); }
+    CBytes& operator=(CBytes&& other) noexcept {
+      Swap(other);
+      return *this;
+    }
+    ~CBytes() { Release(); }
+    const char* data() const { return m_pData; }
+    size_t size() const { return m_nSize; }
+    size_t capacity() const { return m_nCapacity; }
+    char operator[](size_t n) const { return m_pData[n]; }
+    // Throws std::bad_alloc when the pages cannot be had.
+    void reserve(size_t n);
+    void append(std::string_view bytes) { replace(m_nSize, 0, bytes); }
+    // The n bytes at offset become bytes.
+    void replace(size_t offset, size_t n, std::string_view bytes);
+    void Release();
+
+  private:
+    void Swap(CBytes& other) noexcept;
+    char* m_pData = nullptr;
+    size_t m_nSize = 0;
+    size_t m_nCapacity = 0;
+  };
+
 private:
   static constexpr long kIndexStep = 64;
   std::string Encode(const std::vector<std::string>& values, unsigned nMarks) const;
@@ -48,7 +81,7 @@ private:
   // The index again from identity nFrom on.
   void Reindex(long nFrom);
 
-  std::string m_bytes;
+  CBytes m_bytes;
   std::vector<std::uint64_t> m_index;
   long m_nCount = 0;
   size_t m_nValues = 1;

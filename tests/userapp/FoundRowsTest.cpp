@@ -3,11 +3,13 @@
 // reads back at its place, across the index's steps, with one value or
 // several (any bytes, empty ones and NULs among them).
 #include <gtest/gtest.h>
+#include <malloc.h>
 
 #include <random>
 #include <string>
 #include <vector>
 
+#include "tests/PeakMemory.h"
 #include "userapp/FoundRows.h"
 
 namespace {
@@ -71,6 +73,11 @@ TEST(FoundRowsTest, ReadsBackWhatAPlainListHoldsAfterEveryChange) {
       }
     }
     ExpectSame(rows, plain);
+    // A copy keeps its own bytes once the list is reset.
+    const CFoundRows copy = rows;
+    rows.Reset(nValues);
+    ExpectSame(copy, plain);
+    ExpectSame(rows, {});
   }
 }
 
@@ -81,6 +88,32 @@ TEST(FoundRowsTest, EmptyValuesAndNulsKeepTheirBytes) {
   rows.Append(a);
   rows.Append(b);
   ExpectSame(rows, {{a, 0}, {b, 0}});
+}
+
+// A search's list grows a row at a time to millions of rows: the growth
+// never holds the bytes twice. A buffer copied to a larger one does, and in
+// a program whose heap holds it among other allocations (as here, with the
+// heap serving large blocks too) the buffers it outgrew stay resident.
+TEST(FoundRowsTest, GrowingHoldsTheListOnce) {
+  CFoundRows rows;
+  rows.Reset(1);
+  std::vector<std::string> key(1);
+  mallopt(M_MMAP_THRESHOLD, 64 << 20);
+  mallopt(M_TRIM_THRESHOLD, 64 << 20);
+  const auto kb = PeakRiseKb([&] {
+    for (long i = 1; i <= 600000; ++i) {
+      key[0] = std::to_string(i);
+      rows.Append(key);
+    }
+  });
+  mallopt(M_MMAP_THRESHOLD, 128 << 10);
+  mallopt(M_TRIM_THRESHOLD, 128 << 10);
+  if (!kb) GTEST_SKIP() << "the kernel does not reset the peak";
+  const double listKb = double(rows.GetMemoryBytes()) / 1024;
+  EXPECT_LT(double(*kb), 1.2 * listKb) << "the list takes " << listKb << " kB";
+  std::vector<std::string> values;
+  ASSERT_TRUE(rows.Get(599999, values));
+  EXPECT_EQ(values, key);
 }
 
 }  // namespace
