@@ -15,6 +15,7 @@
 #include "formmodel/ListExtCtrl.h"
 #include "formmodel/ListGridSettings.h"
 #include "res/vyr/resource.h"
+#include "tests/designerpages/SearchInUserProgram.h"
 #include "tests/vyrapp/DesignerFixture.h"
 #include "ui/ListCtrl.h"
 #include "ui/ModalResponder.h"
@@ -33,16 +34,7 @@ void Notify(CWnd& dlg, int nId, UINT nCode) {
 
 // The grids of the form as the user program shows them after a search.
 std::vector<std::string> RunInUserProgram(const std::string& form) {
-  QProcess p;
-  p.start(QStringLiteral(ORLUND_BINARY_DIR "/tests/designerpages/orlund_grid_show"), {QString::fromStdString(form)});
-  std::vector<std::string> lines;
-  if (!p.waitForFinished(120000) || p.exitCode() != 0) {
-    lines.push_back("failed: " + p.readAllStandardError().toStdString());
-    return lines;
-  }
-  for (const QByteArray& line : p.readAllStandardOutput().split('\n'))
-    if (!line.isEmpty()) lines.push_back(line.toStdString());
-  return lines;
+  return designerpagestest::RunUserProgramHelper("orlund_grid_show", {QString::fromStdString(form)});
 }
 
 std::vector<std::string> Split(const std::string& line) {

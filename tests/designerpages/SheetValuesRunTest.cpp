@@ -27,6 +27,7 @@
 #include "formmodel/TextBoxAttributes.h"
 #include "formmodel/TextBoxCtrl.h"
 #include "res/vyr/resource.h"
+#include "tests/designerpages/SearchInUserProgram.h"
 #include "tests/vyrapp/DesignerFixture.h"
 #include "ui/MessageLoop.h"
 #include "ui/ModalResponder.h"
@@ -195,17 +196,7 @@ protected:
 
   // The form as it opens in the user program: "NAME|TEXT|ITEM..." lines.
   static std::vector<std::string> ShownInUserProgram(const std::string& form) {
-    QProcess p;
-    p.start(QStringLiteral(ORLUND_BINARY_DIR "/tests/designerpages/orlund_form_search"),
-            {QString::fromStdString(form), QStringLiteral("show")});
-    std::vector<std::string> lines;
-    if (!p.waitForFinished(120000) || p.exitCode() != 0) {
-      lines.push_back("failed: " + p.readAllStandardError().toStdString());
-      return lines;
-    }
-    for (const QByteArray& line : p.readAllStandardOutput().split('\n'))
-      if (!line.isEmpty()) lines.push_back(line.toStdString());
-    return lines;
+    return designerpagestest::RunUserProgramHelper("orlund_form_search", {QString::fromStdString(form), QStringLiteral("show")});
   }
 
   CVyrView* m_view = nullptr;
