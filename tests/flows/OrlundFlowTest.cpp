@@ -481,27 +481,32 @@ TEST_F(OrlundFlow, TypedIntoAGridCellAfterOneClick) {
 // adds a line and saves) shows in the form once the question is answered
 // and is stored; typed on in the form, it survives the next Update. The
 // last name copied in the zoom dialog with Ctrl+C is pasted there too.
+// The desktop's opener for plain text: a script that adds a line to the file
+// it is given, then leaves a mark that it ran. Its path, or empty.
+QString InstallLobEditor(const QString& config, const QString& home) {
+  const QString editor = config + QStringLiteral("/lobedit.sh");
+  QFile script(editor);
+  if (!script.open(QIODevice::WriteOnly)) return {};
+  script.write("#!/bin/sh\nprintf '%s\\n' \"$(cat \"$1\")\" 'outside line' > \"$1.new\" && mv \"$1.new\" \"$1\"\n"
+               "touch \"$0.done\"\n");
+  script.close();
+  script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
+  const QString apps = home + QStringLiteral("/.local/share/applications");
+  if (!QDir().mkpath(apps) || !QDir().mkpath(home + QStringLiteral("/.config"))) return {};
+  QFile desktop(apps + QStringLiteral("/lobedit.desktop"));
+  if (!desktop.open(QIODevice::WriteOnly)) return {};
+  desktop.write(("[Desktop Entry]\nType=Application\nName=lobedit\nExec=" + editor + " %f\nMimeType=text/plain;\n").toUtf8());
+  QFile mime(home + QStringLiteral("/.config/mimeapps.list"));
+  if (!mime.open(QIODevice::WriteOnly)) return {};
+  mime.write("[Default Applications]\ntext/plain=lobedit.desktop\n");
+  return editor;
+}
+
 TEST_F(OrlundFlow, ANoteEditedInTheDesktopsEditorStaysThroughTheNextUpdate) {
   const QString runtime = PrivateRuntimeFolder();
   ASSERT_FALSE(runtime.isEmpty());
-  const QString editor = Config() + QStringLiteral("/lobedit.sh");
-  {
-    QFile script(editor);
-    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-    script.write("#!/bin/sh\nprintf '%s\\n' \"$(cat \"$1\")\" 'outside line' > \"$1.new\" && mv \"$1.new\" \"$1\"\n"
-                 "touch \"$0.done\"\n");
-    script.close();
-    script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
-    const QString apps = Home() + QStringLiteral("/.local/share/applications");
-    ASSERT_TRUE(QDir().mkpath(apps) && QDir().mkpath(Home() + QStringLiteral("/.config")));
-    QFile desktop(apps + QStringLiteral("/lobedit.desktop"));
-    ASSERT_TRUE(desktop.open(QIODevice::WriteOnly));
-    desktop.write(("[Desktop Entry]\nType=Application\nName=lobedit\nExec=" + editor + " %f\nMimeType=text/plain;\n")
-                      .toUtf8());
-    QFile mime(Home() + QStringLiteral("/.config/mimeapps.list"));
-    ASSERT_TRUE(mime.open(QIODevice::WriteOnly));
-    mime.write("[Default Applications]\ntext/plain=lobedit.desktop\n");
-  }
+  const QString editor = InstallLobEditor(Config(), Home());
+  ASSERT_FALSE(editor.isEmpty());
   // A plain-text resume (the demo's are rich text).
   Sql(QStringLiteral("UPDATE EMPLOYEE SET RESUME = 'plain resume' WHERE EMPNO = %1").arg(kEmployee));
   auto resume = [&] { return Sql(QStringLiteral("SELECT RESUME FROM EMPLOYEE WHERE EMPNO = %1").arg(kEmployee)); };
@@ -541,6 +546,33 @@ TEST_F(OrlundFlow, ANoteEditedInTheDesktopsEditorStaysThroughTheNextUpdate) {
   Keys(m_main, {QStringLiteral("alt+f"), QStringLiteral("x")});
   EXPECT_EQ(WaitExit(*m_program), 0) << Titles().toStdString();
   EXPECT_FALSE(QFileInfo::exists(own)) << "the program's folder outlived it";
+}
+
+// A note edited outside while another user stores the value: the edit is
+// refused by the real box, and the other user's value stays.
+TEST_F(OrlundFlow, ANoteEditedOutsideIsNotWrittenOverAnotherUsersValue) {
+  const QString editor = InstallLobEditor(Config(), Home());
+  ASSERT_FALSE(editor.isEmpty());
+  Sql(QStringLiteral("UPDATE EMPLOYEE SET RESUME = 'plain resume' WHERE EMPNO = %1").arg(kEmployee));
+  auto resume = [&] { return Sql(QStringLiteral("SELECT RESUME FROM EMPLOYEE WHERE EMPNO = %1").arg(kEmployee)); };
+  ASSERT_FALSE(OpenForm(QStringLiteral("HR.RESUMEFORM")).isEmpty()) << Titles().toStdString();
+  ClickForm(kResumeX, kResumeY, 2);
+  const QString done = WaitBox();
+  ASSERT_FALSE(done.isEmpty()) << "no question after the editor:\n" << Titles().toStdString();
+  ASSERT_TRUE(WaitFor([&] { return QFile::exists(editor + QStringLiteral(".done")); })) << "the editor did not run";
+  Sql(QStringLiteral("UPDATE EMPLOYEE SET RESUME = 'another user' WHERE EMPNO = %1").arg(kEmployee));
+  ASSERT_TRUE(AnswerBox(done, QStringLiteral("Return")));
+  // The write's confirmation, then the refusal: each box answered by its
+  // default key.
+  QStringList answered{done};
+  for (int i = 0; i < 3; ++i) {
+    const QString box = WaitBox(answered, 3000);
+    if (box.isEmpty()) break;
+    ASSERT_TRUE(AnswerBox(box, QStringLiteral("Return")));
+    answered << box;
+  }
+  EXPECT_GE(answered.size(), 2) << "the other user's value was met without a word";
+  EXPECT_EQ(resume().toStdString(), "another user");
 }
 
 // The grid form printed to a PDF file (the print dialog's default when no
