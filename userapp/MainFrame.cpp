@@ -25,6 +25,9 @@ enum : UINT {
   ID_VIEW_OPTIONS = 5011,
   IDS_LOADING = 33254,
 };
+// Posted by ShowWorkText: handled once the work that showed the text is
+// done and the program takes the user's input again.
+constexpr UINT kWorkTextDone = WM_APP + 0x93;
 const UINT kIndicators[] = {0, ID_PROGRESS_PANE, ID_INDICATOR_CAPS, ID_INDICATOR_NUM, ID_INDICATOR_SCRL};
 // Where the window's rectangle is remembered.
 const CProfileRectNames kPlacement{"Initialization", "HorizPos", "VertPos", "Width", "Height"};
@@ -90,6 +93,7 @@ BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
   ON_WM_INITMENUPOPUP()
   ON_WM_COPYDATA()
   ON_COMMAND(ID_VIEW_OPTIONS, OnViewOptions)
+  ON_MESSAGE(kWorkTextDone, OnWorkTextDone)
 END_MESSAGE_MAP()
 
 BOOL CMainFrame::PreCreateWindow(CREATESTRUCT& cs) {
@@ -193,6 +197,16 @@ void CMainFrame::BeginProgress(UINT nRange, UINT, BOOL bShowMessage) {
 int CMainFrame::StepProgress() { return m_progress.Step(); }
 
 void CMainFrame::EndProgress() { m_progress.End(*this); }
+
+void CMainFrame::ShowWorkText(UINT nId) {
+  SendMessage(WM_SETMESSAGESTRING, nId, 0);
+  PostMessage(kWorkTextDone, nId, 0);
+}
+
+LRESULT CMainFrame::OnWorkTextDone(WPARAM wParam, LPARAM) {
+  if (m_nIDLastMessage == UINT(wParam)) SendMessage(WM_SETMESSAGESTRING, AFX_IDS_IDLEMESSAGE, 0);
+  return 0;
+}
 
 BOOL CMainFrame::OnCopyData(CWnd* pWnd, COPYDATASTRUCT* pCopyDataStruct) {
   if (pCopyDataStruct && pCopyDataStruct->lpData) {

@@ -29,6 +29,11 @@ public:
   void BeginProgress(UINT nRange, UINT nIgnored, BOOL bShowMessage);
   int StepProgress();
   void EndProgress();
+  // The text of work that no later step replaces (a form connecting again
+  // before its next statement): shown now; the idle prompt comes back once
+  // the program waits for the user again, unless another text has taken
+  // its place by then.
+  void ShowWorkText(UINT nId);
   BOOL IsDocumentMaximized() const { return m_bDocumentMaximized; }
   void SetDocumentMaximized(BOOL bMaximized) override { m_bDocumentMaximized = bMaximized; }
 
@@ -45,6 +50,7 @@ protected:
   afx_msg void OnInitMenuPopup(CMenu* pPopupMenu, UINT nIndex, BOOL bSysMenu);
   afx_msg BOOL OnCopyData(CWnd* pWnd, COPYDATASTRUCT* pCopyDataStruct);
   afx_msg void OnViewOptions();
+  afx_msg LRESULT OnWorkTextDone(WPARAM wParam, LPARAM lParam);
   DECLARE_MESSAGE_MAP()
 
 private:

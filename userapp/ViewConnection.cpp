@@ -29,6 +29,7 @@
 #include "kolt/KoltDispatchIds.h"
 #include "ui/FrameIds.h"
 #include "ui/Wnd.h"
+#include "userapp/MainFrame.h"
 #include "userapp/OrlundApp.h"
 #include "userapp/OrlundView.h"
 
@@ -163,7 +164,10 @@ IAStatement* COrlundView::CreateStatement(IAConnection* pConnection) {
       if (!strSqlId.IsEmpty() && strSqlId != "." && m_pServer->GetServerType() != 5 && !m_bSuppressSqlId)
         SetCurrentSqlId(strSqlId);
     }
-    if (CWnd* pMain = AfxGetMainWnd()) pMain->SendMessage(WM_SETMESSAGESTRING, IDS_ENG_INITIALIZING_FORM, 0);
+    // The statement's work follows and ends the connecting: the bar says so
+    // once the program waits for the user again.
+    if (auto* pFrame = dynamic_cast<CMainFrame*>(AfxGetMainWnd())) pFrame->ShowWorkText(IDS_ENG_INITIALIZING_FORM);
+    else if (CWnd* pMain = AfxGetMainWnd()) pMain->SendMessage(WM_SETMESSAGESTRING, IDS_ENG_INITIALIZING_FORM, 0);
     busy.End();
   }
   CKoltResult collection(pConnection->Statements(KoltMissingArg()));

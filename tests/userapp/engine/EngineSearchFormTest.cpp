@@ -12,6 +12,8 @@
 #include "formmodel/JoinCondition.h"
 #include "formmodel/SortCondition.h"
 #include "formmodel/VyrDoc.h"
+#include "ui/FrameWnd.h"
+#include "ui/MessageLoop.h"
 #include "ui/Wnd.h"
 #include "userapp/OrlundView.h"
 #include "velmora/CorvelCtrl.h"
@@ -420,6 +422,32 @@ TEST_P(SearchFormTest, ASearchAfterALostConnectionConnectsAgain) {
     EXPECT_EQ(Find(*view, "", "=Jones", ""), (Ids{"3"}));
     EXPECT_EQ(Find(*view, "", "=Smith", ""), (Ids{"1"}));
   }
+}
+
+// A form whose unit the engine ended connects again at its next search: the
+// status bar tells of the form being set up while that happens, and shows
+// the idle prompt again once the search is done, as after the form opened.
+TEST_P(SearchFormTest, TheStatusBarIsIdleAgainOnceALostUnitHasConnectedAgain) {
+  COrlundView* view = OpenForm(kSearchStaffForm);
+  ASSERT_NE(view, nullptr);
+  auto* frame = dynamic_cast<CFrameWnd*>(AfxGetMainWnd());
+  CWnd* bar = frame ? frame->GetMessageBar() : nullptr;
+  ASSERT_NE(bar, nullptr);
+  const auto shown = [&] {
+    AfxPumpMessages();
+    CString text;
+    bar->GetWindowText(text);
+    return std::string(text.GetString());
+  };
+  EXPECT_EQ(shown(), "備妥");
+  EXPECT_EQ(Find(*view, "", "=Jones", ""), (Ids{"3"}));
+  // The cursor is held: its loss is the unit's, told at the next search.
+  IAError(view->GetConnection()->Disconnect());
+  ExpectMessageBox(IDOK, "連線");
+  EXPECT_EQ(Find(*view, "", "=Jones", ""), (Ids{}));
+  EXPECT_EQ(Find(*view, "", "=Smith", ""), (Ids{"1"}));
+  EXPECT_TRUE(view->GetConnection()->GetIsConnected());
+  EXPECT_EQ(shown(), "備妥");
 }
 
 TEST_P(SearchFormTest, PrevRowMovesBackOnAScrollableCursor) {
