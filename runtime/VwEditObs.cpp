@@ -229,9 +229,15 @@ int CVwCombo::CtrlEvent(int nEvent, int nCode) {
     case CBN_KILLFOCUS:
       if (!ApplyFormula(*this, *pView, pColumn, m_crSaved) && pColumn) pView->FocusControl(GetControlID());
       break;
+    case CBN_SELCHANGE:
+      // A selection made while the list is closed (an arrow key, a letter,
+      // the wheel) gives the box a new value as a pick from the list does;
+      // a pick in the open list is handled when the list closes.
+      if (pWnd->SendMessage(CB_GETDROPPEDSTATE)) break;
+      [[fallthrough]];
     case CBN_CLOSEUP:
     case CBN_EDITUPDATE: {
-      if (nCode == CBN_CLOSEUP) {
+      if (nCode != CBN_EDITUPDATE) {
         int nSel = int(pWnd->SendMessage(CB_GETCURSEL));
         if (nSel >= 0) {
           CString item;

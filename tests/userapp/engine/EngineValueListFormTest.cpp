@@ -7,9 +7,11 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QTest>
 
 #include <cstdio>
+#include <map>
 
 #include "EngineFormFixture.h"
 #include "engine/ViewListRows.h"
@@ -139,44 +141,71 @@ TEST_P(ValueListFormTest, ASelectReferringToAControlIsBoundOnEveryLoad) {
   EXPECT_EQ(Items(*view, "NameCombo"), (Strings{"Brown"}));
 }
 
+// The department combo of a form whose staff combo's statement names it and
+// reloads on its changes; the staff each department has.
+const char* const kPickForm =
+    "table OWNER.STAFF primary ID:INTEGER NAME:VARCHAR(40)? DEPT:CHAR(3)?\n"
+    "combo 10 10 100 20 STAFF.DEPT\n"
+    "name DeptBox\n"
+    "combo 10 40 150 20 STAFF.NAME\n"
+    "name NameCombo\n"
+    "select \"SELECT NAME FROM OWNER.STAFF WHERE DEPT = [DeptBox] ORDER BY NAME\"\n";
+const std::map<std::string, Strings> kStaffOf = {{"A01", {"Adams", "Smith"}}, {"B02", {"Jones"}}, {"C03", {}}};
+
+void MakeDeptPicker(CVyrDoc& doc) {
+  for (INT_PTR i = 0; i < doc.GetObCount(); ++i) {
+    CCorvelOb* pOb = doc.GetOb(i);
+    auto* pRecord = static_cast<CTextBoxAttributes*>(GetObjectCtrl(pOb)->GetAttributes());
+    if (pOb->GetCode() == "NameCombo") {
+      pRecord->m_refreshControls.Add("DeptBox");
+    } else {
+      pRecord->m_strValueSource = FormModelHost().GetCaption(32808);
+      for (const char* v : {"A01", "B02", "C03"}) pRecord->m_valueSourceTexts.Add(v);
+    }
+  }
+}
+
 // A department picked from its combo's drop-down list with the mouse
 // reloads the staff combo whose statement names it, as typing it does.
 TEST_P(ValueListFormTest, APickFromTheDropDownListReloadsItsDependents) {
-  COrlundView* view = OpenForm(
-      "table OWNER.STAFF primary ID:INTEGER NAME:VARCHAR(40)? DEPT:CHAR(3)?\n"
-      "combo 10 10 100 20 STAFF.DEPT\n"
-      "name DeptBox\n"
-      "combo 10 40 150 20 STAFF.NAME\n"
-      "name NameCombo\n"
-      "select \"SELECT NAME FROM OWNER.STAFF WHERE DEPT = [DeptBox] ORDER BY NAME\"\n",
-      [](CVyrDoc& doc) {
-        for (INT_PTR i = 0; i < doc.GetObCount(); ++i) {
-          CCorvelOb* pOb = doc.GetOb(i);
-          auto* pRecord = static_cast<CTextBoxAttributes*>(GetObjectCtrl(pOb)->GetAttributes());
-          if (pOb->GetCode() == "NameCombo") {
-            pRecord->m_refreshControls.Add("DeptBox");
-          } else {
-            pRecord->m_strValueSource = FormModelHost().GetCaption(32808);
-            for (const char* v : {"A01", "B02", "C03"}) pRecord->m_valueSourceTexts.Add(v);
-          }
-        }
-      });
+  COrlundView* view = OpenForm(kPickForm, MakeDeptPicker);
   ASSERT_NE(view, nullptr);
   auto* dept = qobject_cast<QComboBox*>(static_cast<CCorvelCtrl*>(Ob(*view, "DeptBox"))->GetCtrlWnd()->GetQWidget());
   ASSERT_NE(dept, nullptr);
-  const struct {
-    int row;
-    Strings names;
-  } picks[] = {{1, {"Jones"}}, {0, {"Adams", "Smith"}}, {2, {}}};
-  for (const auto& pick : picks) {
-    SCOPED_TRACE(pick.row);
+  for (const int row : {1, 0, 2}) {
+    SCOPED_TRACE(row);
     dept->showPopup();
     QAbstractItemView* list = dept->view();
     ASSERT_TRUE(list->isVisible());
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualRect(list->model()->index(pick.row, 0)).center());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualRect(list->model()->index(row, 0)).center());
     QApplication::processEvents();
-    EXPECT_EQ(dept->currentIndex(), pick.row);
-    EXPECT_EQ(Items(*view, "NameCombo"), pick.names);
+    EXPECT_EQ(dept->currentIndex(), row);
+    EXPECT_EQ(Items(*view, "NameCombo"), kStaffOf.at(dept->currentText().toStdString()));
+  }
+}
+
+// A department chosen with the arrow keys while the list stays closed is a
+// new value as a pick is: the staff combo reloads with it at each key.
+TEST_P(ValueListFormTest, AnArrowKeyOnTheClosedListReloadsItsDependents) {
+  COrlundView* view = OpenForm(kPickForm, MakeDeptPicker);
+  ASSERT_NE(view, nullptr);
+  auto* dept = qobject_cast<QComboBox*>(static_cast<CCorvelCtrl*>(Ob(*view, "DeptBox"))->GetCtrlWnd()->GetQWidget());
+  ASSERT_NE(dept, nullptr);
+  // The keys go where the user's would: the box's own edit field, which
+  // leaves the arrows to the box.
+  QWidget* keys = dept->lineEdit() ? static_cast<QWidget*>(dept->lineEdit()) : dept;
+  const struct {
+    Qt::Key key;
+    const char* dept;
+  } steps[] = {{Qt::Key_Down, "A01"}, {Qt::Key_Down, "B02"}, {Qt::Key_Down, "C03"}, {Qt::Key_Up, "B02"},
+               {Qt::Key_Up, "A01"}};
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.dept);
+    QTest::keyClick(keys, step.key);
+    QApplication::processEvents();
+    ASSERT_FALSE(dept->view()->isVisible());
+    EXPECT_EQ(dept->currentText().toStdString(), step.dept);
+    EXPECT_EQ(Items(*view, "NameCombo"), kStaffOf.at(step.dept));
   }
 }
 
