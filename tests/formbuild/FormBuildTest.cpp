@@ -44,6 +44,7 @@ list 10 140 280 120 ORDERS.NO DAY=日期 TOTAL
 name Orders
 select "SELECT NO, DAY FROM SALES.ORDERS WHERE CUSTOMER = [Id]" row
 grid 300 140 280 120 CUSTOMERS.ID CUSTOMERS.NAME CUSTOMERS.LIMIT
+select "SELECT ID, NAME, LIMIT FROM SALES.CUSTOMERS WHERE CITY = [CITY]" after CITY Id
 mledit 10 270 280 60 ORDERS.NOTE
 image 300 270 100 100 CUSTOMERS.LOGO
 edit 410 270 60 20 CUSTOMERS.ID
@@ -172,6 +173,11 @@ TEST_F(FormBuildTest, EveryKindWritesFilesThatReadBackEqual) {
     CGridCtrlAttributes& grid = dynamic_cast<CGridCtrl*>(GetObjectCtrl(back.GetOb(7)))->GetRecord();
     ASSERT_EQ(grid.GetColumnCount(), 3);
     EXPECT_EQ(grid.m_columnNames[2], "LIMIT");
+    // Read again whenever a control it names changes.
+    EXPECT_EQ(grid.m_nRefreshFrequency, 3);
+    ASSERT_EQ(grid.m_refreshControls.GetSize(), 2);
+    EXPECT_EQ(grid.m_refreshControls[0], "CITY");
+    EXPECT_EQ(grid.m_refreshControls[1], "Id");
     EXPECT_EQ(grid.GetColumnBinding()->nTableIndex, 0);
   }
 }
@@ -198,7 +204,11 @@ TEST_F(FormBuildTest, BadDescriptionsNameTheirLine) {
       {"server S\nlabel 1 2 3 4 \"a\"\nname A\nlabel 1 2 3 4 \"b\"\nname a\n", "line 5: a control is already named 'a'"},
       {"server S\nlabel 1 2 3 4 \"a\"\nselect \"SELECT 1\"\n", "line 3: 'select' follows a list, a grid or a combo"},
       {"server S\ntable O.T C:INTEGER\nlist 1 2 3 4 T.C\nselect \"SELECT 1\" often\n",
-       "line 4: 'select' runs again after each 'search' or each 'row'"},
+       "line 4: 'select' runs again after each 'search', each 'row', or 'after' the controls it names change"},
+      {"server S\ntable O.T C:INTEGER\nlist 1 2 3 4 T.C\nselect \"SELECT 1\" after\n",
+       "line 4: 'select' runs again after each 'search', each 'row', or 'after' the controls it names change"},
+      {"server S\ntable O.T C:INTEGER\nlist 1 2 3 4 T.C\nselect \"SELECT 1\" row C\n",
+       "line 4: 'select' runs again after each 'search', each 'row', or 'after' the controls it names change"},
       {"server S\ntable O.T ID:CHAR(x)\n", "line 2: column type 'CHAR(X)' has a bad size"},
       {"server S\nedit 1 2 3 4 T.C\n", "line 2: no column 'T.C' in the tables named before"},
       {"server S\nbutton 1 2 3 4 \"b\" Fly\n", "line 2: unknown action 'Fly'"},

@@ -83,6 +83,8 @@ before.
   select "SELECT ..." [search|row]   the list, grid or combo before takes its
                                      values from the statement, again after
                                      each search or each row shown
+  select "SELECT ..." after NAME ... the same, again whenever one of the
+                                     named controls changes
 )";
 
 namespace {
@@ -250,7 +252,7 @@ bool ParseLine(const std::vector<std::string>& w, Description& d, bool& hasServe
     return true;
   }
   if (verb == "name" || verb == "select") {
-    if (!need(2, verb == "name" ? 2 : 3)) return false;
+    if (!need(2, verb == "name" ? 2 : size_t(-1))) return false;
     if (d.controls.empty()) {
       error = "'" + verb + "' needs a control before it";
       return false;
@@ -270,11 +272,12 @@ bool ParseLine(const std::vector<std::string>& w, Description& d, bool& hasServe
       return false;
     }
     c.select = w[1];
-    c.refresh = w.size() < 3 ? 0 : w[2] == "search" ? 1 : w[2] == "row" ? 2 : -1;
-    if (c.refresh < 0) {
-      error = "'select' runs again after each 'search' or each 'row'";
+    c.refresh = w.size() < 3 ? 0 : w[2] == "search" ? 1 : w[2] == "row" ? 2 : w[2] == "after" ? 3 : -1;
+    if (c.refresh < 0 || (c.refresh == 3) != (w.size() > 3)) {
+      error = "'select' runs again after each 'search', each 'row', or 'after' the controls it names change";
       return false;
     }
+    if (c.refresh == 3) c.triggers.assign(w.begin() + 3, w.end());
     return true;
   }
   if (verb == "default") {
@@ -602,6 +605,8 @@ void SetSelectSource(const Control& c, CTextBoxAttributes& record, IFormModelHos
   record.m_valueSourceTexts.RemoveAll();
   record.m_valueSourceTexts.Add(c.select.c_str());
   record.m_nRefreshFrequency = c.refresh;
+  record.m_refreshControls.RemoveAll();
+  for (const std::string& name : c.triggers) record.m_refreshControls.Add(name.c_str());
 }
 
 CCorvelOb* MakeObject(Kind kind) {

@@ -52,7 +52,9 @@ struct Control {
   std::vector<std::string> actions;  // button actions by their English keywords
   std::string select;                // list, grid and combo values from this SELECT
   std::string defaultValue;          // edit, combo, list, grid: the value it starts with ("\t" and a row number: that row)
-  int refresh = 0;                   // the SELECT runs again: 0 never, 1 each search, 2 each row
+  int refresh = 0;                   // the SELECT runs again: 0 never, 1 each search, 2 each row,
+                                     // 3 when a control of triggers changes
+  std::vector<std::string> triggers;  // the controls whose change reloads the list
   bool editable = false;             // a list whose rows the user may change
 };
 
