@@ -37,7 +37,11 @@ protected:
   // double-click on its caption) over a main window the screen's size;
   // returns the main window's id.
   QString OpenForm(const QString& form) {
-    m_program = &Start(QStringLiteral("orlund"), {QStringLiteral("/IServer:DEMO"), "/IFormName:" + form});
+    return OpenFormWith({QStringLiteral("/IServer:DEMO"), "/IFormName:" + form}, form);
+  }
+  // The same with the command line given; the form's caption holds title.
+  QString OpenFormWith(const QStringList& args, const QString& title) {
+    m_program = &Start(QStringLiteral("orlund"), args);
     m_main = WaitWindow(QStringLiteral("^Quenzel"), 30000);
     if (m_main.isEmpty()) return {};
     Xdo({QStringLiteral("windowsize"), QStringLiteral("--sync"), m_main, QStringLiteral("1024"), QStringLiteral("768")});
@@ -45,9 +49,9 @@ protected:
     // maximize box.
     const bool shown = WaitFor(
         [&] {
-          if (Title(m_main).contains(form)) return true;
+          if (Title(m_main).contains(title)) return true;
           Click(447, 64);
-          return WaitFor([&] { return Title(m_main).contains(form); }, 1000);
+          return WaitFor([&] { return Title(m_main).contains(title); }, 1000);
         },
         15000);
     return shown ? m_main : QString();
@@ -117,6 +121,25 @@ protected:
       return {};
     SetProgramEnv(QStringLiteral("XDG_RUNTIME_DIR"), dir);
     return dir;
+  }
+
+  // Makes the form of a description with the form-building tool, for the
+  // flow's copy of the demo; the form file's path, empty on a failure.
+  QString BuildForm(const QString& name, const QString& description) {
+    const QString source = Config() + "/" + name + QStringLiteral(".form");
+    QFile f(source);
+    if (!f.open(QIODevice::WriteOnly) || f.write(description.toUtf8()) < 0) return {};
+    f.close();
+    QProcess build;
+    build.setProcessChannelMode(QProcess::MergedChannels);
+    build.start(QStringLiteral(ORLUND_BINARY_DIR "/tools/formbuild/formbuild"),
+                {QStringLiteral("--out"), Config(), QStringLiteral("--servers"),
+                 Config() + QStringLiteral("/kolt-servers.def"), source});
+    if (!build.waitForFinished(30000) || build.exitCode() != 0) {
+      ADD_FAILURE() << "formbuild: " << build.readAll().toStdString();
+      return {};
+    }
+    return Config() + "/" + name + QStringLiteral(".vyr");
   }
 
   QProcess* m_program = nullptr;
@@ -381,31 +404,21 @@ INSTANTIATE_TEST_SUITE_P(Flows, ConfirmationKeys, ::testing::Values("Return", "E
 class InitialAction : public OrlundFlow, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(InitialAction, AsksFirstAndKeepsTheAnswer) {
-  const QString source = Config() + QStringLiteral("/initial.form");
   const QString started = Config() + QStringLiteral("/started");
   const bool program = QString::fromLatin1(GetParam()) == QStringLiteral("Program");
-  {
-    QFile f(source);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    const QString initial =
-        program ? QStringLiteral("initial Launch NOTE\n"
-                                 "table HR.EMPLOYEE primary EMPNO:INTEGER NOTE:VARCHAR(400)\n"
-                                 "edit 16 20 360 22 EMPLOYEE.NOTE\n"
-                                 "default \"/usr/bin/touch %1\"\n")
-                      .arg(started)
-                : QStringLiteral("initial SQL \"UPDATE HR.EMPLOYEE SET LASTNAME = '起始' WHERE EMPNO = %1\"\n"
-                                 "table HR.EMPLOYEE primary EMPNO:INTEGER LASTNAME:VARCHAR(30)\n"
-                                 "edit 16 20 110 22 EMPLOYEE.LASTNAME\n")
-                      .arg(kEmployee);
-    f.write((QStringLiteral("server DEMO\nform HR INITIAL \"起始\" 400 200\n") + initial).toUtf8());
-  }
-  QProcess build;
-  build.setProcessChannelMode(QProcess::MergedChannels);
-  build.start(QStringLiteral(ORLUND_BINARY_DIR "/tools/formbuild/formbuild"),
-              {QStringLiteral("--out"), Config(), QStringLiteral("--servers"), Config() + QStringLiteral("/kolt-servers.def"),
-               source});
-  ASSERT_TRUE(build.waitForFinished(30000) && build.exitCode() == 0) << build.readAll().toStdString();
-  const QString form = Config() + QStringLiteral("/INITIAL.vyr");
+  const QString initial =
+      program ? QStringLiteral("initial Launch NOTE\n"
+                               "table HR.EMPLOYEE primary EMPNO:INTEGER NOTE:VARCHAR(400)\n"
+                               "edit 16 20 360 22 EMPLOYEE.NOTE\n"
+                               "default \"/usr/bin/touch %1\"\n")
+                    .arg(started)
+              : QStringLiteral("initial SQL \"UPDATE HR.EMPLOYEE SET LASTNAME = '起始' WHERE EMPNO = %1\"\n"
+                               "table HR.EMPLOYEE primary EMPNO:INTEGER LASTNAME:VARCHAR(30)\n"
+                               "edit 16 20 110 22 EMPLOYEE.LASTNAME\n")
+                    .arg(kEmployee);
+  const QString form =
+      BuildForm(QStringLiteral("INITIAL"), QStringLiteral("server DEMO\nform HR INITIAL \"起始\" 400 200\n") + initial);
+  ASSERT_FALSE(form.isEmpty());
   for (const bool again : {false, true}) {
     SCOPED_TRACE(again ? "opened again" : "opened");
     QProcess& orlund = Start(QStringLiteral("orlund"), {"/IFormFile:" + form});
@@ -428,6 +441,73 @@ TEST_P(InitialAction, AsksFirstAndKeepsTheAnswer) {
 }
 INSTANTIATE_TEST_SUITE_P(Flows, InitialAction, ::testing::Values("Statement", "Program"),
                          [](const auto& info) { return std::string(info.param); });
+
+// A form of the flow's own whose staff box takes its list from a statement
+// naming the department box, read again whenever that box changes.
+const char kPickForm[] =
+    "server DEMO\n"
+    "form HR PICKDEPT \"部門員工\" 640 420\n"
+    "initial Search\n"
+    "table HR.EMPLOYEE primary EMPNO:INTEGER DEPTNO:CHAR(3) NOTE:VARCHAR(400)?\n"
+    "edit 104 20 110 22 EMPLOYEE.EMPNO\n"
+    "combo 104 52 110 22 EMPLOYEE.DEPTNO \"A00\" \"B01\" \"C01\"\n"
+    "name DeptBox\n"
+    "combo 104 84 200 22 EMPLOYEE.NOTE\n"
+    "select \"SELECT NAME_EN FROM HR.EMPLOYEE WHERE DEPTNO = [DeptBox] ORDER BY EMPNO\" after DeptBox\n"
+    "button 336 348 72 28 \"更新\" Update\n";
+// Its boxes (form coordinates: left, top, width) and the Update button; the
+// height of a line of an open list.
+constexpr int kDeptBoxX = 104, kDeptBoxY = 52, kDeptBoxW = 110;
+constexpr int kStaffBoxX = 104, kStaffBoxY = 84, kStaffBoxW = 200;
+constexpr int kPickUpdateX = 372, kPickUpdateY = 362;
+constexpr int kListLine = 20;
+
+// A department picked with the mouse from its box's drop-down list reloads
+// the staff box at once: the first name of its list, taken and written by
+// Update, is that of the department's first employee; so again for
+// another department.
+TEST_F(OrlundFlow, APickFromADropDownListReloadsTheListThatNamesIt) {
+  const QString form = BuildForm(QStringLiteral("PICKDEPT"), QString::fromUtf8(kPickForm));
+  ASSERT_FALSE(form.isEmpty());
+  ASSERT_FALSE(OpenFormWith({"/IFormFile:" + form}, QStringLiteral("PICKDEPT")).isEmpty()) << Titles().toStdString();
+  const auto row = [&] {
+    return Sql(QStringLiteral("SELECT DEPTNO || '|' || COALESCE(NOTE, '') FROM EMPLOYEE WHERE EMPNO = %1").arg(kEmployee));
+  };
+  // Opens a box's list with its arrow and clicks its line n (from 0) once
+  // the list shows below the box.
+  const auto pick = [&](int x, int y, int w, int n) {
+    const QString before = Shot(QStringLiteral(".list"));
+    const QImage closed = QImage(before).copy(kFormLeft + x, kFormTop + y + 24, w, kListLine);
+    ClickForm(x + w - 8, y + 11);
+    const bool open = WaitFor([&] {
+      const QImage now = QImage(Shot(QStringLiteral(".list"))).copy(kFormLeft + x, kFormTop + y + 24, w, kListLine);
+      return !now.isNull() && now != closed;
+    });
+    QFile::remove(before);
+    if (!open) return false;
+    ClickForm(x + w / 2, y + 24 + n * kListLine + kListLine / 2);
+    return true;
+  };
+  QStringList seen;
+  for (const auto& [line, dept] : {std::pair{1, "B01"}, std::pair{2, "C01"}}) {
+    SCOPED_TRACE(dept);
+    ASSERT_TRUE(pick(kDeptBoxX, kDeptBoxY, kDeptBoxW, line)) << "the department list did not open";
+    ASSERT_TRUE(pick(kStaffBoxX, kStaffBoxY, kStaffBoxW, 0)) << "the staff list did not open";
+    // The department's first employee before Update moves the form's row
+    // into it.
+    const QString first = Sql(
+        QStringLiteral("SELECT NAME_EN FROM EMPLOYEE WHERE DEPTNO = '%1' ORDER BY EMPNO LIMIT 1").arg(QString::fromLatin1(dept)));
+    ASSERT_FALSE(first.isEmpty());
+    ClickForm(kPickUpdateX, kPickUpdateY);
+    const QString confirm = WaitBox(seen);
+    ASSERT_FALSE(confirm.isEmpty()) << "Update asked nothing:\n" << Titles().toStdString();
+    seen << confirm;
+    ASSERT_TRUE(AnswerBox(confirm, QStringLiteral("Return")));
+    const QString want = QString::fromLatin1(dept) + "|" + first;
+    EXPECT_TRUE(WaitFor([&] { return row() == want; })) << row().toStdString() << " for " << want.toStdString()
+                                                        << Shot(QStringLiteral(".picked")).toStdString();
+  }
+}
 
 // Chinese typed into a form's field and into a grid's cell reaches the
 // database whole.
