@@ -1,15 +1,20 @@
 // Generated values typed into the control sheets reach the user program as
-// they were typed. Text boxes and combo boxes get a name, a default (a combo
-// box's is a value of its explicit list or a row of it) and the statements
-// that ignore them, through the real widgets of their sheets; each control is
-// then renamed through its sheet, which must show what was typed; the form
-// is saved and read back (the records hold what was typed) and opened in the
-// user program, whose controls show each default as given.
+// they were typed. Every kind of control the object bar makes with a sheet
+// that keeps something gets its sheet's values through the real widgets:
+// a name; on the general page a default (a list kind's is a value of its
+// explicit list or a row) and the statements that ignore the control; a
+// list's explicit values; a large object's display and options; a button's
+// caption. Each control is then renamed through its sheet, which must show
+// what was typed; the form is saved and read back (the records hold what
+// was typed) and opened in the user program, which runs it and whose
+// controls that show a text show the default or caption as given. (A
+// label's and a spinner's sheets keep nothing; drawings have none.)
 //
 // The cases come from RapidCheck, which shrinks a failing one and prints it
-// with the seed. A fixed seed and a few cases run here (each runs the user
-// program); ORLUND_SHEET_CASES asks for more, and RC_PARAMS (RapidCheck's own
-// settings) replaces the seed and count alike.
+// with the seed. Each case holds a control of every kind and some more of
+// kinds drawn at random. A fixed seed and a few cases run here (each runs
+// the user program); ORLUND_SHEET_CASES asks for more, and RC_PARAMS
+// (RapidCheck's own settings) replaces the seed and count alike.
 #include <rapidcheck.h>
 #include <rapidcheck/detail/TestListenerAdapter.h>
 
@@ -18,12 +23,21 @@
 #include <cstdlib>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <QProcess>
 
+#include "designer/VwLOBImageOb.h"
+#include "designer/VwListGridObs.h"
 #include "designer/VwObs.h"
+#include "formmodel/ActionBtnCtrl.h"
+#include "formmodel/CheckBoxCtrl.h"
 #include "formmodel/ComboBoxCtrl.h"
+#include "formmodel/GridCtrl.h"
+#include "formmodel/LOBImageCtrl.h"
+#include "formmodel/ListBoxCtrl.h"
+#include "formmodel/ListExtCtrl.h"
 #include "formmodel/TextBoxAttributes.h"
 #include "formmodel/TextBoxCtrl.h"
 #include "res/vyr/resource.h"
@@ -41,28 +55,96 @@ constexpr std::array<int, 5> kIgnoreBoxes = {IDC_ATTRIB_IGNORE_SELECT, IDC_ATTRI
                                              IDC_ATTRIB_IGNORE_UPDATE_WHERE, IDC_ATTRIB_IGNORE_INSERT,
                                              IDC_ATTRIB_IGNORE_DELETE};
 
+// The kinds of control whose sheets keep what is typed.
+enum class Kind { Edit, MLEdit, Combo, ListBox, ListCtrl, Grid, Check, Lob, Button };
+const std::vector<Kind> kKinds = {Kind::Edit, Kind::MLEdit, Kind::Combo, Kind::ListBox, Kind::ListCtrl,
+                                  Kind::Grid, Kind::Check,  Kind::Lob,   Kind::Button};
+
+const char* KindName(Kind k) {
+  switch (k) {
+    case Kind::Edit: return "edit";
+    case Kind::MLEdit: return "mledit";
+    case Kind::Combo: return "combo";
+    case Kind::ListBox: return "listbox";
+    case Kind::ListCtrl: return "listctrl";
+    case Kind::Grid: return "grid";
+    case Kind::Check: return "check";
+    case Kind::Lob: return "lob";
+    case Kind::Button: return "button";
+  }
+  return "?";
+}
+// The general page's kinds; the list kinds offer a default row on it, and
+// those with a value source of their own an explicit list (a grid's source
+// is a statement only).
+bool HasGeneralPage(Kind k) { return k != Kind::Lob && k != Kind::Button; }
+bool OffersDefaultRows(Kind k) {
+  return k == Kind::Combo || k == Kind::ListBox || k == Kind::ListCtrl || k == Kind::Grid;
+}
+bool HasExplicitList(Kind k) { return k == Kind::Combo || k == Kind::ListBox || k == Kind::ListCtrl; }
+// The kinds whose window shows the default or caption as its text (a list
+// box's text is its selected item).
+bool ShowsText(Kind k) {
+  return k == Kind::Edit || k == Kind::MLEdit || k == Kind::Combo || k == Kind::ListBox || k == Kind::Button;
+}
+UINT FirstPage(Kind k) {
+  return k == Kind::Lob ? IDD_ATTRIB_GNRL_LOB : k == Kind::Button ? IDD_ATTRIB_NAME : IDD_ATTRIB_GENERAL;
+}
+
+// A new object of the kind with its descriptor, as the object bar places one.
+template <class Object, class Ctrl>
+CCorvelOb* Made() {
+  auto* p = new Object;
+  p->SetCtrl(new Ctrl);
+  return p;
+}
+CCorvelOb* NewObject(Kind k) {
+  switch (k) {
+    case Kind::Edit: return Made<vyr::CVwEdit, CTextBoxCtrl>();
+    case Kind::MLEdit: return Made<vyr::CVwMLEdit, CTextBoxCtrl>();
+    case Kind::Combo: return Made<vyr::CVwCombo, CComboBoxCtrl>();
+    case Kind::ListBox: return Made<vyr::CVwListBox, CListBoxCtrl>();
+    case Kind::ListCtrl: return Made<vyr::CVwListExtCtrlOb, CListExtCtrl>();
+    case Kind::Grid: return Made<vyr::CVwGridCtrlOb, CGridCtrl>();
+    case Kind::Check: return Made<vyr::CVwCheck, CCheckBoxCtrl>();
+    case Kind::Lob: return Made<vyr::CVwLOBImageOb, CLOBImageCtrl>();
+    case Kind::Button: return Made<vyr::CVwBtn, CActionBtnCtrl>();
+  }
+  return nullptr;
+}
+
 struct Control {
-  bool combo = false;
+  Kind kind = Kind::Edit;
   std::string name, renamed;
-  std::vector<std::string> values;  // a combo box's explicit list
-  int row = 0;                      // a combo box's default row (1-based); 0: a default value
+  std::vector<std::string> values;  // a list's explicit values
+  int row = 0;                      // a list's default row (1-based); 0: a default value
   std::string defaultText;          // a default value
   std::array<bool, 5> ignore{};
+  std::string caption;  // a button's
+  int display = 0;      // a large object's: picture, multimedia, text, recognised
+  bool external = false, menuTools = false;
 
   // What the control shows when its form opens in the user program.
-  std::string Shown() const { return row > 0 ? values[size_t(row - 1)] : defaultText; }
+  std::string Shown() const {
+    if (kind == Kind::Button) return caption;
+    return row > 0 ? values[size_t(row - 1)] : defaultText;
+  }
   // The record's default as stored.
   std::string Stored() const { return row > 0 ? "\t" + std::to_string(row) : defaultText; }
+  // The default as the general page shows it.
+  std::string OnPage() const { return row > 0 ? std::to_string(row) : defaultText; }
 };
 
 std::ostream& operator<<(std::ostream& os, const Control& c) {
-  os << (c.combo ? "combo " : "box ") << c.name << " -> " << c.renamed << " default '" << c.defaultText << "'";
-  if (c.combo) {
-    os << " row " << c.row << " values";
+  os << KindName(c.kind) << " " << c.name << " -> " << c.renamed;
+  if (HasGeneralPage(c.kind)) {
+    os << " default '" << c.defaultText << "' row " << c.row << " values";
     for (const std::string& v : c.values) os << " '" << v << "'";
+    os << " ignore";
+    for (bool b : c.ignore) os << (b ? " 1" : " 0");
   }
-  os << " ignore";
-  for (bool b : c.ignore) os << (b ? " 1" : " 0");
+  if (c.kind == Kind::Button) os << " caption '" << c.caption << "'";
+  if (c.kind == Kind::Lob) os << " display " << c.display << " external " << c.external << " tools " << c.menuTools;
   return os;
 }
 
@@ -119,9 +201,9 @@ protected:
     CCorvelOb* pOb = Find(c.name);
     RC_ASSERT(pOb != nullptr);
     m_view->Select(pOb);
-    CModalResponder::ExpectDialog(IDD_ATTRIB_GENERAL, [&](CDialog& general) {
-      CPropertySheet& sheet = SheetOf(general);
-      if (c.combo) {
+    CModalResponder::ExpectDialog(FirstPage(c.kind), [&](CDialog& first) {
+      CPropertySheet& sheet = SheetOf(first);
+      if (HasExplicitList(c.kind)) {
         ASSERT_TRUE(sheet.SetActivePage(2));
         CPropertyPage& source = *sheet.GetPage(2);
         CString strKind;
@@ -134,14 +216,27 @@ protected:
           Command(source, IDC_VYR_SOURCE_ADD, BN_CLICKED);
         }
         ASSERT_TRUE(sheet.SetActivePage(0));
-        general.SendDlgItemMessage(IDC_ATTRIB_DEFAULT_KIND, CB_SETCURSEL, c.row > 0 ? 1 : 0);
-        Command(general, IDC_ATTRIB_DEFAULT_KIND, CBN_SELCHANGE);
       }
-      general.SetDlgItemText(IDC_ATTRIB_DEFAULT_VALUE,
-                             c.row > 0 ? std::to_string(c.row).c_str() : c.defaultText.c_str());
-      for (size_t k = 0; k < kIgnoreBoxes.size(); ++k) {
-        general.CheckDlgButton(kIgnoreBoxes[k], c.ignore[k] ? BST_CHECKED : BST_UNCHECKED);
-        Command(general, kIgnoreBoxes[k], BN_CLICKED);
+      if (OffersDefaultRows(c.kind)) {
+        first.SendDlgItemMessage(IDC_ATTRIB_DEFAULT_KIND, CB_SETCURSEL, c.row > 0 ? 1 : 0);
+        Command(first, IDC_ATTRIB_DEFAULT_KIND, CBN_SELCHANGE);
+      }
+      if (HasGeneralPage(c.kind)) {
+        first.SetDlgItemText(IDC_ATTRIB_DEFAULT_VALUE, c.OnPage().c_str());
+        for (size_t k = 0; k < kIgnoreBoxes.size(); ++k) {
+          first.CheckDlgButton(kIgnoreBoxes[k], c.ignore[k] ? BST_CHECKED : BST_UNCHECKED);
+          Command(first, kIgnoreBoxes[k], BN_CLICKED);
+        }
+      }
+      if (c.kind == Kind::Button) first.SetDlgItemText(IDC_ATTRIB_CAPTION, c.caption.c_str());
+      if (c.kind == Kind::Lob) {
+        first.SendDlgItemMessage(IDC_ATTRIB_LOB_DISPLAY, CB_SETCURSEL, WPARAM(c.display));
+        Command(first, IDC_ATTRIB_LOB_DISPLAY, CBN_SELCHANGE);
+        for (const auto& [nId, bOn] :
+             {std::pair{IDC_ATTRIB_LOB_EXTERNAL, c.external}, std::pair{IDC_ATTRIB_LOB_MENU_TOOLS, c.menuTools}}) {
+          first.CheckDlgButton(nId, bOn ? BST_CHECKED : BST_UNCHECKED);
+          Command(first, nId, BN_CLICKED);
+        }
       }
       sheet.PressButton(PSBTN_OK);
     }, IDCANCEL);
@@ -154,18 +249,29 @@ protected:
     CCorvelOb* pOb = Find(c.name);
     RC_ASSERT(pOb != nullptr);
     m_view->Select(pOb);
-    CModalResponder::ExpectDialog(IDD_ATTRIB_GENERAL, [&](CDialog& general) {
-      const std::string shownDefault = Text(general, IDC_ATTRIB_DEFAULT_VALUE);
-      const std::string wanted = c.row > 0 ? std::to_string(c.row) : c.defaultText;
-      if (shownDefault != wanted) problems.push_back(c.name + ": the sheet shows the default '" + shownDefault + "'");
-      if (c.combo &&
-          int(general.SendDlgItemMessage(IDC_ATTRIB_DEFAULT_KIND, CB_GETCURSEL)) != (c.row > 0 ? 1 : 0))
-        problems.push_back(c.name + ": the sheet shows another default kind");
-      for (size_t k = 0; k < kIgnoreBoxes.size(); ++k)
-        if ((general.IsDlgButtonChecked(kIgnoreBoxes[k]) == BST_CHECKED) != c.ignore[k])
-          problems.push_back(c.name + ": the sheet shows ignore box " + std::to_string(k) + " otherwise");
-      general.SetDlgItemText(IDC_ATTRIB_NAME, c.renamed.c_str());
-      SheetOf(general).PressButton(PSBTN_OK);
+    CModalResponder::ExpectDialog(FirstPage(c.kind), [&](CDialog& first) {
+      const auto differs = [&](const std::string& what) { problems.push_back(c.name + ": the sheet shows " + what); };
+      if (HasGeneralPage(c.kind)) {
+        const std::string shownDefault = Text(first, IDC_ATTRIB_DEFAULT_VALUE);
+        if (shownDefault != c.OnPage()) differs("the default '" + shownDefault + "'");
+        if (OffersDefaultRows(c.kind) &&
+            int(first.SendDlgItemMessage(IDC_ATTRIB_DEFAULT_KIND, CB_GETCURSEL)) != (c.row > 0 ? 1 : 0))
+          differs("another default kind");
+        for (size_t k = 0; k < kIgnoreBoxes.size(); ++k)
+          if ((first.IsDlgButtonChecked(kIgnoreBoxes[k]) == BST_CHECKED) != c.ignore[k])
+            differs("ignore box " + std::to_string(k) + " otherwise");
+      }
+      if (c.kind == Kind::Button && Text(first, IDC_ATTRIB_CAPTION) != c.caption)
+        differs("the caption '" + Text(first, IDC_ATTRIB_CAPTION) + "'");
+      if (c.kind == Kind::Lob) {
+        if (int(first.SendDlgItemMessage(IDC_ATTRIB_LOB_DISPLAY, CB_GETCURSEL)) != c.display)
+          differs("another display");
+        if ((first.IsDlgButtonChecked(IDC_ATTRIB_LOB_EXTERNAL) == BST_CHECKED) != c.external ||
+            (first.IsDlgButtonChecked(IDC_ATTRIB_LOB_MENU_TOOLS) == BST_CHECKED) != c.menuTools)
+          differs("other options");
+      }
+      first.SetDlgItemText(IDC_ATTRIB_NAME, c.renamed.c_str());
+      SheetOf(first).PressButton(PSBTN_OK);
     }, IDCANCEL);
     m_view->EditSelectionProperties();
     RC_ASSERT(CModalResponder::Pending() == 0);
@@ -176,21 +282,42 @@ protected:
     CCorvelOb* pOb = nullptr;
     for (INT_PTR i = 0; i < doc.GetObCount() && !pOb; ++i)
       if (doc.GetOb(i)->GetCode() == c.renamed.c_str()) pOb = doc.GetOb(i);
-    auto* pRecord = pOb ? dynamic_cast<CTextBoxAttributes*>(GetObjectCtrl(pOb)->GetAttributes()) : nullptr;
-    if (!pRecord) {
+    CFormCtrl* pCtrl = pOb ? GetObjectCtrl(pOb) : nullptr;
+    if (!pCtrl) {
       problems.push_back(c.renamed + ": not in the saved form");
       return;
     }
-    if (pRecord->m_strDefaultValue.GetString() != c.Stored())
-      problems.push_back(c.renamed + ": stored default '" + pRecord->m_strDefaultValue.GetString() + "'");
-    const std::array<bool, 5> stored = {pRecord->m_bIgnoreOnSelect != FALSE, pRecord->m_bIgnoreOnUpdateSet != FALSE,
-                                        pRecord->m_bIgnoreOnUpdateWhere != FALSE, pRecord->m_bIgnoreOnInsert != FALSE,
-                                        pRecord->m_bIgnoreOnDelete != FALSE};
-    if (stored != c.ignore) problems.push_back(c.renamed + ": stored ignore flags differ");
-    if (c.combo) {
-      std::vector<std::string> values;
-      for (const CString& v : pRecord->m_valueSourceTexts) values.push_back(v.GetString());
-      if (values != c.values) problems.push_back(c.renamed + ": stored list differs");
+    const auto differs = [&](const std::string& what) { problems.push_back(c.renamed + ": stored " + what); };
+    if (HasGeneralPage(c.kind)) {
+      auto* pRecord = dynamic_cast<CTextBoxAttributes*>(pCtrl->GetAttributes());
+      if (!pRecord) {
+        differs("without its record");
+        return;
+      }
+      if (pRecord->m_strDefaultValue.GetString() != c.Stored())
+        differs("default '" + std::string(pRecord->m_strDefaultValue.GetString()) + "'");
+      const std::array<bool, 5> stored = {pRecord->m_bIgnoreOnSelect != FALSE, pRecord->m_bIgnoreOnUpdateSet != FALSE,
+                                          pRecord->m_bIgnoreOnUpdateWhere != FALSE, pRecord->m_bIgnoreOnInsert != FALSE,
+                                          pRecord->m_bIgnoreOnDelete != FALSE};
+      if (stored != c.ignore) differs("ignore flags otherwise");
+      if (HasExplicitList(c.kind)) {
+        std::vector<std::string> values;
+        for (const CString& v : pRecord->m_valueSourceTexts) values.push_back(v.GetString());
+        if (values != c.values) differs("list otherwise");
+      }
+    }
+    if (c.kind == Kind::Button && pCtrl->GetObjectText(&doc).GetString() != c.caption)
+      differs("caption '" + std::string(pCtrl->GetObjectText(&doc).GetString()) + "'");
+    if (c.kind == Kind::Lob) {
+      auto* pLob = dynamic_cast<CLOBImageCtrl*>(pCtrl);
+      if (!pLob) {
+        differs("as another kind");
+        return;
+      }
+      const CLOBImageAttributes& rec = pLob->GetRecord();
+      if (rec.m_nDisplay != c.display || (rec.m_bAllowExternalViewing != FALSE) != c.external ||
+          (rec.m_bAllowMenuTools != FALSE) != c.menuTools)
+        differs("display " + std::to_string(rec.m_nDisplay) + " and options otherwise");
     }
   }
 
@@ -236,23 +363,39 @@ TEST_F(SheetValuesRunTest, ValuesTypedIntoTheSheetsAreStoredAndShownInTheUserPro
       rc::detail::toProperty([&] {
         const int nCase = ++m_nCase;
         const std::string tag = "G" + std::to_string(nCase) + "_";
-        const int nBoxes = *rc::gen::inRange(1, 5);
-        const int nCombos = *rc::gen::inRange(1, 5);
+        // A control of every kind, then a few more of kinds drawn at random.
+        std::vector<Kind> kinds = kKinds;
+        for (const Kind k : *rc::gen::container<std::vector<Kind>>(rc::gen::elementOf(kKinds)))
+          if (kinds.size() < kKinds.size() + 4) kinds.push_back(k);
         std::vector<Control> controls;
-        for (int i = 0; i < nBoxes + nCombos; ++i) {
+        for (size_t i = 0; i < kinds.size(); ++i) {
           Control c;
-          c.combo = i >= nBoxes;
-          c.name = *GenName(tag + (c.combo ? "C" : "T") + std::to_string(i));
-          c.renamed = *GenName(tag + "R" + std::to_string(i));
-          for (bool& b : c.ignore) b = *rc::gen::arbitrary<bool>();
-          if (c.combo) {
-            c.values = *rc::gen::unique<std::vector<std::string>>(GenText(1));
-            if (c.values.empty()) c.values.push_back("x");
-            if (c.values.size() > 4) c.values.resize(4);
-            c.row = *rc::gen::inRange(0, int(c.values.size()) + 1);
-            if (c.row == 0) c.defaultText = *rc::gen::elementOf(c.values);
-          } else {
-            c.defaultText = *GenText(0);
+          c.kind = kinds[i];
+          // The case and place lead and end in a mark, so that no generated
+          // tail makes one control's name another's; the generated part is
+          // the same in a shrunk case, the case's own part is new.
+          c.name = tag + KindName(c.kind) + std::to_string(i) + "x" + *GenName("");
+          c.renamed = tag + "R" + std::to_string(i) + "x" + *GenName("");
+          if (HasGeneralPage(c.kind)) {
+            for (bool& b : c.ignore) b = *rc::gen::arbitrary<bool>();
+            if (HasExplicitList(c.kind)) {
+              c.values = *rc::gen::unique<std::vector<std::string>>(GenText(1));
+              if (c.values.empty()) c.values.push_back("x");
+              if (c.values.size() > 4) c.values.resize(4);
+              c.row = *rc::gen::inRange(0, int(c.values.size()) + 1);
+              if (c.row == 0) c.defaultText = *rc::gen::elementOf(c.values);
+            } else if (c.kind == Kind::Grid) {
+              c.row = *rc::gen::inRange(0, 4);
+              if (c.row == 0) c.defaultText = *GenText(0);
+            } else {
+              c.defaultText = *GenText(0);
+            }
+          }
+          if (c.kind == Kind::Button) c.caption = *GenText(1);
+          if (c.kind == Kind::Lob) {
+            c.display = *rc::gen::inRange(0, 4);
+            c.external = *rc::gen::arbitrary<bool>();
+            c.menuTools = *rc::gen::arbitrary<bool>();
           }
           controls.push_back(c);
         }
@@ -261,16 +404,7 @@ TEST_F(SheetValuesRunTest, ValuesTypedIntoTheSheetsAreStoredAndShownInTheUserPro
         // New controls, their values typed, then each renamed.
         for (size_t i = 0; i < controls.size(); ++i) {
           const Control& c = controls[i];
-          CCorvelOb* pOb = nullptr;
-          if (c.combo) {
-            auto* p = new vyr::CVwCombo;
-            p->SetCtrl(new CComboBoxCtrl);
-            pOb = p;
-          } else {
-            auto* p = new vyr::CVwEdit;
-            p->SetCtrl(new CTextBoxCtrl);
-            pOb = p;
-          }
+          CCorvelOb* pOb = NewObject(c.kind);
           const int y = 250 + 24 * int(i);
           pOb->SetRect(CRect(420, y, 600, y + 22));
           pOb->SetCode(c.name.c_str(), -1);
@@ -291,6 +425,7 @@ TEST_F(SheetValuesRunTest, ValuesTypedIntoTheSheetsAreStoredAndShownInTheUserPro
         RC_ASSERT(!shown.empty());
         if (shown.front().rfind("failed", 0) == 0) RC_FAIL(shown.front());
         for (const Control& c : controls) {
+          if (!ShowsText(c.kind)) continue;
           std::string line;
           for (const std::string& l : shown)
             if (l.rfind(c.renamed + "|", 0) == 0) line = l;

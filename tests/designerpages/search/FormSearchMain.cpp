@@ -1,7 +1,8 @@
 // orlund_form_search FORM-FILE [STEP...]: opens the form in the user program
 // as a user would from the command line, searches, and prints every control
 // that has a window: its name, its text and, for lists, their items, one
-// control a line ("NAME|TEXT|ITEM|ITEM..."); a LOB control showing text adds
+// control a line ("NAME|TEXT|ITEM|ITEM..."; a list box's text is its
+// selected item); a LOB control showing text adds
 // its editor's window style in hex ("NAME||style:HEX"), a ticked check box
 // "(ticked)" after its text. Exit code 2 when the form did not open.
 // With steps, the form is left as it opened and the steps run in order:
@@ -18,6 +19,7 @@
 #include "foundations/KoltWrappers.h"
 #include "grid/LOBImage.h"
 #include "kolt/ui/KoltInstallWindowHooks.h"
+#include "ui/ListBox.h"
 #include "tests/ui/AppStart.h"
 #include "ui/MessageLoop.h"
 #include "userapp/OrlundApp.h"
@@ -33,7 +35,9 @@ std::string Describe(COrlundView& view) {
     CWnd* pWnd = pCtrl ? pCtrl->GetCtrlWnd() : nullptr;
     if (!pWnd) continue;
     CString text;
-    pWnd->GetWindowText(text);
+    auto* pListBox = dynamic_cast<CListBox*>(pWnd);
+    if (pListBox && pListBox->GetCurSel() >= 0) pListBox->GetText(pListBox->GetCurSel(), text);
+    else if (!pListBox) pWnd->GetWindowText(text);
     out += std::string(pCtrl->GetCode()) + "|" + std::string(text);
     // A ticked check box says so after its caption.
     if (pWnd->SendMessage(BM_GETCHECK) == BST_CHECKED) out += "|(ticked)";
@@ -43,6 +47,11 @@ std::string Describe(COrlundView& view) {
       if (pWnd->SendMessage(CB_GETLBTEXTLEN, WPARAM(k)) < LRESULT(sizeof item))
         pWnd->SendMessage(CB_GETLBTEXT, WPARAM(k), reinterpret_cast<LPARAM>(item));
       out += std::string("|") + item;
+    }
+    for (int k = 0; pListBox && k < pListBox->GetCount(); ++k) {
+      CString item;
+      pListBox->GetText(k, item);
+      out += std::string("|") + item.GetString();
     }
     if (auto* pLob = dynamic_cast<CLOBImage*>(pWnd))
       if (CWnd* pEditor = pLob->GetEditorWnd()) {
