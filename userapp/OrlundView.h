@@ -343,6 +343,11 @@ public:
   // type's extension on the way, so the name without it is the key.
   void RecordLobAsRead(const CString& strFile);
   CString LobAsReadOf(const CString& strFile) const;
+  // Whether the column's file was saved since it was fetched or last
+  // written: its bytes against the copy kept as read, where one was kept
+  // (a save within the same second, or the clock's tick, changes no time
+  // the file system keeps apart); else its time against the one recorded.
+  BOOL IsLobFileSaved(const CVyrColumn& column) const;
   // Revert Values for a large object: the control shows the stored value.
   void RevertLobValue(CVyrColumn* pColumn, CCorvelOb* pOb);
   // The end of the unit of work (a rollback, or a commit once the commit

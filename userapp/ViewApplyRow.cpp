@@ -877,7 +877,14 @@ int COrlundView::ApplyRowChange(CRowChangeRequest* pRequest, CRelatedTables* pGr
     }
     return finish(1);
   } catch (CException* e) {
+    // A statement that could not be made (a value that cannot be bound, a
+    // file that cannot be read) says why, once what it did is undone.
+    step.Undo();
+    if (pBusy) pBusy->End();
+    if (req.bShowMessages) e->ReportError(MB_OK | MB_ICONEXCLAMATION);
+    else req.strMessage = e->GetErrorMessage();
     e->Delete();
+    return finish(7);
   } catch (int) {
   }
   // What the change did so far goes with its step.

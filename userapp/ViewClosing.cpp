@@ -48,8 +48,8 @@ BOOL SettleGrid(CLCGrid& grid) {
 
 // A large object's value changed by the user: its text edited in the
 // form, a new file chosen for it, or its file saved (by the program that
-// opened it) since the form recorded its time. Update writes each of them.
-BOOL IsLobChanged(CVyrColumn& column, CCorvelOb* pOb) {
+// opened it) since the form fetched it. Update writes each of them.
+BOOL IsLobChanged(const COrlundView& view, CVyrColumn& column, CCorvelOb* pOb) {
   if (auto* pLob = dynamic_cast<orlund::CVwLOBImageOb*>(pOb)) {
     ILOBImageWnd* pWnd = pLob->GetLOBWnd();
     CWnd* pEditor = pWnd && pWnd->GetDisplayMode() == ILOBImageWnd::displayText ? pWnd->GetEditorWnd() : nullptr;
@@ -59,10 +59,9 @@ BOOL IsLobChanged(CVyrColumn& column, CCorvelOb* pOb) {
   const int nState = column.GetLobState();
   if ((nState != CVyrColumn::lobFile && nState != CVyrColumn::lobMappedByControl &&
        nState != CVyrColumn::lobMappedByLists) ||
-      column.GetFileTime() == CTime())
+      (column.GetFileTime() == CTime() && view.LobAsReadOf(column.GetEditText()).IsEmpty()))
     return FALSE;
-  CFileStatus status;
-  return CFile::GetStatus(column.GetEditText(), status) && column.IsFileModified(status.m_mtime);
+  return view.IsLobFileSaved(column);
 }
 
 }  // namespace
@@ -101,7 +100,7 @@ BOOL COrlundView::HasUnwrittenFieldChanges() {
     CFormCtrl* pCtrl = GetObjectCtrl(pOb);
     CCtrlAttributes* pRecord = pCtrl ? pCtrl->GetAttributes() : nullptr;
     if (!pRecord || pRecord->IsIgnoredOnUpdateSet() || ControlKindOf(pOb) == VyrControlKind::button) continue;
-    if (pColumn->IsLobLike() && IsLobChanged(*pColumn, pOb)) return TRUE;
+    if (pColumn->IsLobLike() && IsLobChanged(*this, *pColumn, pOb)) return TRUE;
     // Only what the user gave the control: the program's own texts and
     // selections clear the mark.
     CWnd* pWnd = ControlWindowOf(pOb);

@@ -4,7 +4,9 @@
 // end of the view's unit of work: a commit when the form's commit scope is
 // reached or on the Commit action, a rollback on request or after errors.
 #include <chrono>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <system_error>
 #include <vector>
 
@@ -376,6 +378,33 @@ CString COrlundView::LobAsReadOf(const CString& strFile) const {
   if (strFile.IsEmpty()) return CString();
   auto it = m_lobsAsRead.find(LobFileStem(strFile));
   return it == m_lobsAsRead.end() ? CString() : it->second;
+}
+
+namespace {
+BOOL SameFileBytes(const CString& strA, const CString& strB) {
+  std::error_code ecA, ecB;
+  const auto nA = std::filesystem::file_size(std::filesystem::path(strA.str()), ecA);
+  const auto nB = std::filesystem::file_size(std::filesystem::path(strB.str()), ecB);
+  if (ecA || ecB || nA != nB) return FALSE;
+  std::ifstream a(strA.str(), std::ios::binary), b(strB.str(), std::ios::binary);
+  if (!a || !b) return FALSE;
+  std::vector<char> bufA(1 << 16), bufB(1 << 16);
+  for (;;) {
+    a.read(bufA.data(), std::streamsize(bufA.size()));
+    b.read(bufB.data(), std::streamsize(bufB.size()));
+    const std::streamsize n = a.gcount();
+    if (n != b.gcount() || std::memcmp(bufA.data(), bufB.data(), size_t(n)) != 0) return FALSE;
+    if (n < std::streamsize(bufA.size())) return TRUE;
+  }
+}
+}  // namespace
+
+BOOL COrlundView::IsLobFileSaved(const CVyrColumn& column) const {
+  const CString& strFile = column.GetEditText();
+  const CString strRead = LobAsReadOf(strFile);
+  if (!strRead.IsEmpty()) return !SameFileBytes(strFile, strRead);
+  CFileStatus status;
+  return CFile::GetStatus(strFile, status) && column.IsFileModified(status.m_mtime);
 }
 
 void COrlundView::RevertLobValue(CVyrColumn* pColumn, CCorvelOb* pOb) {

@@ -59,6 +59,7 @@ void COrlundView::InsertRow() {
   std::vector<std::pair<CVyrColumn*, CString>> kept;
   std::vector<CVyrColumn*> unread;
   BOOL bRollback = FALSE;
+  CException* pFailure = nullptr;
   // The Insert is a step of the unit of work that its question's Cancel
   // takes back alone.
   CUnitStep step(UnitOfWork());
@@ -196,10 +197,15 @@ void COrlundView::InsertRow() {
         EngineMessageBox(IDS_ENG_CONFIRM_INSERT, nButtons | MB_ICONINFORMATION) == IDCANCEL)
       bRollback = TRUE;
   } catch (CException* e) {
-    e->Delete();
+    pFailure = e;
     bRollback = TRUE;
   }
   frame.Restore();
+  // A statement that could not be made says why; nothing of it is kept.
+  if (pFailure) {
+    pFailure->ReportError(MB_OK | MB_ICONEXCLAMATION);
+    pFailure->Delete();
+  }
   if (bRollback) {
     // Taken back alone: the values stay as typed, a row still to insert.
     step.Undo();
@@ -308,6 +314,7 @@ void COrlundView::DeleteRow() {
   const CString& strDisplayNull = GetDisplayNullText();
   COrlundApp* pOrlund = OrlundApp();
   BOOL bRollback = FALSE;
+  CException* pFailure = nullptr;
   // The Delete is a step of the unit of work that its question's Cancel
   // takes back alone.
   CUnitStep step(UnitOfWork());
@@ -443,10 +450,15 @@ void COrlundView::DeleteRow() {
       bRollback = TRUE;
     }
   } catch (CException* e) {
-    e->Delete();
+    pFailure = e;
     bRollback = TRUE;
   }
   frame.Restore();
+  // A statement that could not be made says why; nothing of it is kept.
+  if (pFailure) {
+    pFailure->ReportError(MB_OK | MB_ICONEXCLAMATION);
+    pFailure->Delete();
+  }
   if (bRollback) {
     // Taken back alone: the row stays shown, not deleted.
     step.Undo();

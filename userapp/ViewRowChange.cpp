@@ -2,6 +2,7 @@
 #include "userapp/ViewRowChange.h"
 
 #include <algorithm>
+#include <map>
 #include <memory>
 
 #include "afx/MsgBox.h"
@@ -187,6 +188,7 @@ BOOL CVariableList::NullNow() {
 
 BOOL CVariableList::PlaceInSectionOrder(const std::vector<CSectionPart>& parts,
                                         const std::vector<CVyrColumn*>& fetched, const CString& strEnterNull) {
+  std::map<const CVyrColumn*, CString> lobFiles;
   for (size_t nPart = 0; nPart < parts.size(); ++nPart) {
     const CSectionPart& part = parts[nPart];
     for (short nColumn : part.columns) {
@@ -204,8 +206,25 @@ BOOL CVariableList::PlaceInSectionOrder(const std::vector<CSectionPart>& parts,
       }
       CVyrColumn* pFetched =
           part.bFetchedFallback && size_t(nColumn) < fetched.size() ? fetched[size_t(nColumn)] : nullptr;
-      const CString strLiteral = pFetched ? pFetched->GetOriginalLiteral() : CString();
+      CString strLiteral = pFetched ? pFetched->GetOriginalLiteral() : CString();
       const BOOL bNull = !pFetched || strLiteral.IsEmpty() || pFetched->GetValueText() == strEnterNull;
+      // A large object the form never fetched holds a locator, which is no
+      // value: the section is given the bytes it stands for (once for all
+      // parts), set to and compared with what the row holds.
+      if (!bNull && pFetched->IsLob() && pFetched->GetLobState() == CVyrColumn::lobLocator) {
+        auto it = lobFiles.find(pFetched);
+        if (it == lobFiles.end()) {
+          COleVariant value(pFetched->GetValue());
+          CString strFile;
+          if (!m_view.LaunchValue(1, short(SqlBaseType(pFetched->GetSqlType())), &value, &strFile, nullptr, nullptr,
+                                  nullptr, nullptr, nullptr, nullptr) ||
+              strFile.IsEmpty())
+            return FALSE;
+          m_view.AddTempFile(strFile);
+          it = lobFiles.emplace(pFetched, strFile).first;
+        }
+        strLiteral = it->second;
+      }
       if (!(bNull ? NullNow() : BindNow(pFetched, strLiteral, FALSE))) return FALSE;
       if (part.bIndicators && !IndicatorNow(bNull)) return FALSE;
     }

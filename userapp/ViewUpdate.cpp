@@ -42,12 +42,6 @@ BOOL IsNumericUnquotedType(short nType) {
   }
 }
 
-// The modification time of a file; an empty time when it has none.
-CTime FileTimeOf(const CString& strPath) {
-  CFileStatus status;
-  return CFile::GetStatus(strPath, status) ? status.m_mtime : CTime();
-}
-
 }  // namespace
 
 BOOL COrlundView::ValidateColumnValue(CVyrColumn* pColumn, CFormCtrl* pCtrl, int nMode) {
@@ -109,6 +103,7 @@ void COrlundView::UpdateRow() {
   COrlundApp* pOrlund = OrlundApp();
   const CString strEnterDefault = pOrlund ? pOrlund->GetEnterDefaultAs() : CString("+");
   BOOL bRollback = FALSE;
+  CException* pFailure = nullptr;
   BOOL bDone = FALSE;  // written by the key propagation
   // The Update is a step of the unit of work: a Cancel at its question, or
   // a failure half way, takes back this change alone.
@@ -197,7 +192,7 @@ void COrlundView::UpdateRow() {
       if (m_bSearchRun) {
         BOOL bUnchanged;
         if (bLob && strControlValue != strEnterNull) {
-          bUnchanged = !bTextEdited && !pColumn->IsFileModified(FileTimeOf(pColumn->GetEditText()));
+          bUnchanged = !bTextEdited && !IsLobFileSaved(*pColumn);
         } else {
           const CString strShown = pColumn->GetDisplayText(GetColumnHost());
           const CString& strEdit = pColumn->GetEditText();
@@ -467,11 +462,17 @@ void COrlundView::UpdateRow() {
         bRollback = TRUE;
     }
   } catch (CException* e) {
-    e->Delete();
+    pFailure = e;
     bRollback = TRUE;
   }
 
   frame.Restore();
+  // A statement that could not be made (a value that cannot be bound, a
+  // file that cannot be read) says why; nothing of it is kept.
+  if (pFailure) {
+    pFailure->ReportError(MB_OK | MB_ICONEXCLAMATION);
+    pFailure->Delete();
+  }
   if (bRollback) {
     // Taken back alone: the rest of the unit of work stays, the cursor
     // with it, and the fields keep the values typed, not written, for the

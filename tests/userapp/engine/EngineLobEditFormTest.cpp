@@ -1,10 +1,11 @@
 // A large object's text edited in the form's viewer and in another program:
-// an outside edit shows in the form and survives the next Update, text
-// typed on a value changed outside since is not written over it, Revert
-// Values takes the viewer back to the value stored, random texts edited in
-// the viewer come back on a second connection with only their edit, and a
-// value opened from an edit is written over the value read only. Beside
-// them, the zoom of a field of bytes.
+// an outside edit shows in the form and survives the next Update (one saved
+// in the second it was fetched too), text typed on a value changed outside
+// since is not written over it, Revert Values takes the viewer back to the
+// value stored, random texts edited in the viewer come back on a second
+// connection with only their edit, a value opened from an edit is written
+// over the value read only, and a static section writes a row whose large
+// object was never opened. Beside them, the zoom of a field of bytes.
 #include <QString>
 
 #include <chrono>
@@ -364,6 +365,102 @@ TEST_P(LobEditFormTest, AValueOpenedFromAnEditIsWrittenOverTheValueReadOnly) {
       if (c.other) view->RevertValues();
       ResetMessageBoxes();
     }
+    view->Commit();
+  }
+}
+
+// A value opened from an edit and saved by the other program at once, in
+// the second of its fetch (or the clock's same tick), whose file time then
+// tells nothing: the form still holds it unwritten, and Update writes it.
+TEST_P(LobEditFormTest, AnEditSavedAsSoonAsItWasFetchedIsWritten) {
+  COrlundView* view = Open("edit 120 10 200 20");
+  ASSERT_NE(view, nullptr);
+  std::string opened;
+  SetShellOpener([&opened](HWND, LPCSTR, LPCSTR file, LPCSTR, LPCSTR, INT) -> INT_PTR {
+    opened = file;
+    return 42;
+  });
+  Column(*view)->SetLobExtension("txt");
+  view->LaunchControl("Body");
+  ASSERT_FALSE(opened.empty());
+  const auto fetched = std::filesystem::last_write_time(opened);
+  WriteText(opened.c_str(), "saved at once");
+  std::filesystem::last_write_time(opened, fetched);
+  EXPECT_TRUE(view->HasUnwrittenFieldChanges()) << "closing would not ask";
+  view->UpdateRow();
+  EXPECT_EQ(PendingMessageBoxes(), 0u);
+  EXPECT_EQ(Stored(), "saved at once");
+  EXPECT_FALSE(view->HasUnwrittenFieldChanges()) << "the value written is still taken for a change";
+}
+
+// A form of a static package whose update section compares every column,
+// the large object's too: a row written with its large object never opened
+// keeps the value and writes the rest, or says why not.
+TEST_P(LobEditFormTest, AStaticSectionWritesARowWhoseLargeObjectWasNotOpened) {
+  Exec("CREATE TABLE " + T("NOTES") + " (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(20), BODY CLOB(1M))");
+  Exec("INSERT INTO " + T("NOTES") + " VALUES (1, 'one', 'alpha')");
+  BindPackage("NOTESPKG",
+              {{3, "UPDATE " + T("NOTES") +
+                       " SET ID=:H:IND,NAME=:H:IND,BODY=:H:IND WHERE (ID=:H:IND OR (:H:IND=1 AND ID IS NULL)) AND "
+                       "(NAME=:H:IND OR (:H:IND=1 AND NAME IS NULL)) AND "
+                       "(BODY=:H:IND OR (:H:IND=1 AND BODY IS NULL))"}});
+  COrlundView* view = OpenForm(
+      "table OWNER.NOTES primary ID:INTEGER NAME:VARCHAR(20)? BODY:CLOB?\n"
+      "edit 10 10 100 20 NOTES.ID\n"
+      "name IdBox\n"
+      "edit 10 40 100 20 NOTES.NAME\n"
+      "name NameBox\n"
+      "edit 120 40 200 20 NOTES.BODY\n"
+      "name Body\n",
+      [this](CVyrDoc& doc) {
+        doc.GetPanelRecord().GetTableAt(0)->SetColumns(nullptr);
+        doc.GetPanelRecord().SetCommitScope(1);
+        doc.GetPanelRecord().m_bStaticPackage = 1;
+        doc.GetPanelRecord().m_strPackageCollection = m_owner.c_str();
+        doc.GetPanelRecord().m_strPackageName = "NOTESPKG";
+      });
+  ASSERT_NE(view, nullptr);
+  view->Search(-1, FALSE);
+  Type(*view, "NameBox", "two");
+  std::vector<std::string> told;
+  SetMessageBoxPresenter([&](HWND, const MessageBoxCall& call) {
+    told.push_back(call.text);
+    return IDOK;
+  });
+  view->UpdateRow();
+  SetMessageBoxPresenter(nullptr);
+  const Table stored = Rows("SELECT NAME, CAST(BODY AS VARCHAR(40)) FROM " + T("NOTES"));
+  EXPECT_EQ(stored, (Table{{"two", "alpha"}})) << (told.empty() ? "nothing said" : "said: " + told.back());
+}
+
+// A value opened from an edit whose file is gone by the Update (the other
+// program removed it), on a form of generated statements and of a static
+// package: the Update says why it cannot write, and the row keeps its
+// value.
+TEST_P(LobEditFormTest, AnOpenedValueWhoseFileIsGoneIsNotWrittenWithoutAWord) {
+  for (const BOOL bStatic : {FALSE, TRUE}) {
+    SCOPED_TRACE(bStatic ? "static package" : "generated statements");
+    Exec("UPDATE " + T("DOCS") + " SET BODY = 'alpha' WHERE ID = 1");
+    COrlundView* view = Open("edit 120 10 200 20", bStatic);
+    ASSERT_NE(view, nullptr);
+    std::string opened;
+    SetShellOpener([&opened](HWND, LPCSTR, LPCSTR file, LPCSTR, LPCSTR, INT) -> INT_PTR {
+      opened = file;
+      return 42;
+    });
+    Column(*view)->SetLobExtension("txt");
+    view->LaunchControl("Body");
+    ASSERT_FALSE(opened.empty());
+    std::filesystem::remove(opened);
+    std::vector<std::string> told;
+    SetMessageBoxPresenter([&](HWND, const MessageBoxCall& call) {
+      told.push_back(call.text);
+      return IDOK;
+    });
+    view->UpdateRow();
+    SetMessageBoxPresenter(nullptr);
+    EXPECT_EQ(told.size(), 1u) << (told.empty() ? "nothing said" : told.back());
+    EXPECT_EQ(Stored(), "alpha");
     view->Commit();
   }
 }
