@@ -1,8 +1,10 @@
 // Message boxes on screen through QMessageBox.
 #include <QAbstractButton>
 #include <QApplication>
+#include <QClipboard>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QShortcut>
 
 #include <vector>
 
@@ -50,6 +52,12 @@ int AfxShowMessageBoxOnScreen(HWND hWnd, const char* text, const char* caption, 
   for (size_t i = 0; i < buttons.size(); ++i)
     if (buttons[i].id == IDCANCEL || (buttons.size() == 1 && buttons[i].id == IDOK)) box.setEscapeButton(made[i]);
   if (type & (MB_SYSTEMMODAL | MB_TASKMODAL)) box.setWindowModality(Qt::ApplicationModal);
+  // Ctrl+C copies what the box says, its caption and text, for the user to
+  // pass on: the text itself cannot be selected.
+  QShortcut copy(QKeySequence::Copy, &box);
+  QObject::connect(&copy, &QShortcut::activated, &box, [&box] {
+    QApplication::clipboard()->setText(box.windowTitle() + QLatin1Char('\n') + box.text());
+  });
   box.exec();
   QAbstractButton* clicked = box.clickedButton();
   for (size_t i = 0; i < made.size(); ++i)

@@ -1,6 +1,7 @@
 // The on-screen message box: button sets, default button and the answers,
 // and the keys of a box raised over a dialog.
 #include <QApplication>
+#include <QClipboard>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
@@ -59,6 +60,27 @@ TEST_F(MsgBoxPresenterTest, ButtonSetsDefaultsAndAnswers) {
     EXPECT_EQ(def, QString::fromUtf8(r.def)) << r.type;
     EXPECT_EQ(text, QStringLiteral("第一行\n第二行"));
   }
+}
+
+// Ctrl+C on a box copies its caption and text; the box stays for its answer.
+TEST_F(MsgBoxPresenterTest, CtrlCCopiesWhatTheBoxSays) {
+  AfxInstallMessageBoxPresenter();
+  QApplication::clipboard()->setText(QStringLiteral("before"));
+  QString copied;
+  bool stayed = false;
+  QTimer::singleShot(0, [&]() {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    ASSERT_NE(box, nullptr);
+    box->activateWindow();
+    (void)QTest::qWaitFor([&] { return box->isActiveWindow(); }, 2000);
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : box, Qt::Key_C, Qt::ControlModifier);
+    copied = QApplication::clipboard()->text();
+    stayed = box->isVisible();
+    box->buttons().front()->click();
+  });
+  EXPECT_EQ(MessageBoxA(nullptr, "SALARY 必須具有有效的十進位格式。\r\n第二行", "標題", MB_OK), IDOK);
+  EXPECT_EQ(copied, QStringLiteral("標題\nSALARY 必須具有有效的十進位格式。\n第二行"));
+  EXPECT_TRUE(stayed);
 }
 
 // A message's text is shown as written: a name or value that looks like
