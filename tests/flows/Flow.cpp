@@ -206,6 +206,21 @@ QString Flow::Shot(const QString& suffix) {
   return grabber.waitForFinished(20000) && grabber.exitCode() == 0 ? shot : QString();
 }
 
+QString Flow::Clipboard() {
+  const QString file = m_config + QStringLiteral("/clipboard.txt");
+  QFile::remove(file);
+  QProcess reader;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("DISPLAY"), m_display);
+  env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+  env.insert(QStringLiteral("ORLUND_CLIPBOARD_TO"), file);
+  reader.setProcessEnvironment(env);
+  reader.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=ClipboardReader.Run")});
+  if (!reader.waitForFinished(std::max(1, Left(10000))) || reader.exitCode() != 0) return {};
+  QFile f(file);
+  return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
 int Flow::Left(int ms) const {
   const auto left =
       std::chrono::duration_cast<std::chrono::milliseconds>(m_deadline - std::chrono::steady_clock::now()).count();

@@ -86,6 +86,10 @@ protected:
   // the flow; its path, or empty when none could be taken.
   QString Shot(const QString& suffix = {});
 
+  // The text on the display's clipboard, as another program pasting it
+  // would read it; empty when none.
+  QString Clipboard();
+
   // What xdotool prints for the arguments (stderr dropped).
   QString Xdo(const QStringList& args, int ms = 5000);
 

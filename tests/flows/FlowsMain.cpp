@@ -1,8 +1,10 @@
 // The suite's main: a QGuiApplication on the flow's display when the suite
-// runs as a flow's screen grabber, else a core application for the processes
-// it starts.
+// runs as a flow's screen grabber or clipboard reader, else a core
+// application for the processes it starts.
+#include <QClipboard>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 
 #include <gtest/gtest.h>
@@ -22,10 +24,21 @@ TEST(FlowsDemo, Make) {
   ASSERT_TRUE(MakeFlowDemo(true, &out)) << out.toStdString();
 }
 
+// Run by a flow as an X client of its display: the clipboard's text into
+// the file named.
+TEST(ClipboardReader, Run) {
+  const QString to = qEnvironmentVariable("ORLUND_CLIPBOARD_TO");
+  if (to.isEmpty()) GTEST_SKIP() << "run by a flow";
+  QFile file(to);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  file.write(QGuiApplication::clipboard()->text().toUtf8());
+}
+
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
   std::unique_ptr<QCoreApplication> app;
-  if (qEnvironmentVariableIsSet("ORLUND_GRAB_TO")) app = std::make_unique<QGuiApplication>(argc, argv);
+  if (qEnvironmentVariableIsSet("ORLUND_GRAB_TO") || qEnvironmentVariableIsSet("ORLUND_CLIPBOARD_TO"))
+    app = std::make_unique<QGuiApplication>(argc, argv);
   else app = std::make_unique<QCoreApplication>(argc, argv);
   return RUN_ALL_TESTS();
 }

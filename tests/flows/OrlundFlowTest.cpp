@@ -10,6 +10,7 @@
 #include <QProcess>
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "Flow.h"
 
@@ -111,7 +112,14 @@ protected:
     Keys(box, {key});
     return WaitGone(box, 5000);
   }
-
+  // What a box says (its caption, then its text), as Ctrl+C on it copies.
+  QString BoxSays(const QString& box) {
+    const QString caption = Title(box) + QLatin1Char('\n');
+    Keys(box, {QStringLiteral("ctrl+c")});
+    QString said;
+    WaitFor([&] { return (said = Clipboard()).startsWith(caption); }, 5000);
+    return said;
+  }
   // A runtime folder of the flow's own for the programs started from now
   // on (where they keep their large objects' files); empty on a failure.
   QString PrivateRuntimeFolder() {
@@ -655,6 +663,39 @@ TEST_F(OrlundFlow, ANoteEditedOutsideIsNotWrittenOverAnotherUsersValue) {
   EXPECT_EQ(resume().toStdString(), "another user");
 }
 
+// Edit > Zoom on a field of bytes (a table of the flow's own, its bytes
+// shown as hexadecimal digits): the dialog shows the bytes, Ctrl+C there
+// copies them, and a byte typed is the field's digits on OK.
+TEST_F(OrlundFlow, ZoomOfAFieldOfBytes) {
+  Sql(QStringLiteral("CREATE TABLE BINS (ID INTEGER NOT NULL PRIMARY KEY, V VARBINARY(8)); "
+                     "INSERT INTO BINS VALUES (1, X'414243');"));
+  const QString form = BuildForm(QStringLiteral("BINS"),
+                                 QStringLiteral("server DEMO\nform HR BINS \"位元組\" 400 200\n"
+                                                "initial Search\n"
+                                                "table HR.BINS primary ID:INTEGER V:VARCHAR(8)?\n"
+                                                "edit 16 20 110 22 BINS.ID\n"
+                                                "edit 16 52 200 22 BINS.V\n"));
+  ASSERT_FALSE(form.isEmpty());
+  ASSERT_FALSE(OpenFormWith({"/IFormFile:" + form}, QStringLiteral("位元組")).isEmpty()) << Titles().toStdString();
+  // The field's text as Ctrl+C copies it.
+  auto field = [&] {
+    ClickForm(116, 63);
+    KeysHere({QStringLiteral("ctrl+a"), QStringLiteral("ctrl+c")});
+    return Clipboard();
+  };
+  ASSERT_TRUE(WaitFor([&] { return field() == QStringLiteral("414243"); })) << Clipboard().toStdString();
+  KeysHere({QStringLiteral("alt+z")});
+  const QString zoom = WaitWindow(QStringLiteral("^縮放$"));
+  ASSERT_FALSE(zoom.isEmpty()) << Titles().toStdString();
+  Keys(zoom, {QStringLiteral("ctrl+a"), QStringLiteral("ctrl+c")});
+  EXPECT_TRUE(WaitFor([&] { return Clipboard() == QStringLiteral("ABC"); }, 3000)) << Clipboard().toStdString();
+  KeysHere({QStringLiteral("End")});
+  Type(zoom, QStringLiteral("D"));
+  KeysHere({QStringLiteral("Return")});
+  ASSERT_TRUE(WaitGone(zoom)) << Titles().toStdString();
+  EXPECT_EQ(field(), QStringLiteral("41424344"));
+}
+
 // The grid form printed to a PDF file (the print dialog's default when no
 // printer is set up): the grid's header and rows, Chinese included, are in
 // the PDF's text.
@@ -978,29 +1019,69 @@ constexpr int kColumnsOkX = 755, kColumnsOkY = 199;
 
 class GridFlow : public OrlundFlow {
 protected:
-  // A right click (form coordinates) and the popup menu it opens, waited
-  // for before its item's key is pressed.
-  bool Menu(int x, int y, const QString& key) {
-    const QStringList before =
-        Xdo({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), QStringLiteral("^$")})
-            .split('\n', Qt::SkipEmptyParts);
+  QStringList Unnamed() {
+    const QStringList args{QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                           QStringLiteral("^$")};
+    return Xdo(args).split('\n', Qt::SkipEmptyParts);
+  }
+  // A right click (form coordinates); its menu is OpenedMenu's to wait for.
+  void RightClick(int x, int y) {
     Xdo({QStringLiteral("mousemove"), QString::number(kFormLeft + x), QString::number(kFormTop + y),
          QStringLiteral("click"), QStringLiteral("3")});
-    const QString menu = WaitNewWindow(QStringLiteral("^$"), before, 5000);
+  }
+  // The popup menu a right click at the point opened: a window without a
+  // name, none of those before, whose corner stands at the point. The
+  // grid's hints are unnamed windows too, which come and go as the pointer
+  // rests over the grid (longer while a box stands over it).
+  QString OpenedMenu(int x, int y, const QStringList& before, int ms = 5000) {
+    QString menu;
+    WaitFor(
+        [&] {
+          for (const QString& w : Unnamed()) {
+            if (before.contains(w)) continue;
+            const QStringList at = Xdo({QStringLiteral("getwindowgeometry"), w})
+                                       .section(QStringLiteral("Position:"), 1)
+                                       .trimmed()
+                                       .section(QLatin1Char(' '), 0, 0)
+                                       .split(QLatin1Char(','));
+            if (at.size() == 2 && std::abs(at[0].toInt() - (kFormLeft + x)) <= 3 &&
+                std::abs(at[1].toInt() - (kFormTop + y)) <= 3) {
+              menu = w;
+              return true;
+            }
+          }
+          return false;
+        },
+        ms);
+    return menu;
+  }
+  // Its item chosen by key.
+  bool Choose(const QString& menu, const QString& key) {
     if (menu.isEmpty()) return false;
     KeysHere({key});
     return WaitGone(menu, 5000);
   }
-  // A column of the grid shown in hex: its menu's Columns dialog, the hex
-  // box checked, OK.
-  bool ShowInHex(int x) {
-    if (!Menu(x, kGridHeaderY, QStringLiteral("c"))) return false;
+  // A right click (form coordinates) and the item of the menu it opens.
+  bool Menu(int x, int y, const QString& key) {
+    const QStringList before = Unnamed();
+    RightClick(x, y);
+    return Choose(OpenedMenu(x, y, before), key);
+  }
+  // The hex box of the Columns dialog (the column's menu's item) switched,
+  // and OK.
+  bool SwitchHexInColumnsDialog() {
     const QString dialog = WaitWindow(QStringLiteral("^直欄$"));
     if (dialog.isEmpty()) return false;
     Keys(dialog, {QStringLiteral("alt+h")});
     Click(kColumnsOkX, kColumnsOkY);
     return WaitGone(dialog);
   }
+  // A column of the grid shown in hex: its menu's Columns dialog, the hex
+  // box checked, OK.
+  bool ShowInHex(int x) { return Menu(x, kGridHeaderY, QStringLiteral("c")) && SwitchHexInColumnsDialog(); }
+  // The text of the grid's cell (form coordinates), as its menu's Copy
+  // copies it.
+  QString Cell(int x, int y) { return Menu(x, y, QStringLiteral("c")) ? Clipboard().trimmed() : QString(); }
   // Leaves the grid's row by a click on another, and confirms its write.
   bool LeaveRowTo(int y) {
     ClickForm(kGridCellX, y);
@@ -1044,34 +1125,83 @@ TEST_F(GridFlow, APasteIntoAHexColumn) {
   EXPECT_EQ(LastName(kGridEmployee), QString::fromUtf8(kGridLastName));
 }
 
-// A cell emptied stores NULL; a value typed, then the header's menu asked
-// for (where a column is turned to hex): the row is written first, as typed.
-TEST_F(GridFlow, AnEmptiedCellAndTheHeaderMenuUnderAHeldRow) {
+// A cell emptied stores NULL. A value typed, then its column turned to hex
+// from the header's menu: the row is written first, as typed, and shows in
+// hex; digits typed over it there, then the column turned back: the row is
+// written first again, as the bytes typed, and shows as text.
+TEST_F(GridFlow, AnEmptiedCellAndAHexSwitchUnderAHeldRow) {
   ASSERT_FALSE(OpenForm(QStringLiteral("HR.DEPTEMP")).isEmpty()) << Titles().toStdString();
   ClickForm(kJobX, kGridCellY, 2);
   KeysHere({QStringLiteral("ctrl+a"), QStringLiteral("BackSpace")});
   ASSERT_TRUE(LeaveRowTo(kGridCellY + 18)) << Titles().toStdString();
   EXPECT_TRUE(WaitFor([&] { return Employee(kGridEmployee, QStringLiteral("JOB IS NULL")) == QStringLiteral("1"); }))
       << Employee(kGridEmployee, QStringLiteral("quote(JOB)")).toStdString();
+  // The header's right click leaves the held row: its write is confirmed
+  // first, then the header's menu opens where the click was.
+  const auto switchHexUnderHeldRow = [&](const QString& written) {
+    const QStringList before = Unnamed();
+    RightClick(kGridCellX, kGridHeaderY);
+    const QString confirm = WaitBox();
+    ASSERT_FALSE(confirm.isEmpty()) << "the held row was not written first:\n" << Titles().toStdString();
+    ASSERT_TRUE(AnswerBox(confirm, QStringLiteral("Return")));
+    EXPECT_TRUE(WaitFor([&] { return LastName(kGridEmployee) == written; })) << LastName(kGridEmployee).toStdString();
+    ASSERT_TRUE(Choose(OpenedMenu(kGridCellX, kGridHeaderY, before), QStringLiteral("c")))
+        << "no menu after the write:\n" << Titles().toStdString();
+    ASSERT_TRUE(SwitchHexInColumnsDialog()) << Titles().toStdString();
+  };
   ClickForm(kGridCellX, kGridCellY);
   Type(m_main, QStringLiteral("Q"));
-  // The header's right click leaves the row: its write is confirmed first,
-  // then the header's menu opens; it is closed where it stands.
-  const QStringList unnamed =
-      Xdo({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), QStringLiteral("^$")})
-          .split('\n', Qt::SkipEmptyParts);
-  Xdo({QStringLiteral("mousemove"), QString::number(kFormLeft + kGridCellX), QString::number(kFormTop + kGridHeaderY),
-       QStringLiteral("click"), QStringLiteral("3")});
-  const QString confirm = WaitBox();
-  ASSERT_FALSE(confirm.isEmpty()) << "the held row was not written first:\n" << Titles().toStdString();
-  ASSERT_TRUE(AnswerBox(confirm, QStringLiteral("Return")));
-  const QString menu = WaitNewWindow(QStringLiteral("^$"), unnamed, 1500);
-  if (!menu.isEmpty()) {
-    KeysHere({QStringLiteral("Escape")});
-    ASSERT_TRUE(WaitGone(menu, 5000)) << Titles().toStdString();
-  }
   const QString typed = QString::fromUtf8(kGridLastName) + QStringLiteral("Q");
-  EXPECT_TRUE(WaitFor([&] { return LastName(kGridEmployee) == typed; })) << LastName(kGridEmployee).toStdString();
+  ASSERT_NO_FATAL_FAILURE(switchHexUnderHeldRow(typed));
+  EXPECT_EQ(Cell(kGridCellX, kGridCellY), QStringLiteral("E999B351"));
+  // 陳 and Z in hex, typed over the cell's digits.
+  ClickForm(kGridCellX, kGridCellY, 2);
+  KeysHere({QStringLiteral("ctrl+a")});
+  Type(m_main, QStringLiteral("E999B35A"));
+  ASSERT_NO_FATAL_FAILURE(switchHexUnderHeldRow(QString::fromUtf8(kGridLastName) + QStringLiteral("Z")));
+  EXPECT_EQ(Cell(kGridCellX, kGridCellY), QString::fromUtf8(kGridLastName) + QStringLiteral("Z"));
+}
+
+// DEPTEMP: the grid's SALARY column.
+constexpr int kSalaryCellX = 520;
+
+// A salary the column refuses, typed into a grid row that is written as it
+// is left: the box names SALARY, the column of the value, not the grid's
+// own, and the stored salary stays.
+TEST_F(GridFlow, ARefusedValueNamesItsOwnColumn) {
+  ASSERT_FALSE(OpenForm(QStringLiteral("HR.DEPTEMP")).isEmpty()) << Titles().toStdString();
+  const QString before = Employee(kGridEmployee, QStringLiteral("SALARY"));
+  ClickForm(kSalaryCellX, kGridCellY, 2);
+  KeysHere({QStringLiteral("ctrl+a")});
+  Type(m_main, QStringLiteral("12x"));
+  ClickForm(kGridCellX, kGridCellY + 18);
+  const QString refused = WaitBox();
+  ASSERT_FALSE(refused.isEmpty()) << "the value was taken without a word:\n" << Titles().toStdString();
+  const QString said = BoxSays(refused);
+  EXPECT_TRUE(said.contains(QStringLiteral("SALARY"))) << said.toStdString();
+  EXPECT_FALSE(said.contains(QStringLiteral("LASTNAME")) || said.contains(QStringLiteral("EMPNO")))
+      << said.toStdString();
+  ASSERT_TRUE(AnswerBox(refused, QStringLiteral("Return")));
+  EXPECT_EQ(Employee(kGridEmployee, QStringLiteral("SALARY")), before);
+}
+
+// The grid's variables (the header's menu): a value that is no number is
+// refused by a box naming the variable, and the dialog stays for it.
+TEST_F(GridFlow, AVariableThatIsNoNumberIsRefused) {
+  ASSERT_FALSE(OpenForm(QStringLiteral("HR.DEPTEMP")).isEmpty()) << Titles().toStdString();
+  ASSERT_TRUE(Menu(kGridCellX, kGridHeaderY, QStringLiteral("v"))) << Titles().toStdString();
+  const QString dialog = WaitWindow(QStringLiteral("^格線變數$"));
+  ASSERT_FALSE(dialog.isEmpty()) << Titles().toStdString();
+  // A new variable is named and valued "變數" until edited.
+  Keys(dialog, {QStringLiteral("alt+a")});
+  KeysHere({QStringLiteral("alt+o")});
+  const QString refused = WaitNewWindow(QStringLiteral("^Quenzel$"), {m_main});
+  ASSERT_FALSE(refused.isEmpty()) << "OK took the value:\n" << Titles().toStdString();
+  EXPECT_TRUE(BoxSays(refused).contains(QStringLiteral("變數 必須具有有效的十進位格式")));
+  ASSERT_TRUE(AnswerBox(refused, QStringLiteral("Return")));
+  EXPECT_FALSE(WaitWindow(QStringLiteral("^格線變數$"), 2000).isEmpty()) << "the refused value closed the dialog";
+  Keys(dialog, {QStringLiteral("alt+c")});
+  EXPECT_TRUE(WaitGone(dialog)) << Titles().toStdString();
 }
 
 // The filter dialog (screen coordinates, the dialog centred on the main
