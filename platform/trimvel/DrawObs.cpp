@@ -223,11 +223,13 @@ void CTextOb::PaintLabel(CDC* pDC) {
   auto font = std::make_unique<CFont>();
   font->CreateFontIndirect(&lf);
   CFont* pOldFont = pOut->SelectObject(font.get());
-  // Unturned, a text as wide as the box or wider counts as the box's width.
-  const CSize ext = pOut->GetTextExtent(m_strText);
   TEXTMETRIC tm{};
   pOut->GetTextMetrics(&tm);
-  if ((tm.tmPitchAndFamily & TMPF_VECTOR) && m_nRotation % 3600 != 0) {
+  const bool bTurned = (tm.tmPitchAndFamily & TMPF_VECTOR) && m_nRotation % 3600 != 0;
+  // Unturned, a text as wide as the box or wider counts as the box's width;
+  // lines laid out in the box need no width of the whole text.
+  const CSize ext = bTurned ? pOut->GetTextExtent(m_strText) : CSize();
+  if (bTurned) {
     lf.lfEscapement = lf.lfOrientation = m_nRotation;
     auto turned = std::make_unique<CFont>();
     turned->CreateFontIndirect(&lf);

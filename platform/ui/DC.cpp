@@ -835,6 +835,7 @@ TEXTMETRIC Metrics(const QFont& f, const LOGFONT* lf) {
 // The characters handed to the font engine as runs to measure or draw:
 // what text cost, counted where it is spent.
 long long g_nCharsShaped = 0;
+long long g_nTextBytesRead = 0;
 int Advance(const QFontMetrics& fm, const QString& s) {
   g_nCharsShaped += s.size();
   return fm.horizontalAdvance(s);
@@ -895,10 +896,58 @@ private:
   std::unordered_map<char16_t, qreal> m_other;
 };
 
+// Long lines as text, with their widths in the fonts they were measured
+// in, kept for the last few: a control's face or a turned label hands the
+// same megabyte over at every paint, and converting and measuring it all
+// costs far more than drawing what shows of it. A line is found again by
+// its bytes, which costs a small part of converting them; its width by
+// the text itself (the kept one, shared with whoever was handed it).
+struct CKeptLine {
+  QByteArray bytes;
+  QString text;
+  std::vector<std::pair<QString, qreal>> widths;  // by font key
+};
+std::vector<std::unique_ptr<CKeptLine>>& KeptLines() {
+  static std::vector<std::unique_ptr<CKeptLine>> kept;  // the last used first
+  return kept;
+}
+// The text of UTF-8 bytes p of n.
+QString LineText(const char* p, qsizetype n) {
+  // Lines longer than this are kept, up to this many bytes each.
+  constexpr qsizetype kKeptFrom = kLongLine, kKeptTo = qsizetype(2) << 20;
+  constexpr size_t kKept = 3;
+  g_nTextBytesRead += n;
+  if (n <= kKeptFrom || n > kKeptTo) return QString::fromUtf8(p, n);
+  auto& kept = KeptLines();
+  for (size_t i = 0; i < kept.size(); ++i) {
+    const CKeptLine& k = *kept[i];
+    if (k.bytes.size() != n || std::memcmp(k.bytes.constData(), p, size_t(n)) != 0) continue;
+    std::rotate(kept.begin(), kept.begin() + qsizetype(i), kept.begin() + qsizetype(i) + 1);
+    return kept.front()->text;
+  }
+  auto k = std::make_unique<CKeptLine>();
+  k->bytes = QByteArray(p, n);
+  k->text = QString::fromUtf8(k->bytes);
+  kept.insert(kept.begin(), std::move(k));
+  if (kept.size() > kKept) kept.pop_back();
+  return kept.front()->text;
+}
+
 // The width of one line as it is drawn: a long line's as the sum of its
 // characters' advances, which it is placed by.
 qreal LineWidthF(const QString& line, const QFont& f, const QFontMetrics& fm) {
   if (!IsLongLine(line)) return Advance(fm, line);
+  for (const auto& k : KeptLines()) {
+    if (k->text.constData() != line.constData() || k->text.size() != line.size()) continue;
+    const QString font = f.key();
+    for (const auto& [key, width] : k->widths)
+      if (key == font) return width;
+    const qreal width = CCharAdvances(f).Width(line);
+    // A few fonts a line (a view's zooms), the last ones.
+    if (k->widths.size() >= 8) k->widths.erase(k->widths.begin());
+    k->widths.emplace_back(font, width);
+    return width;
+  }
   return CCharAdvances(f).Width(line);
 }
 int LineWidth(const QString& line, const QFont& f, const QFontMetrics& fm) {
@@ -1310,6 +1359,7 @@ BOOL AfxGetPrinterPage(HDC hdc, AFX_PRINTER_PAGE* page) {
 }
 
 long long AfxTextCharsShaped() { return g_nCharsShaped; }
+long long AfxTextBytesRead() { return g_nTextBytesRead; }
 
 std::vector<int> AfxCharacterEnds(LPCSTR s, int nBytes) {
   std::vector<int> ends;
@@ -2254,7 +2304,7 @@ BOOL GetTextMetricsA(HDC hdc, LPTEXTMETRIC tm) { CDC* dc = CDC::FromHandle(hdc);
 CSize CDC::GetTextExtent(LPCSTR s, int n) const {
   CDCData* d = Data(m_hDC);
   if (!d || !s) return CSize();
-  QString text = QString::fromUtf8(s, n < 0 ? int(std::strlen(s)) : n);
+  const QString text = LineText(s, n < 0 ? qsizetype(std::strlen(s)) : n);
   if (IsMarlett(d))
     return CSize(LogicalX(d->st, MarlettCell(d) * int(text.size())), LogicalY(d->st, MarlettCell(d)));
   QFont f = FontOf(d);
@@ -2294,7 +2344,7 @@ BOOL TextOutA(HDC hdc, int x, int y, LPCSTR s, int c) { CDC* dc = CDC::FromHandl
 BOOL CDC::ExtTextOut(int x, int y, UINT opts, LPCRECT lpRect, LPCSTR s, UINT n, LPINT) {
   CDCData* d = Data(m_hDC);
   if (!d) return FALSE;
-  QString text = QString::fromUtf8(s ? s : "", s ? int(n) : 0);
+  const QString text = s ? LineText(s, qsizetype(n)) : QString();
   QFont f = FontOf(d);
   QFontMetrics fm(f);
   if ((opts & ETO_OPAQUE) && lpRect)
@@ -2457,17 +2507,27 @@ QString LaidOutText(const char* p, qsizetype n, UINT fmt, int* underline) {
 // line ends, each wrapped to width with DT_WORDBREAK; no more than
 // nMaxLines. A paragraph is made text a piece at a time, each piece twice
 // the last, until the lines are filled or the paragraph is used up: a long
-// text costs about the lines laid out, not its length.
+// text costs about the lines laid out, not its length. *pRead is how much
+// of the text the lines depend on: n when they depend on where the text
+// ends, else the bytes looked at, so that any text that begins with those
+// bytes and goes on past them has the same lines.
 QStringList TextLines(const char* p, qsizetype n, UINT fmt, const QFontMetrics& fm, const QFontMetricsF& fmf, int width,
-                      qsizetype nMaxLines, int* underline) {
+                      qsizetype nMaxLines, int* underline, qsizetype* pRead) {
   QStringList lines;
   *underline = -1;
+  *pRead = n;
   if (fmt & DT_SINGLELINE) {
     QString one = LaidOutText(p, n, fmt, underline);
     one.replace(QLatin1String("\r\n"), QLatin1String(" "));
     lines << one;
     return lines;
   }
+  qsizetype nRead = 0;
+  const auto looked = [&](qsizetype i) { nRead = std::max(nRead, i < n ? i + 1 : n); };
+  const auto result = [&] {
+    *pRead = nRead;
+    return lines;
+  };
   const bool bPieces = (fmt & DT_WORDBREAK) && nMaxLines < kAllLines;
   for (qsizetype from = 0; lines.size() < nMaxLines;) {
     qsizetype nPiece = bPieces ? 4096 : n - from;
@@ -2476,9 +2536,12 @@ QStringList TextLines(const char* p, qsizetype n, UINT fmt, const QFontMetrics& 
       qsizetype end = from;
       const qsizetype nLook = std::min(n, from + nPiece);
       while (end < nLook && p[end] != '\r' && p[end] != '\n') ++end;
+      looked(end);
       const bool bWhole = end < nLook || nLook == n;
-      if (!bWhole)
+      if (!bWhole) {
         while (end < n && (BYTE(p[end]) & 0xC0) == 0x80) ++end;  // a whole UTF-8 character
+        looked(end);
+      }
       int u = -1;
       const QString para = LaidOutText(p + from, end - from, fmt, &u);
       if (from == 0) *underline = u;
@@ -2487,7 +2550,8 @@ QStringList TextLines(const char* p, qsizetype n, UINT fmt, const QFontMetrics& 
       if (fmt & DT_WORDBREAK) bAll = WrapLine(para, fm, fmf, std::max(width, 1), lines, nMaxLines);
       else lines << para;
       if (bWhole || !bAll) {
-        if (!bWhole || end >= n) return lines;
+        if (!bWhole || end >= n) return result();
+        if (p[end] == '\r') looked(end + 1);
         from = end + (p[end] == '\r' && end + 1 < n && p[end + 1] == '\n' ? 2 : 1);
         break;
       }
@@ -2496,10 +2560,12 @@ QStringList TextLines(const char* p, qsizetype n, UINT fmt, const QFontMetrics& 
       const qsizetype nGot = std::max<qsizetype>(lines.size() - nBefore - 1, 1);
       const double wanted = double(nMaxLines - nBefore) / double(nGot) * double(nPiece) * 1.25 + 4096;
       lines.erase(lines.begin() + nBefore, lines.end());
+      // A piece cut at the text's end depends on where it ends.
+      if (wanted > double(n - from + 1)) nRead = n;
       nPiece = std::max(nPiece * 2, qsizetype(std::min(wanted, double(n - from + 1))));
     }
   }
-  return lines;
+  return result();
 }
 
 // The lines a text is laid out in and their widths, each measured when it
@@ -2530,54 +2596,69 @@ struct TextLayout {
 // and laying out thousands of lines costs far more than drawing the few
 // that show. A layout serves any width from its widest line up to the
 // width it was made for: each line is the longest that fits, and one that
-// fits the narrower width ends where it ends at the wider.
+// fits the narrower width ends where it ends at the wider. It is kept with
+// the bytes its lines depend on, and found again by them alone: the lines
+// of a megabyte's first screen are matched by their few kilobytes, not by
+// the whole text at every paint.
 TextLayout& LayOutText(const char* p, qsizetype n, UINT fmt, const QFont& f, const QFontMetrics& fm, int width,
                        qsizetype nMaxLines) {
   struct Kept {
-    size_t nHash = 0;
-    QByteArray bytes;  // the text's, compared where the hash matches
+    QByteArray bytes;     // those the lines depend on
+    bool bToEnd = false;  // the lines depend on where the text ends: it is all of bytes
     QString font;
     UINT fmt = 0;
     int width = 0;
     TextLayout layout;
+    // Whether a text has the lines kept.
+    bool Matches(const char* p, qsizetype n) const {
+      const qsizetype nBytes = bytes.size();
+      if (bToEnd ? n != nBytes : n <= nBytes) return false;
+      g_nTextBytesRead += nBytes;
+      return std::memcmp(bytes.constData(), p, size_t(nBytes)) == 0;
+    }
   };
   static std::vector<std::unique_ptr<Kept>> kept;  // the last used first
   static TextLayout once;
   constexpr qsizetype kLong = 4096;
   constexpr size_t kKept = 8;
+  qsizetype nRead = n;
   const auto layOut = [&](TextLayout& layout) {
-    layout.lines = TextLines(p, n, fmt, fm, QFontMetricsF(f), width, nMaxLines, &layout.underline);
+    layout.lines = TextLines(p, n, fmt, fm, QFontMetricsF(f), width, nMaxLines, &layout.underline, &nRead);
+    g_nTextBytesRead += nRead;
     layout.widths.assign(size_t(layout.lines.size()), -1);
     layout.nMaxLines = nMaxLines;
+  };
+  const auto keep = [&](Kept& k) {
+    k.bToEnd = nRead >= n;
+    k.bytes = QByteArray(p, k.bToEnd ? n : nRead);
   };
   if (n < kLong) {
     layOut(once);
     return once;
   }
-  const size_t nHash = qHash(QByteArrayView(p, n));
   const QString font = f.key();
   const UINT nFmtBits =
       fmt & (DT_WORDBREAK | DT_SINGLELINE | DT_EXPANDTABS | DT_TABSTOP | DT_NOPREFIX | ((fmt & DT_TABSTOP) ? 0xFF00u : 0u));
   for (size_t i = 0; i < kept.size(); ++i) {
     Kept& k = *kept[i];
-    if (k.nHash != nHash || k.bytes.size() != n || k.fmt != nFmtBits || k.font != font ||
-        std::memcmp(k.bytes.constData(), p, size_t(n)) != 0)
-      continue;
+    if (k.fmt != nFmtBits || k.font != font || !k.Matches(p, n)) continue;
     // Laid out for as many lines as now asked for, or to the end.
     const bool bEnough = k.layout.nMaxLines >= nMaxLines || k.layout.lines.size() < k.layout.nMaxLines;
     if (k.width != width && !(bEnough && width < k.width && (nFmtBits & DT_WORDBREAK) && k.layout.Widest() <= width))
       continue;
-    if (!bEnough) layOut(k.layout);
+    if (!bEnough) {
+      layOut(k.layout);
+      keep(k);
+    }
     std::rotate(kept.begin(), kept.begin() + qsizetype(i), kept.begin() + qsizetype(i) + 1);
     return kept.front()->layout;
   }
   auto k = std::make_unique<Kept>();
-  k->nHash = nHash;
-  k->bytes = QByteArray(p, n);
   k->font = font;
   k->fmt = nFmtBits;
   k->width = width;
   layOut(k->layout);
+  keep(*k);
   kept.insert(kept.begin(), std::move(k));
   if (kept.size() > kKept) kept.pop_back();
   return kept.front()->layout;

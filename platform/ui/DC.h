@@ -62,6 +62,10 @@ std::vector<int> AfxCharacterEnds(LPCSTR s, int nBytes);
 // draw since the program started: what a paint of text cost, counted, for
 // tests and benchmarks to bound.
 long long AfxTextCharsShaped();
+// The bytes of callers' texts the DC has read (converted, laid out or
+// compared with a text it keeps) since the program started: a repaint of a
+// long text should read what shows of it, not the whole.
+long long AfxTextBytesRead();
 // A bitmap over image's own pixels, made 32-bit in place where they are
 // not: a large picture kept as a bitmap is not copied to be one.
 HBITMAP AfxBitmapFromImage(QImage image);

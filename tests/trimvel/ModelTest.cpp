@@ -288,6 +288,38 @@ TEST(FormLibPaint, RotatedTextTurnsItsInk) {
   }
 }
 
+// A label of a megabyte, unturned, painted again reads what shows of its
+// text, as the library's text object does, for each alignment; its paint
+// is the paint of its first few thousand characters.
+TEST(FormLibPaint, ALongLabelRepaintsFromWhatShows) {
+  std::string big;
+  while (big.size() < (1u << 20)) big += "MMMMMMMM word ";
+  for (const WORD align : {WORD(TA_LEFT), WORD(TA_CENTER), WORD(TA_RIGHT)}) {
+    SCOPED_TRACE(align);
+    CTextOb whole, start;
+    for (CTextOb* t : {&whole, &start}) {
+      t->SetRect(CRect(20, 20, 180, 120));
+      SetTextFont(*t, 14);
+      t->SetAlign(align);
+    }
+    whole.SetText(big.c_str());
+    start.SetText(big.substr(0, 8000).c_str());
+    Canvas label(200, 140), again(200, 140), startLabel(200, 140), library(200, 140);
+    whole.PaintLabel(&label.dc);
+    const long long nBefore = AfxTextBytesRead();
+    whole.PaintLabel(&again.dc);
+    EXPECT_LT(AfxTextBytesRead() - nBefore, 65536) << "the label";
+    whole.Paint(&library.dc);
+    const long long nLibraryBefore = AfxTextBytesRead();
+    whole.Paint(&library.dc);
+    EXPECT_LT(AfxTextBytesRead() - nLibraryBefore, 65536) << "the library's text";
+    start.PaintLabel(&startLabel.dc);
+    EXPECT_FALSE(label.Ink().IsRectEmpty());
+    EXPECT_EQ(again.Pixels(), label.Pixels());
+    EXPECT_EQ(label.Pixels(), startLabel.Pixels());
+  }
+}
+
 TEST(FormLibPaint, ZoomScalesEveryKind) {
   // Each object painted at 100 % and at 50 % and 200 % leaves ink boxes in
   // proportion.

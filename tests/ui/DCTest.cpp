@@ -400,6 +400,67 @@ TEST_F(DCTest, LongTextsAreLaidOutDownToWhereTheyShow) {
   }
 }
 
+// A long text's layout is kept with the bytes its lines depend on and found
+// again by them: a repaint of a megabyte reads a few kilobytes of it, and
+// any text that begins with those bytes shows the same lines, while one
+// that differs within them, or ends within them, is laid out afresh and
+// shows what a first paint of it shows.
+TEST_F(DCTest, AKeptLayoutServesTheTextsThatBeginWithWhatItRead) {
+  Canvas c(200, 60);
+  CFont font;
+  font.CreateFont(-14, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, "MS Sans Serif");
+  c.dc.SelectObject(&font);
+  c.dc.SetBkMode(TRANSPARENT);
+  const CRect box(10, 5, 190, 55);
+  const UINT fmt = DT_WORDBREAK | DT_NOPREFIX;
+  // Measured for the box, then drawn, as a label paints.
+  const auto paint = [&](const std::string& text) {
+    c.Clear(RGB(255, 255, 255));
+    const CString s(text.c_str());
+    CRect calc = box;
+    c.dc.MeasureTextWithin(s, &calc, fmt);
+    CRect rc = box;
+    c.dc.DrawText(s, &rc, fmt);
+    return c.Bits();
+  };
+  // Its first paint: every layout kept before it pushed out by others.
+  const auto firstPaint = [&](const std::string& text) {
+    for (int i = 0; i < 10; ++i) paint("other text " + std::to_string(i) + std::string(5000, 'o'));
+    return paint(text);
+  };
+  std::string text = "First line\r\nsecond paragraph ";
+  while (text.size() < (1u << 20)) text += "word more words ";
+  const std::vector<BYTE> shown = firstPaint(text);
+  const long long nBefore = AfxTextBytesRead();
+  EXPECT_EQ(paint(text), shown);
+  EXPECT_LT(AfxTextBytesRead() - nBefore, 65536) << "a repaint reads what shows";
+  std::string tail = text;
+  tail[tail.size() - 3] = 'X';
+  const long long nTailBefore = AfxTextBytesRead();
+  EXPECT_EQ(paint(tail), shown) << "another end";
+  EXPECT_LT(AfxTextBytesRead() - nTailBefore, 65536) << "another end";
+  std::string changed = text;
+  changed[3] = 'X';
+  const std::vector<BYTE> changedShown = firstPaint(changed);
+  EXPECT_NE(changedShown, shown);
+  paint(text);
+  EXPECT_EQ(paint(changed), changedShown) << "a change in the first line";
+  // Cut at places about where the first lines' reading stops.
+  std::vector<size_t> cuts;
+  for (size_t n = 4090; n <= 4130; n += 2) cuts.push_back(n);
+  for (size_t n : {size_t(8200), size_t(16400)}) cuts.push_back(n);
+  for (size_t n : cuts) {
+    const std::string cut = text.substr(0, n) + "\r\nEND";
+    const std::vector<BYTE> cutShown = firstPaint(cut);
+    paint(text);
+    EXPECT_EQ(paint(cut), cutShown) << n;
+    const std::string bare = text.substr(0, n);
+    const std::vector<BYTE> bareShown = firstPaint(bare);
+    paint(text);
+    EXPECT_EQ(paint(bare), bareShown) << n << " bare";
+  }
+}
+
 // Word wrapping breaks each line where the measured text stops fitting,
 // as a walk one character at a time finds it, however far the characters'
 // own advances put the first guess (kerned pairs, wide and narrow letters,
