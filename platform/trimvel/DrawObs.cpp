@@ -560,6 +560,8 @@ bool TooManyPixels(const QSize& size) { return (long long)size.width() * size.he
 bool TooLarge(const QSize& size, int nBitsPixel) {
   return TooManyPixels(size) || DecodedBytes(size, nBitsPixel) > CBitmapOb::kMaxPictureBytes;
 }
+long long g_nPicturesDecoded = 0;
+
 // The megabytes a reader may take to decode nDecoded bytes of pixels.
 int AllocationLimitMb(long long nDecoded) { return int((nDecoded >> 20) + 1); }
 
@@ -603,6 +605,8 @@ CBitmapOb::CPicture& CBitmapOb::Picture() const {
   }
   return pic;
 }
+
+long long CBitmapOb::PicturesDecoded() { return g_nPicturesDecoded; }
 
 CSize CBitmapOb::GetPictureSize() const {
   const QSize size = Picture().natural;
@@ -696,6 +700,18 @@ void CBitmapOb::Paint(CDC* pDC) {
   const QRect need = bWhole ? QRect(QPoint(0, 0), keep) : QRect(shown.left - rc.left, shown.top - rc.top, shown.Width(), shown.Height());
   const bool bSmooth = pDC->GetStretchBltMode() == HALFTONE;
   if (pic.kept != keep || pic.bSmooth != bSmooth || !pic.part.contains(need)) {
+    // Of a picture kept in part, what shows with room about it to scroll
+    // into, as much as one picture keeps whole: scrolling decodes it again
+    // when the part kept runs out, not at every step.
+    QRect part = need;
+    if (!bWhole && bytesOf(need.size()) > 0) {
+      const double grow = std::min(2.0, std::sqrt(double(kMaxKeptWhole) / double(bytesOf(need.size()))));
+      if (grow > 1) {
+        const int dx = int((grow - 1) * need.width() / 2), dy = int((grow - 1) * need.height() / 2);
+        part = need.adjusted(-dx, -dy, dx, dy) & QRect(QPoint(0, 0), keep);
+      }
+    }
+    ++g_nPicturesDecoded;
     pic.LetGo();
     const QByteArray bytes = BytesOf(m_data);
     QBuffer buffer;
@@ -722,16 +738,16 @@ void CBitmapOb::Paint(CDC* pDC) {
     // Scaled in the picture's own format, then made 32-bit in place: a
     // picture of one bit a pixel never takes 32 bits a pixel at its own
     // size, and no picture is copied whole to become the bitmap.
-    if (keep != image.size() || need != image.rect()) image = AfxScaledPart(image, keep, need, bSmooth);
+    if (keep != image.size() || part != image.rect()) image = AfxScaledPart(image, keep, part, bSmooth);
     if (!pic.bitmap.Attach(AfxBitmapFromImage(std::move(image)))) {
       emptyFrame();
       return;
     }
     pic.kept = keep;
-    pic.part = need;
+    pic.part = part;
     pic.bSmooth = bSmooth;
     CPicture* pPic = &pic;
-    if (!CPictureBudget::Keep(pPic, bytesOf(need.size()), [pPic] { pPic->LetGo(); })) {
+    if (!CPictureBudget::Keep(pPic, bytesOf(part.size()), [pPic] { pPic->LetGo(); })) {
       // More than all pictures may keep: drawn once, and let go.
       blit();
       pic.LetGo();

@@ -173,6 +173,9 @@ public:
   // The picture's size as its bytes give it, without decoding the pixels;
   // (0, 0) when no image reader takes the bytes.
   CSize GetPictureSize() const;
+  // The pictures decoded for painting since the program started: what
+  // paints cost, counted, for tests and benchmarks to bound.
+  static long long PicturesDecoded();
   CString GetRefusal() const override;
   CCorvelOb& operator=(const CCorvelOb& src) override;
   CString GetBaseCode() const override { return "Bitmap"; }

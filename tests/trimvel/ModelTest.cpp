@@ -527,7 +527,8 @@ TEST(FormLibPaint, PicturesKeepWhatShowsWithinOneBudget) {
   Canvas c(220, 170);
   const long nRssBefore = peak_memory::StatusKb("VmRSS");
   for (auto& pic : pictures) pic->Paint(&c.dc);
-  EXPECT_LE(CPictureBudget::Kept() - nBefore, 4LL * 220 * 170 * 4) << "what shows of each, not 64 MB";
+  EXPECT_LE(CPictureBudget::Kept() - nBefore, 4LL * 440 * 340 * 4)
+      << "what shows of each with room about it, not 64 MB";
   if (const long nRssAfter = peak_memory::StatusKb("VmRSS"); nRssBefore > 0 && nRssAfter > 0) {
     EXPECT_LT(nRssAfter - nRssBefore, 16 * 1024) << "kept: what shows of each, not 64 MB";
   }
@@ -558,6 +559,29 @@ TEST(FormLibPaint, PicturesKeepWhatShowsWithinOneBudget) {
       EXPECT_EQ(small.dc.GetPixel(900, 500), RGB(255, 255, 255)) << round << " " << i;
     }
   }
+}
+
+// A picture kept in part (too large to keep whole at the size shown) keeps
+// room about what shows: scrolling it a step at a time decodes it again
+// when the part kept runs out, not at every step, and shows what the whole
+// picture shows there.
+TEST(FormLibPaint, APictureKeptInPartScrollsWithoutDecodingEachStep) {
+  CBitmapOb pic;
+  SetHalvesPicture(pic, 4096, 4096);
+  pic.SetRect(CRect(0, 0, 4096, 4096));
+  Canvas c(220, 170);
+  const long long nBefore = CBitmapOb::PicturesDecoded();
+  // Down, 10 pixels a step, across the halves' edge at 2,048.
+  for (int nStep = 0; nStep < 12; ++nStep) {
+    const int x = 1950, y = 3000 + 10 * nStep;
+    c.dc.SetViewportOrg(-x, -y);
+    pic.Paint(&c.dc);
+    c.dc.SetViewportOrg(0, 0);
+    for (const int px : {0, 100, 219})
+      EXPECT_EQ(c.dc.GetPixel(px, 80), x + px < 2048 ? RGB(0, 0, 0) : RGB(255, 255, 255)) << nStep << " at " << px;
+  }
+  EXPECT_LE(CBitmapOb::PicturesDecoded() - nBefore, 2) << "the part kept runs out once in 120 pixels";
+  EXPECT_LE(CPictureBudget::Kept(), 16LL << 20) << "the room is within what one picture keeps whole";
 }
 
 TEST(RotMakePtsTest, TurnsPointsAboutTheCentreAsTheScreenShowsIt) {
