@@ -18,18 +18,18 @@
 // a label of 1 MB of words in a box of 2,000 x 32,767 and of 32,767 x
 // 32,767, the tall one again placed off the window at x = 30,000, a
 // picture of 3,000 x 3,000 pixels at 16 bits a channel (72 MB decoded) in
-// a small object, one of 4,096 x 4,096 in an object as large, and a
-// zig-zag of 2,000 points drawn with a pen 40 wide. Prints each ratio of a
-// round, its slowest step (the opening with the first paint, or one of
-// the others) in CPU time and the most resident memory a round added; the
-// goals are a second a step and 100 MB.
+// a small object, one of 4,096 x 4,096 in an object as large, a label
+// turned, and a zig-zag of 2,000 points drawn with a pen 40 wide. Prints
+// each ratio of a round, its slowest step (the opening with the first
+// paint, or one of the others) in CPU time and the most resident memory a
+// round added, and ends with a failure when a form passes a second a step
+// or 100 MB (bench_hostilerun holds the user program to the same).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QBuffer>
 #include <QImage>
 #include <QPainter>
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -39,6 +39,7 @@
 #include <vector>
 
 #include "bench/RatioReporter.h"
+#include "bench/hostiledraw/HostileForms.h"
 #include "designer/VwObs.h"
 #include "formmodel/FormModelHost.h"
 #include "formmodel/FormModelRegistry.h"
@@ -109,14 +110,6 @@ void QtZigZag(benchmark::State& state) { QtPolyLine(state, VariedZigZag()); }
 void ZigZagBack(benchmark::State& state) { PaintPolyLine(state, RepeatedZigZag()); }
 void QtZigZagBack(benchmark::State& state) { QtPolyLine(state, RepeatedZigZag()); }
 
-QByteArray Png(const QImage& image) {
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  image.save(&buffer, "PNG");
-  return bytes;
-}
-
 // A picture of w x h, one bit a pixel as scanned pages and drawings are
 // kept: stripes, so that it compresses as such pictures do.
 void PaintPicture(benchmark::State& state, int w, int h) {
@@ -124,7 +117,7 @@ void PaintPicture(benchmark::State& state, int w, int h) {
   image.fill(1);
   for (int y = 0; y < h; y += 16)
     for (int x = 0; x < w; ++x) image.setPixel(x, y, 0);
-  const QByteArray png = Png(image);
+  const QByteArray png = hostile::Png(image);
   vyr::CVwBitmapOb picture;
   picture.m_data.SetSize(png.size());
   std::memcpy(picture.m_data.GetData(), png.constData(), size_t(png.size()));
@@ -142,106 +135,18 @@ void PaintLabel(benchmark::State& state, const CString& text) {
   CCanvas canvas(320, 120);
   for (auto _ : state) label.Paint(&canvas.DC());
 }
-CString Words(size_t nBytes) {
-  std::string text;
-  text.reserve(nBytes);
-  for (size_t i = 0; text.size() < nBytes; ++i) text += i % 7 ? "word " : "longer words ";
-  return CString(text.c_str());
-}
-void LongLabel(benchmark::State& state) { PaintLabel(state, Words(1 << 20)); }
-void ShortLabel(benchmark::State& state) { PaintLabel(state, Words(400)); }
+void LongLabel(benchmark::State& state) { PaintLabel(state, hostile::Words(1 << 20)); }
+void ShortLabel(benchmark::State& state) { PaintLabel(state, hostile::Words(400)); }
 
 // ---- whole forms ----
 
-// The archive of a form of the given objects, as a file holds it.
-CByteArray FormBytes(const std::vector<CCorvelOb*>& obs) {
-  CVyrDoc doc;
-  doc.m_bAutoDelete = FALSE;
-  doc.SetFrameOb(new vyr::CVyrFrameOb);
-  doc.SetViewOb(new vyr::CVyrViewOb);
-  CRect extent(0, 0, 600, 400);
-  int n = 0;
-  for (CCorvelOb* pOb : obs) {
-    CRect rc = pOb->GetRect();
-    extent.UnionRect(&extent, &rc);
-    // Each its own name, as the designer stores a form: repeated names
-    // would stop the form's preview at the designer's question.
-    pOb->SetCode(pOb->GetCode(), ++n);
-    doc.AddOb(pOb);
-  }
-  doc.GetViewOb()->m_nWidth = extent.right;
-  doc.GetViewOb()->m_nHeight = extent.bottom;
-  CByteArray bytes;
-  doc.StoreArchive(bytes);
-  doc.DeleteContents();
-  return bytes;
-}
-
-vyr::CVwTextOb* Label(const CRect& rc, const CString& text) {
-  auto* p = new vyr::CVwTextOb;
-  p->SetCode("Label", -1);
-  p->SetText(text);
-  p->SetRect(rc);
-  return p;
-}
-vyr::CVwBitmapOb* Picture(const CRect& rc, const QImage& image) {
-  auto* p = new vyr::CVwBitmapOb;
-  p->SetCode("Picture", -1);
-  const QByteArray png = Png(image);
-  p->m_data.SetSize(png.size());
-  std::memcpy(p->m_data.GetData(), png.constData(), size_t(png.size()));
-  p->SetRect(rc);
-  return p;
-}
-QImage Stripes(int w, int h, QImage::Format format) {
-  QImage image(w, h, format);
-  image.fill(Qt::white);
-  for (int y = 0; y < h; y += 16)
-    for (int x = 0; x < w; ++x) image.setPixelColor(x, y, Qt::black);
-  return image;
-}
-CString FormWords(size_t nBytes) {
-  std::string text;
-  text.reserve(nBytes);
-  while (text.size() < nBytes) text += "w ";
-  return CString(text.c_str());
-}
-
-struct CFormCase {
-  const char* name;
-  CByteArray bytes;
-};
-std::vector<CFormCase>& FormCases() {
-  static std::vector<CFormCase> cases;
+std::vector<hostile::CFormCase>& FormCases() {
+  static std::vector<hostile::CFormCase> cases = hostile::MakeFormCases();
   return cases;
 }
-
-void MakeFormCases() {
-  const auto plain = [] {
-    return std::vector<CCorvelOb*>{Label(CRect(10, 10, 310, 110), Words(400)),
-                                   Picture(CRect(320, 10, 520, 160), Stripes(200, 150, QImage::Format_RGB32))};
-  };
-  const auto with = [&](CCorvelOb* pOb) {
-    std::vector<CCorvelOb*> obs = plain();
-    obs.push_back(pOb);
-    return obs;
-  };
-  auto* pWide = new vyr::CVwPolyLineOb;
-  pWide->SetCode("Line", -1);
-  std::vector<CPoint> pts(2000);
-  for (size_t i = 0; i < pts.size(); ++i) pts[i] = CPoint(LONG(i * 7919 % 1180 + 10), i % 2 ? 780 : 20);
-  pWide->SetPoints(pts.data(), int(pts.size()));
-  pWide->m_nPenWidth = 40;
-  std::vector<CFormCase>& cases = FormCases();
-  cases.push_back({"PlainForm", FormBytes(plain())});
-  cases.push_back({"TallLabelForm", FormBytes(with(Label(CRect(10, 170, 2010, 32767), FormWords(1 << 20))))});
-  cases.push_back({"HugeLabelForm", FormBytes(with(Label(CRect(0, 170, 32767, 32767), FormWords(1 << 20))))});
-  cases.push_back({"FarLabelForm", FormBytes(with(Label(CRect(30000, 0, 32000, 32767), FormWords(1 << 20))))});
-  cases.push_back({"DeepPictureForm",
-                   FormBytes(with(Picture(CRect(10, 170, 210, 320), Stripes(3000, 3000, QImage::Format_RGBX64))))});
-  cases.push_back({"LargePictureForm",
-                   FormBytes(with(Picture(CRect(0, 170, 4096, 4266), Stripes(4096, 4096, QImage::Format_RGB32))))});
-  cases.push_back({"WidePenForm", FormBytes(with(pWide))});
+std::map<const CByteArray*, hostile::CCost>& FormCosts() {
+  static std::map<const CByteArray*, hostile::CCost> costs;
+  return costs;
 }
 
 // One open and paint of a form as a designer window shows it: opened,
@@ -249,55 +154,10 @@ void MakeFormCases() {
 // window's part of its first page as print preview draws it at its largest
 // zoom (a printer page of 600 dots an inch, 4 times the page fitted to the
 // window: about 6 of its pixels a form unit).
-// The process's CPU time in milliseconds.
-double CpuMs() {
-  timespec t{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-  return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
-}
-
-// The slowest step of each form's rounds (the goal is for each step), and
-// the most memory a round took above what the process held before it.
-struct CFormCost {
-  double slowestMs = 0;
-  long peakRiseKb = 0;
-};
-std::map<const CByteArray*, CFormCost>& FormCosts() {
-  static std::map<const CByteArray*, CFormCost> costs;
-  return costs;
-}
-
-// A field of /proc/self/status in kB; -1 when absent.
-long StatusKb(const char* field) {
-  std::FILE* f = std::fopen("/proc/self/status", "r");
-  if (!f) return -1;
-  char line[256];
-  long kb = -1;
-  const size_t n = std::strlen(field);
-  while (std::fgets(line, sizeof line, f))
-    if (std::strncmp(line, field, n) == 0 && line[n] == ':') kb = std::atol(line + n + 1);
-  std::fclose(f);
-  return kb;
-}
-// Starts the kernel's peak of resident memory afresh; false when it cannot.
-bool ResetPeak() {
-  std::FILE* f = std::fopen("/proc/self/clear_refs", "w");
-  if (!f) return false;
-  const bool bDone = std::fputs("5", f) >= 0;
-  return std::fclose(f) == 0 && bDone;
-}
-
 void OpenAndPaint(const CByteArray& bytes) {
-  CFormCost& cost = FormCosts()[&bytes];
-  double& slowest = cost.slowestMs;
-  const bool bPeak = ResetPeak();
-  const long nBeforeKb = StatusKb("VmRSS");
-  double from = CpuMs();
-  const auto step = [&] {
-    const double now = CpuMs();
-    slowest = std::max(slowest, now - from);
-    from = now;
-  };
+  hostile::CCost& cost = FormCosts()[&bytes];
+  cost.Begin();
+  const auto step = [&] { cost.Step(); };
   static CWnd* pParent = [] {
     auto* p = new CWnd;
     p->CreateEx(0, nullptr, "form", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 1220, 820), nullptr, 0);
@@ -346,7 +206,7 @@ void OpenAndPaint(const CByteArray& bytes) {
     dc.DeleteDC();
   }
   step();
-  if (bPeak && nBeforeKb >= 0) cost.peakRiseKb = std::max(cost.peakRiseKb, StatusKb("VmHWM") - nBeforeKb);
+  cost.End();
   view->DestroyWindow();
   AfxPumpMessages();
   doc.DeleteContents();
@@ -369,7 +229,7 @@ int main(int argc, char** argv) {
   CVyrApp app;
   // Forms open without their servers: nothing here waits on one.
   FormModelSetHost(nullptr);
-  MakeFormCases();
+  FormCases();
   const std::pair<const char*, void (*)(benchmark::State&)> runs[] = {
       {"ZigZag", &ZigZag},         {"QtZigZag", &QtZigZag},         {"ZigZagBack", &ZigZagBack},
       {"QtZigZagBack", &QtZigZagBack}, {"LargePicture", &LargePicture}, {"FittingPicture", &FittingPicture},
@@ -379,7 +239,7 @@ int main(int argc, char** argv) {
   // What the first form costs the process once (fonts, the view's
   // classes) is no form's own.
   OpenAndPaint(FormCases().front().bytes);
-  for (const CFormCase& c : FormCases())
+  for (const hostile::CFormCase& c : FormCases())
     benchmark::RegisterBenchmark(c.name, FormCase, &c.bytes)->Unit(benchmark::kMillisecond)->MinTime(0.2);
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
@@ -387,14 +247,12 @@ int main(int argc, char** argv) {
   reporter.PrintRatio("ZigZagBack", "QtZigZagBack", " (goal at most 2)");
   reporter.PrintRatio("LargePicture", "FittingPicture", " (goal at most 2)");
   reporter.PrintRatio("LongLabel", "ShortLabel", " (goal at most 2)");
-  for (const CFormCase& c : FormCases()) {
+  bool bWithin = true;
+  for (const hostile::CFormCase& c : FormCases()) {
     if (std::strcmp(c.name, "PlainForm") == 0 || !reporter.times.count(c.name)) continue;
-    const CFormCost& cost = FormCosts()[&c.bytes];
-    char note[128];
-    std::snprintf(note, sizeof note, " (slowest step %.0f ms, goal within 1000; memory +%ld MB, goal within 100)",
-                  cost.slowestMs, cost.peakRiseKb >> 10);
-    reporter.PrintRatio(c.name, "PlainForm", note);
+    reporter.PrintRatio(c.name, "PlainForm");
+    bWithin = hostile::ReportCost("designer", c.name, FormCosts()[&c.bytes]) && bWithin;
   }
   benchmark::Shutdown();
-  return 0;
+  return bWithin ? 0 : 1;
 }
