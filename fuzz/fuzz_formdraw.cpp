@@ -11,20 +11,17 @@
 // view's consistency check holds. The program, its window and its classes
 // are set up once; each input gets a document and a view of its own.
 // fuzz-links: vyrapp designer res_vyr Qt6::Widgets
-// A form opens and paints within a second and 100 MB: a step (the opening
-// with its first paint, or one paint) that takes more than kStepSeconds
-// of CPU time under the sanitizers, about four times as slow as the
-// program, is a finding, and so is a buffer of more than 100 MB or a
-// process of more than 400 MB (the program with its sanitizers, a small
-// quarantine and Qt's caches takes some 150 to 280). An input (some ten
-// steps) that hangs ends at -timeout.
+// A form opens and paints within a second and 100 MB, as DrawBudget counts
+// them under the sanitizers; a buffer of more than 100 MB or a process of
+// more than 400 MB (the program with its sanitizers, a small quarantine
+// and Qt's caches takes some 150 to 280) is a finding too. An input (some
+// ten steps) that hangs ends at -timeout.
 // fuzz-options: -timeout=20
 // fuzz-memory-mb: 100
 // fuzz-rss-mb: 400
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
-
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -33,6 +30,7 @@
 #include <ctime>
 #include <memory>
 
+#include "DrawBudget.h"
 #include "designer/VwObs.h"
 #include "formmodel/FormModelHost.h"
 #include "formmodel/FormModelRegistry.h"
@@ -80,24 +78,12 @@ Program* TheProgram() {
   return pProgram;
 }
 
-constexpr double kStepSeconds = 4;
-
-double CpuSeconds() {
-  timespec t{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-  return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+draw_budget::CBudget& Budget() {
+  static draw_budget::CBudget budget("fuzz_formdraw");
+  return budget;
 }
-
-// The CPU time since the last step, checked against the goal.
-void Step(const char* what) {
-  static double from = CpuSeconds();
-  const double now = CpuSeconds();
-  if (now - from > kStepSeconds) {
-    std::fprintf(stderr, "fuzz_formdraw: %s took %.1f s of CPU time\n", what, now - from);
-    std::abort();
-  }
-  from = now;
-}
+// The CPU time since the last step and the input's memory, checked.
+void Step(const char* what) { Budget().Step(what); }
 
 void Check(CVyrView* view, const char* when) {
   CString why;
@@ -152,7 +138,7 @@ bool ReadForm(CVyrDoc& doc, const uint8_t* data, size_t size) {
 
 int RunInput(const uint8_t* data, size_t size) {
   Program* p = TheProgram();
-  Step("the last input's end");
+  Budget().BeginInput();
   auto doc = std::make_unique<CVyrDoc>();
   doc->m_bAutoDelete = FALSE;
   if (ReadForm(*doc, data, size)) {
@@ -185,6 +171,7 @@ int RunInput(const uint8_t* data, size_t size) {
     AfxPumpMessages();
   }
   doc->DeleteContents();
+  Step("closed");
   return 0;
 }
 
