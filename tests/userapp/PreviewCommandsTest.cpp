@@ -7,11 +7,15 @@
 #include <atomic>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
 #include <string>
 #include <vector>
+
+#include <QApplication>
+#include <QTest>
 
 #include "../win32/TestSupport.h"
 #include "AppTestSupport.h"
@@ -21,6 +25,7 @@
 #include "formmodel/FormObjectCtrl.h"
 #include "formmodel/FormStore.h"
 #include "formmodel/VyrDoc.h"
+#include "grid/LCGrid.h"
 #include "tests/foundations/KoltComponentSupport.h"
 #include "tests/userapp/forms/CommandState.h"
 #include "ui/FrameIds.h"
@@ -30,6 +35,8 @@
 #include "userapp/OrlundDoc.h"
 #include "userapp/OrlundDocTemplate.h"
 #include "userapp/OrlundView.h"
+#include "userapp/ViewCommandIds.h"
+#include "velmora/CorvelCtrl.h"
 
 namespace preview_commands_test {
 
@@ -152,26 +159,53 @@ protected:
 
   // The form's commands outside preview and in it: equal, but for the
   // preview's own (no preview of the preview) and the open commands the
-  // program holds back while a form is in preview.
-  void ExpectPreviewRoutes(COrlundView& view, const char* form) {
+  // program holds back while a form is in preview. The commands of the
+  // field that has the keyboard (focused) are grey in preview, where the
+  // preview has it; a cell being typed into ends its typing as the preview
+  // takes the keyboard (endsTyping), and the commands are then the form's
+  // as that left it. inPreview runs while the preview shows.
+  void ExpectPreviewRoutes(COrlundView& view, const char* form, const std::set<UINT>& focused = {},
+                           const std::function<void()>& inPreview = nullptr, bool endsTyping = false) {
     SCOPED_TRACE(form);
-    const States outside = Shown();
-    EXPECT_GT(outside.size(), 30u) << "the form's menus";
+    const States before = Shown();
+    EXPECT_GT(before.size(), 30u) << "the form's menus";
     view.SendMessage(WM_COMMAND, ID_FILE_PRINT_PREVIEW);
     CFrameWnd* frame = view.GetParentFrame();
     CPreviewView* preview = CPreviewView::OfFrame(frame);
     ASSERT_NE(preview, nullptr);
     const States inside = Shown();
+    if (inPreview) inPreview();
+    ASSERT_EQ(CPreviewView::OfFrame(frame), preview) << "the preview went";
+    preview->SendMessage(WM_COMMAND, AFX_ID_PREVIEW_CLOSE);
+    AfxPumpMessages();
+    EXPECT_EQ(CPreviewView::OfFrame(frame), nullptr);
+    const States outside = endsTyping ? Shown() : before;
     const std::set<UINT> heldBack = {ID_FILE_PRINT_PREVIEW, ID_FILE_OPEN, kEditTable, kOpenFromServer};
     for (const auto& [id, enabled] : outside) {
-      const bool expected = heldBack.count(id) ? false : enabled;
+      const bool expected = heldBack.count(id) || focused.count(id) ? false : enabled;
       ASSERT_TRUE(inside.count(id)) << "command " << id << " is gone in preview";
       EXPECT_EQ(inside.at(id), expected) << "command " << id << " in preview (outside: " << enabled << ")";
     }
     EXPECT_EQ(inside.size(), outside.size());
-    preview->SendMessage(WM_COMMAND, AFX_ID_PREVIEW_CLOSE);
-    AfxPumpMessages();
-    EXPECT_EQ(CPreviewView::OfFrame(frame), nullptr);
+  }
+  // The generated table form of STAFF, in form or grid layout, its frame
+  // shown and active.
+  COrlundView* OpenTableForm(BOOL bGrid) {
+    COrlundView* view = ViewOf(m_app.GetFormTemplate()->OpenServerForm(Server(), m_owner.c_str(), "STAFF", FALSE, bGrid,
+                                                                       nullptr, FALSE, FALSE));
+    if (view) {
+      view->GetParentFrame()->ShowWindow(SW_SHOW);
+      view->GetParentFrame()->ActivateFrame();
+      AfxPumpMessages();
+    }
+    return view;
+  }
+  // Edit > Delete, Cut, Paste and Undo, as their keys send them.
+  void SendEditCommands() {
+    for (const UINT id : {ID_EDIT_CLEAR, ID_EDIT_CUT, ID_EDIT_PASTE, ID_EDIT_UNDO}) {
+      Main().SendMessage(WM_COMMAND, id);
+      AfxPumpMessages();
+    }
   }
 
   std::unique_ptr<CScriptedModals> m_modals;
@@ -245,6 +279,73 @@ TEST_P(PreviewCommandsTest, EachKindOfFormsCommandsInPreviewAreItsViews) {
   COrlundView* fse = ViewOf(m_app.OpenDocumentFile((dir / "staff.fse").c_str()));
   ASSERT_NE(fse, nullptr);
   ExpectPreviewRoutes(*fse, ".fse file");
+}
+
+// The commands of the field or cell the user types in (Undo, the
+// clipboard's, Delete, Zoom, Launch, the large object's editor).
+const std::set<UINT> kFocusedCommands = {ID_EDIT_UNDO, ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_PASTE, ID_EDIT_CLEAR,
+                                         viewids::kCmdZoom, viewids::kCmdLaunch, viewids::kCmdEditLob};
+
+// A value typed into a form's field and not written, and a grid row typed
+// into and not left: in each state the commands in preview are the form's
+// view's, but for those of the field typed into, grey there (a cell's
+// typing ends as the preview takes the keyboard, its value held in the
+// row); the Edit commands sent there (as their keys send them) leave what
+// was typed as it was, still unwritten once the preview ends.
+TEST_P(PreviewCommandsTest, ATypedValueAndAPendingGridRowInPreview) {
+  COrlundView* form = OpenTableForm(FALSE);
+  ASSERT_NE(form, nullptr);
+  form->Search(-1, FALSE);
+  AfxPumpMessages();
+  CWnd* field = nullptr;
+  CCorvelOb* fieldOb = nullptr;
+  for (INT_PTR i = 0; i < form->GetObCount() && !field; ++i) {
+    auto* ctrl = dynamic_cast<CCorvelCtrl*>(form->GetOb(i));
+    CWnd* wnd = ctrl ? ctrl->GetCtrlWnd() : nullptr;
+    CString text;
+    if (wnd && wnd->GetSafeHwnd()) wnd->GetWindowText(text);
+    if (text == "Lin") field = wnd, fieldOb = form->GetOb(i);
+  }
+  ASSERT_NE(field, nullptr) << "no field shows the row's NAME";
+  form->DoMouseDown(fieldOb, 1, 0, form->DocToClient(fieldOb->GetRect()).CenterPoint());
+  field->SetFocus();
+  field->SetWindowText("Wang");
+  field->SendMessage(EM_SETMODIFY, TRUE);
+  field->SendMessage(EM_SETSEL, 0, -1);
+  AfxPumpMessages();
+  ASSERT_TRUE(form->HasUnwrittenFieldChanges());
+  ASSERT_TRUE(enginetest::CommandEnabled(&Main(), ID_EDIT_CUT))
+      << "the field typed into takes the clipboard's commands";
+  ExpectPreviewRoutes(*form, "a typed value", kFocusedCommands, [&] { SendEditCommands(); });
+  CString text;
+  field->GetWindowText(text);
+  EXPECT_EQ(text, "Wang") << "a command in preview reached the field";
+  EXPECT_TRUE(form->HasUnwrittenFieldChanges());
+
+  COrlundView* grid = OpenTableForm(TRUE);
+  ASSERT_NE(grid, nullptr);
+  CLCGrid* cells = grid->GetGridCtrl();
+  ASSERT_NE(cells, nullptr);
+  ASSERT_GT(cells->GetRowCount(), 0);
+  cells->SetCurrentCell(1, 0);
+  cells->SetFocus();
+  cells->BeginCellEdit(0, 0);
+  AfxPumpMessages();
+  for (const char ch : {'Q', 'u'}) {
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    QTest::keyClick(QApplication::focusWidget(), ch);
+    AfxPumpMessages();
+  }
+  ASSERT_TRUE(cells->IsCellEditing());
+  CString typed;
+  cells->GetCellEdit()->GetWindowText(typed);
+  ASSERT_NE(typed.Find("Qu"), -1) << typed.GetString();
+  ExpectPreviewRoutes(*grid, "a pending grid row", {}, [&] { SendEditCommands(); }, true);
+  EXPECT_TRUE(cells->IsRowEdited()) << "the row is no longer pending";
+  ASSERT_GT(cells->GetEditValues().GetSize(), 1);
+  EXPECT_EQ(cells->GetEditValues()[1], typed) << "a command in preview reached the row";
+  EXPECT_EQ(cells->GetEditRow(), 0);
+  EXPECT_EQ(m_app.GetOpenDocumentCount(), 2);
 }
 
 // A form closed by File > Close while its print preview maximised its

@@ -46,6 +46,7 @@
 #include "ui/MessageLoop.h"
 #include "ui/ModalResponder.h"
 #include "ui/PreviewView.h"
+#include "velmora/CorvelCtrl.h"
 #include "velmora/VelmoraRes.h"
 #include "ui/PropertySheet.h"
 #include "vyrapp/VyrPropertyDlg.h"
@@ -838,6 +839,94 @@ TEST_F(ViewCommandsTest, CommandsInPrintPreviewAreTheFormsViews) {
   EXPECT_GT(stored.GetObCount(), 10);
   preview->SendMessage(WM_COMMAND, AFX_ID_PREVIEW_CLOSE);
   AfxPumpMessages();
+}
+
+// The states a user takes into File > Print Preview: objects selected in
+// a form changed and not saved, a label's text being typed in place, and
+// the form in its own preview (run mode) with a value typed into a field.
+// In print preview each command is what the form's view gives it in that
+// state (typing in place ends as the view's other commands end it, with
+// the text kept), and the Edit commands the run form greys, sent there,
+// change nothing: the typed value stays as typed, the objects all there.
+TEST_F(ViewCommandsTest, CommandsInPrintPreviewFollowTheStateTheFormIsIn) {
+  CVyrView* view = Open();
+  ASSERT_NE(view, nullptr);
+  CVyrDoc* doc = view->GetDocument();
+  auto& main = *dynamic_cast<CFrameWnd*>(m_app->m_pMainWnd);
+  CCorvelOb* label = nullptr;
+  CCorvelOb* edit = nullptr;
+  for (INT_PTR i = 0; i < view->GetObCount(); ++i) {
+    CCorvelOb* ob = view->GetOb(i);
+    if (!label && dynamic_cast<vyr::CVwTextOb*>(ob) && !ob->GetText().IsEmpty()) label = ob;
+    if (!edit && dynamic_cast<vyr::CVwEdit*>(ob)) edit = ob;
+  }
+  ASSERT_NE(label, nullptr);
+  ASSERT_NE(edit, nullptr);
+  const std::set<UINT> heldBack = {ID_FILE_PRINT_PREVIEW, ID_CORVEL_PREVIEW};
+  // The preview of the form in the state given: its commands against those
+  // of the form's view (before it, or once typing in place has ended); the
+  // commands sent in preview.
+  const auto previewed = [&](const char* state, bool endsTyping, std::initializer_list<UINT> sent) {
+    SCOPED_TRACE(state);
+    const std::map<UINT, bool> before = enginetest::ShownCommandStates(main);
+    Send(*view, ID_FILE_PRINT_PREVIEW);
+    CPreviewView* preview = CPreviewView::OfFrame(view->GetParentFrame());
+    ASSERT_NE(preview, nullptr);
+    const std::map<UINT, bool> inside = enginetest::ShownCommandStates(main);
+    for (const UINT id : sent) Send(main, id);
+    AfxPumpMessages();
+    ASSERT_EQ(CPreviewView::OfFrame(view->GetParentFrame()), preview) << "the preview went";
+    preview->SendMessage(WM_COMMAND, AFX_ID_PREVIEW_CLOSE);
+    AfxPumpMessages();
+    ASSERT_EQ(CPreviewView::OfFrame(view->GetParentFrame()), nullptr);
+    const std::map<UINT, bool> form = endsTyping ? enginetest::ShownCommandStates(main) : before;
+    for (const auto& [id, enabled] : form) {
+      ASSERT_TRUE(inside.count(id)) << "command " << id << " is gone in preview";
+      EXPECT_EQ(inside.at(id), heldBack.count(id) ? false : enabled)
+          << "command " << id << " in preview (the form's view: " << enabled << ")";
+    }
+    EXPECT_EQ(inside.size(), form.size());
+  };
+
+  view->Select(label);
+  view->Select(edit, TRUE);
+  doc->SetModifiedFlag(TRUE);
+  const INT_PTR nObs = view->GetObCount();
+  previewed("two objects selected, the form not saved", false, {});
+  EXPECT_EQ(view->GetObCount(), nObs);
+  EXPECT_TRUE(view->IsSelected(label) && view->IsSelected(edit));
+  EXPECT_TRUE(doc->IsModified());
+
+  view->Select(label);
+  const INT_PTR nDone = view->UndoStack().GetDoneCount();
+  ASSERT_TRUE(view->BeginTextEdit(label));
+  CEdit* box = view->GetTextEditWnd();
+  ASSERT_NE(box, nullptr);
+  box->SetFocus();
+  box->SetWindowText("預覽中");
+  box->SetSel(0, -1);
+  AfxPumpMessages();
+  previewed("a label's text typed in place", true, {});
+  EXPECT_FALSE(box->IsWindowVisible()) << "still typing in place behind the preview";
+  EXPECT_STREQ(label->GetText(), "預覽中");
+  EXPECT_EQ(view->UndoStack().GetDoneCount(), nDone + 1) << "the text typed is one undo step";
+  EXPECT_EQ(view->GetObCount(), nObs);
+
+  view->SetEditMode(FALSE);
+  AfxPumpMessages();
+  auto* field = dynamic_cast<CCorvelCtrl*>(edit);
+  ASSERT_TRUE(field && field->GetCtrlWnd());
+  field->GetCtrlWnd()->SetFocus();
+  field->GetCtrlWnd()->SetWindowText("typed");
+  field->GetCtrlWnd()->SendMessage(EM_SETSEL, 0, -1);
+  AfxPumpMessages();
+  previewed("the form run with a value typed", false, {ID_EDIT_CLEAR, ID_EDIT_CUT, ID_EDIT_PASTE, ID_EDIT_UNDO});
+  CString typed;
+  field->GetCtrlWnd()->GetWindowText(typed);
+  EXPECT_STREQ(typed, "typed");
+  EXPECT_EQ(view->GetObCount(), nObs);
+  EXPECT_FALSE(view->IsEditMode());
+  view->SetEditMode(TRUE);
 }
 
 // Save on server through the designer's own dialog and host: the form
