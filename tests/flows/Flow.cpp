@@ -221,6 +221,22 @@ QString Flow::Clipboard() {
   return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
 }
 
+QImage Flow::ScreenPart(const QRect& part) {
+  // Named after the display too: a picture of its own however many runs of
+  // the flow share the build.
+  const QString shot = Shot(QStringLiteral(".part") + QString(m_display).remove(QLatin1Char(':')));
+  const QImage screen(shot);
+  QFile::remove(shot);
+  return screen.isNull() ? QImage() : screen.copy(part);
+}
+
+bool Flow::Plain(const QImage& picture) {
+  for (int y = 0; y < picture.height(); ++y)
+    for (int x = 0; x < picture.width(); ++x)
+      if (picture.pixel(x, y) != picture.pixel(0, 0)) return false;
+  return true;
+}
+
 int Flow::Left(int ms) const {
   const auto left =
       std::chrono::duration_cast<std::chrono::milliseconds>(m_deadline - std::chrono::steady_clock::now()).count();

@@ -11,7 +11,9 @@
 #pragma once
 
 #include <QDir>
+#include <QImage>
 #include <QProcess>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 
@@ -85,6 +87,11 @@ protected:
   // A picture of the screen under the build's Testing folder, named after
   // the flow; its path, or empty when none could be taken.
   QString Shot(const QString& suffix = {});
+  // A part of the screen as it shows now (null when no picture could be
+  // taken).
+  QImage ScreenPart(const QRect& part);
+  // Whether a picture is one colour all over (a bare background).
+  static bool Plain(const QImage& picture);
 
   // The text on the display's clipboard, as another program pasting it
   // would read it; empty when none.

@@ -96,14 +96,7 @@ protected:
   // The screen's part where the preview's buttons stand once it shows: what
   // a user sees tell the preview from the form (the caption is the form's
   // in both).
-  QImage ButtonStrip() {
-    // Named after the display too: a picture of its own however many runs
-    // of the flow share the build.
-    const QString shot = Shot(QStringLiteral(".strip") + QString(Display()).remove(QLatin1Char(':')));
-    const QImage screen(shot);
-    QFile::remove(shot);
-    return screen.isNull() ? QImage() : screen.copy(kFormLeft, kFormTop, 620, 28);
-  }
+  QImage ButtonStrip() { return ScreenPart(QRect(kFormLeft, kFormTop, 620, 28)); }
   bool WaitPreview(const QImage& form) {
     return WaitFor([&] { return ButtonStrip() != form; });
   }
@@ -148,6 +141,44 @@ protected:
       return {};
     }
     return Config() + "/" + name + QStringLiteral(".vyr");
+  }
+
+  // Whether the active form is maximized: its caption joins the main
+  // window's, in brackets.
+  bool Maximized() { return Title(m_main).contains(QStringLiteral(" - [")); }
+  // The maximized form's window menu (the menu bar's first, left of File),
+  // its item chosen by key: r restores the form, c closes it.
+  void FormWindowMenu(const QString& key) {
+    Keys(m_main, {QStringLiteral("alt+f")});
+    KeysHere({QStringLiteral("Left"), key});
+  }
+  // Whether a form shows: where its frame stands in the main window (at
+  // the top left, maximized or not) is no bare background.
+  bool FormShown() {
+    const QImage part = ScreenPart(QRect(kFormLeft, kFormTop, 300, 40));
+    return !part.isNull() && !Plain(part);
+  }
+  // The designer's Run of a form file: the designer hands the form to the
+  // program running, which opens it (closing a copy it has open first).
+  void RunFromDesigner(const QString& file) {
+    Start(QStringLiteral("vyr"), {file});
+    const QString designer = WaitWindow(QStringLiteral("^Quenzel Developer$"), 30000);
+    ASSERT_FALSE(designer.isEmpty()) << Titles().toStdString();
+    Keys(designer, {QStringLiteral("alt+o")});
+    KeysHere({QStringLiteral("r")});
+  }
+  // File > Open from server, the owner and name typed in its box, Enter.
+  void OpenFromServer(const QString& owner, const QString& name) {
+    Keys(m_main, {QStringLiteral("alt+f")});
+    KeysHere({QStringLiteral("s")});
+    const QString box = WaitWindow(QStringLiteral("^從伺服器開啟$"));
+    ASSERT_FALSE(box.isEmpty()) << Titles().toStdString();
+    Keys(box, {QStringLiteral("alt+w"), QStringLiteral("ctrl+a")});
+    Type(box, owner);
+    KeysHere({QStringLiteral("alt+n"), QStringLiteral("ctrl+a")});
+    Type(box, name);
+    KeysHere({QStringLiteral("Return")});
+    ASSERT_TRUE(WaitGone(box)) << Titles().toStdString();
   }
 
   QProcess* m_program = nullptr;
@@ -262,6 +293,160 @@ TEST_F(OrlundFlow, SaveOnServerInPreviewLeavesTheStoredForm) {
   Keys(m_main, {QStringLiteral("alt+f"), QStringLiteral("x")});
   EXPECT_EQ(WaitExit(*m_program), 0) << Titles().toStdString();
   EXPECT_EQ(storedForm(), stored);
+}
+
+// The ways of closing a form other than Ctrl+F4 (above), each with an
+// answer of its own. The hand-over is the designer's Run of the form the
+// program shows (a second start of the program runs on its own).
+enum class CloseWay { CloseBox, WindowMenu, FileClose, Exit, HandOver };
+struct PreviewCloseCase {
+  CloseWay way;
+  Answer answer;
+  const char* name;
+};
+// The close box of a maximized form: the menu bar's last button.
+constexpr int kCloseBoxX = 1012, kCloseBoxY = 11;
+
+class PreviewCloseWays : public OrlundFlow, public ::testing::WithParamInterface<PreviewCloseCase> {};
+
+// A value typed, the form restored from its maximize, another form opened
+// beside it and the first chosen again in the Window menu, shown in print
+// preview (which maximizes it while it shows), then closed there by the
+// way given: the form's own closing question, answered. Yes writes the
+// value and No drops it, and the form shown next (the one beside it, or
+// the hand-over's new copy) stands as the forms stood, not maximized;
+// Cancel stays in preview with nothing written.
+TEST_P(PreviewCloseWays, AskAsClosingTheForm) {
+  const PreviewCloseCase& c = GetParam();
+  // The designer hands over a form file: the program shows that file.
+  const QString file = Data() + QStringLiteral("/forms/EMPFORM.vyr");
+  ASSERT_FALSE((c.way == CloseWay::HandOver ? OpenFormWith({"/IFormFile:" + file}, QStringLiteral("EMPFORM"))
+                                            : OpenForm(QStringLiteral("HR.EMPFORM")))
+                   .isEmpty())
+      << Titles().toStdString();
+  const QString typed = QStringLiteral("預覽甲");
+  TypeInto(kLastNameX, kLastNameY, typed);
+  FormWindowMenu(QStringLiteral("r"));
+  ASSERT_TRUE(WaitFor([&] { return !Maximized(); })) << "the form was not restored:\n" << Titles().toStdString();
+  // The restored form's caption, which the second form covers while it is
+  // on top.
+  const auto caption = [&] { return ScreenPart(QRect(kFormLeft, kFormTop, 460, 28)); };
+  const QImage one = caption();
+  ASSERT_FALSE(one.isNull()) << "no picture of the screen";
+  ASSERT_NO_FATAL_FAILURE(OpenFromServer(QStringLiteral("HR"), QStringLiteral("DEPTEMP")));
+  ASSERT_TRUE(WaitFor([&] { return caption() != one; })) << "the second form did not come";
+  // The Window menu lists the forms as they were opened.
+  Keys(m_main, {QStringLiteral("alt+w")});
+  KeysHere({QStringLiteral("1")});
+  ASSERT_TRUE(WaitFor([&] { return caption() == one; })) << "the form was not chosen again";
+  const QImage form = ButtonStrip();
+  PrintPreview();
+  ASSERT_TRUE(WaitPreview(form)) << "no preview:\n" << Titles().toStdString();
+  ASSERT_TRUE(WaitFor([&] { return Maximized(); })) << "the preview is not maximized:\n" << Titles().toStdString();
+  const QImage preview = ButtonStrip();
+  switch (c.way) {
+    case CloseWay::CloseBox: Click(kCloseBoxX, kCloseBoxY); break;
+    case CloseWay::WindowMenu: FormWindowMenu(QStringLiteral("c")); break;
+    case CloseWay::FileClose: Keys(m_main, {QStringLiteral("alt+f"), QStringLiteral("c")}); break;
+    case CloseWay::Exit: Keys(m_main, {QStringLiteral("alt+f"), QStringLiteral("x")}); break;
+    case CloseWay::HandOver: ASSERT_NO_FATAL_FAILURE(RunFromDesigner(file)); break;
+  }
+  const QString question = WaitBox();
+  ASSERT_FALSE(question.isEmpty()) << "closing in preview asked nothing:\n" << Titles().toStdString();
+  ASSERT_TRUE(AnswerBox(question, QString::fromLatin1(Key(c.answer))));
+  if (c.answer == Answer::Cancel) {
+    EXPECT_EQ(WaitExit(*m_program, 700), -1) << "Cancel ended the program";
+    EXPECT_EQ(ButtonStrip(), preview) << "Cancel left the preview";
+    EXPECT_EQ(LastName(kEmployee), QString::fromUtf8(kLastName));
+    return;
+  }
+  if (c.answer == Answer::Yes) {
+    const QString confirm = WaitBox({question});
+    ASSERT_FALSE(confirm.isEmpty()) << Titles().toStdString();
+    ASSERT_TRUE(AnswerBox(confirm, QStringLiteral("Return")));
+  }
+  const QString expected = c.answer == Answer::Yes ? typed : QString::fromUtf8(kLastName);
+  EXPECT_TRUE(WaitFor([&] { return LastName(kEmployee) == expected; })) << LastName(kEmployee).toStdString();
+  if (c.way == CloseWay::Exit) {
+    EXPECT_EQ(WaitExit(*m_program), 0) << Titles().toStdString();
+    return;
+  }
+  // The preview's maximize went with the form it showed.
+  EXPECT_TRUE(WaitFor([&] { return !Maximized(); })) << "the form shown next is maximized:\n" << Titles().toStdString();
+  EXPECT_FALSE(WaitFor([&] { return Maximized(); }, 1000)) << "the form shown next is maximized:\n"
+                                                           << Titles().toStdString();
+  EXPECT_TRUE(FormShown());
+}
+INSTANTIATE_TEST_SUITE_P(Flows, PreviewCloseWays,
+                         ::testing::Values(PreviewCloseCase{CloseWay::CloseBox, Answer::No, "CloseBoxNo"},
+                                           PreviewCloseCase{CloseWay::WindowMenu, Answer::Yes, "WindowMenuYes"},
+                                           PreviewCloseCase{CloseWay::FileClose, Answer::Cancel, "FileCloseCancel"},
+                                           PreviewCloseCase{CloseWay::FileClose, Answer::No, "FileCloseNo"},
+                                           PreviewCloseCase{CloseWay::Exit, Answer::Yes, "ExitYes"},
+                                           PreviewCloseCase{CloseWay::HandOver, Answer::No, "HandOverNo"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The form in print preview shows its edit boxes whole, as the page has
+// them: every box whose top and left edges show has its right and bottom
+// edges too (an edge narrower than a pixel there shows, lighter, rather
+// than vanishing where it misses a pixel's centre).
+TEST_F(OrlundFlow, PreviewShowsTheEditBoxesWhole) {
+  ASSERT_FALSE(OpenForm(QStringLiteral("HR.EMPFORM")).isEmpty()) << Titles().toStdString();
+  const QImage form = ButtonStrip();
+  ASSERT_FALSE(form.isNull()) << "no picture of the screen";
+  PrintPreview();
+  ASSERT_TRUE(WaitPreview(form)) << "no preview:\n" << Titles().toStdString();
+  // Boxes found on a picture of the page: {whole, with an edge missing}.
+  const auto boxes = [](const QImage& page) {
+    // An edge narrower than a pixel shows light, spread over two: anything
+    // but the page's white is ink.
+    const auto ink = [&](int x, int y) { return qGray(page.pixel(x, y)) < 250; };
+    // Whether nine in ten of the n points from (x, y) on, in steps of
+    // (dx, dy), are inked.
+    const auto inked = [&](int x, int y, int dx, int dy, int n) {
+      int hit = 0;
+      for (int i = 0; i < n; ++i) hit += ink(x + i * dx, y + i * dy) ? 1 : 0;
+      return n > 0 && hit * 10 >= n * 9;
+    };
+    std::pair<int, int> found{0, 0};
+    for (int y = 1; y + 1 < page.height(); ++y) {
+      for (int x = 1; x + 1 < page.width();) {
+        // A top edge: a run of ink at least 40 pixels long with none above,
+        // ending in ink's end (not in a shape above, as a combo box's
+        // button).
+        int end = x;
+        while (end < page.width() && ink(end, y) && !ink(end, y - 1)) ++end;
+        if (end - x >= 40 && (end == page.width() || !ink(end, y))) {
+          // Its left edge, down from the corner, gives the height.
+          int bottom = y;
+          while (bottom + 1 < page.height() && ink(x, bottom + 1)) ++bottom;
+          if (bottom - y >= 8) {
+            const int right = end - 1;
+            const bool whole = inked(x, bottom, 1, 0, right - x + 1) &&
+                               (inked(right, y, 0, 1, bottom - y + 1) || inked(right - 1, y, 0, 1, bottom - y + 1));
+            (whole ? found.first : found.second)++;
+          }
+        }
+        x = end + 1;
+      }
+    }
+    return found;
+  };
+  std::pair<int, int> found;
+  // The page's top, where the form stands.
+  const QRect page(0, kFormTop + 40, 1024, 400);
+  QImage shown;
+  const bool drawn = WaitFor([&] {
+    shown = ScreenPart(page);
+    if (shown.isNull()) return false;
+    found = boxes(shown);
+    return found.first + found.second >= 5;
+  });
+  const QString picture = Config() + QStringLiteral("/page.png");
+  if (!drawn || found.second) shown.save(picture);
+  EXPECT_TRUE(drawn) << "no edit boxes on the page: " << picture.toStdString();
+  EXPECT_EQ(found.second, 0) << found.second << " of " << found.first + found.second
+                             << " boxes miss an edge: " << picture.toStdString();
 }
 
 class NextRow : public OrlundFlow, public ::testing::WithParamInterface<Answer> {};

@@ -1,6 +1,8 @@
 // The designer driven as a user drives it: a message box raised over its
 // property dialogs answered with Enter or Escape, and a form run in the user
 // program, which comes up on the designer's own display.
+#include <QFile>
+
 #include "Flow.h"
 
 namespace {
@@ -9,7 +11,7 @@ class VyrFlow : public Flow {
 protected:
   // Starts the designer on the demo's employee form; its main window's id.
   QString OpenDesigner() {
-    Start(QStringLiteral("vyr"), {Data() + QStringLiteral("/forms/EMPFORM.vyr")});
+    m_program = &Start(QStringLiteral("vyr"), {Data() + QStringLiteral("/forms/EMPFORM.vyr")});
     m_main = WaitWindow(QStringLiteral("^Quenzel Developer$"), 30000);
     if (m_main.isEmpty()) return {};
     // Where the designer places it (a fresh profile): its top left here.
@@ -41,6 +43,36 @@ protected:
     }
   }
 
+  // The form's file as it is on disk now.
+  QByteArray FormFile() {
+    QFile file(Data() + QStringLiteral("/forms/EMPFORM.vyr"));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+  }
+  // Whether the form window is maximized: its caption joins the main
+  // window's, in brackets.
+  bool Maximized() { return Title(m_main).contains(QStringLiteral(" - [")); }
+  // The stored form's rows in the catalog: their count and bytes.
+  QString StoredForm(const QString& name) {
+    return Sql(QStringLiteral("SELECT COUNT(*) || '/' || COALESCE(SUM(LENGTH(DATA)), 0) FROM FORMS WHERE OWNER = 'HR' "
+                              "AND NAME = '%1'")
+                   .arg(name),
+               Data() + QStringLiteral("/demo/KOLT.db"));
+  }
+  // File > Save on server, the name typed over the one offered (none: the
+  // offered one kept), OK.
+  void SaveOnServer(const QString& name = {}) {
+    Keys(m_main, {QStringLiteral("alt+f"), QStringLiteral("t")});
+    const QString dialog = WaitWindow(QStringLiteral("^將表單儲存於 DEMO$"));
+    ASSERT_FALSE(dialog.isEmpty()) << Titles().toStdString();
+    if (!name.isEmpty()) {
+      Keys(dialog, {QStringLiteral("alt+n"), QStringLiteral("ctrl+a")});
+      Type(dialog, name);
+    }
+    Keys(dialog, {QStringLiteral("Return")});
+    ASSERT_TRUE(WaitGone(dialog)) << Titles().toStdString();
+  }
+
+  QProcess* m_program = nullptr;
   QString m_main;
 };
 
@@ -126,6 +158,160 @@ TEST_F(VyrFlow, RunReachesTheUserProgram) {
       << Titles().toStdString();
   // It is ended with the display (the designer started it, not the flow).
   Xdo({QStringLiteral("windowkill"), orlund});
+}
+
+// The form changed (its LASTNAME edit deleted) and shown in print preview
+// (maximized while it shows), then closed there or the designer left: the
+// question about the form's file, answered. Yes saves the file, No leaves
+// it, Cancel stays in preview with the change; after Exit, the designer
+// started again opens the form as it stood, not maximized.
+struct VyrPreviewCase {
+  bool exit;
+  const char* key;
+  const char* name;
+};
+class VyrPreviewClose : public VyrFlow, public ::testing::WithParamInterface<VyrPreviewCase> {};
+
+TEST_P(VyrPreviewClose, AsksAboutTheFormsFile) {
+  const VyrPreviewCase& c = GetParam();
+  ASSERT_FALSE(OpenDesigner().isEmpty()) << Titles().toStdString();
+  ASSERT_FALSE(Maximized());
+  const QByteArray before = FormFile();
+  ASSERT_FALSE(before.isEmpty());
+  ClickIn(m_main, 165, 191);  // the LASTNAME edit
+  Keys(m_main, {QStringLiteral("Delete")});
+  Keys(m_main, {QStringLiteral("alt+f"), QStringLiteral("v")});
+  ASSERT_TRUE(WaitFor([&] { return Maximized(); })) << "no preview:\n" << Titles().toStdString();
+  const QString previewTitle = Title(m_main);
+  Keys(m_main,
+       c.exit ? QStringList{QStringLiteral("alt+f"), QStringLiteral("x")} : QStringList{QStringLiteral("ctrl+F4")});
+  const QString question = WaitBox();
+  ASSERT_FALSE(question.isEmpty()) << "closing in preview asked nothing:\n" << Titles().toStdString();
+  Keys(question, {QString::fromLatin1(c.key)});
+  ASSERT_TRUE(WaitGone(question, 5000)) << Titles().toStdString();
+  const bool yes = c.key[0] == 'y', cancel = c.key[0] == 'E';
+  if (cancel) {
+    EXPECT_EQ(WaitExit(*m_program, 700), -1) << "Cancel ended the designer";
+    EXPECT_EQ(Title(m_main), previewTitle) << "Cancel left the preview";
+    EXPECT_EQ(FormFile(), before);
+    return;
+  }
+  if (yes) {
+    EXPECT_TRUE(WaitFor([&] { return FormFile() != before; })) << "Yes saved nothing";
+  }
+  if (c.exit) {
+    EXPECT_EQ(WaitExit(*m_program), 0) << Titles().toStdString();
+    if (!yes) {
+      EXPECT_EQ(FormFile(), before);
+    }
+    ASSERT_FALSE(OpenDesigner().isEmpty()) << "the form opened maximized:\n" << Titles().toStdString();
+    EXPECT_FALSE(WaitFor([&] { return Maximized(); }, 2000)) << "the form opened maximized:\n"
+                                                             << Titles().toStdString();
+  } else {
+    EXPECT_TRUE(WaitFor([&] { return !Maximized(); })) << "the form stayed:\n" << Titles().toStdString();
+    if (!yes) {
+      EXPECT_EQ(FormFile(), before);
+    }
+  }
+  // The designer answers its menus: Exit ends it, with nothing to ask.
+  Keys(m_main, {QStringLiteral("alt+f"), QStringLiteral("x")});
+  EXPECT_EQ(WaitExit(*m_program), 0) << Titles().toStdString();
+}
+INSTANTIATE_TEST_SUITE_P(Flows, VyrPreviewClose,
+                         ::testing::Values(VyrPreviewCase{false, "n", "CloseNo"},
+                                           VyrPreviewCase{false, "Escape", "CloseCancel"},
+                                           VyrPreviewCase{true, "y", "ExitYes"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A refused Save on server (the catalog takes no form of the name typed),
+// then Form > Run: the user program opens the form as it was, never one of
+// the refused name.
+TEST_F(VyrFlow, RunAfterARefusedSaveOnServerRunsTheFormAsItWas) {
+  ASSERT_EQ(Sql(QStringLiteral("CREATE TRIGGER REFUSE_NAME BEFORE INSERT ON FORMS WHEN NEW.NAME = 'REFUSED' BEGIN "
+                               "SELECT RAISE(ABORT, 'refused'); END"),
+                Data() + QStringLiteral("/demo/KOLT.db")),
+            QString());
+  ASSERT_FALSE(OpenDesigner().isEmpty()) << Titles().toStdString();
+  ASSERT_NO_FATAL_FAILURE(SaveOnServer(QStringLiteral("REFUSED")));
+  // The refusal is told (the catalog's word, then the designer's); each box
+  // answered with Enter.
+  QStringList told;
+  for (QString box; !(box = WaitBox(told, told.isEmpty() ? 10000 : 1500)).isEmpty();) {
+    told << box;
+    Keys(box, {QStringLiteral("Return")});
+    ASSERT_TRUE(WaitGone(box, 5000)) << Titles().toStdString();
+  }
+  ASSERT_FALSE(told.isEmpty()) << "the refused store said nothing:\n" << Titles().toStdString();
+  EXPECT_EQ(StoredForm(QStringLiteral("REFUSED")), QStringLiteral("0/0"));
+  Keys(m_main, {QStringLiteral("alt+o")});
+  KeysHere({QStringLiteral("r")});
+  const QString orlund = WaitWindow(QStringLiteral("^Quenzel$"), 20000);
+  ASSERT_FALSE(orlund.isEmpty()) << "no user program on the display:\n" << Titles().toStdString();
+  // The form it shows, maximized: its caption names the form, and no box
+  // says a form is missing.
+  EXPECT_TRUE(WaitFor(
+      [&] {
+        if (Title(orlund).contains(QStringLiteral("EMPFORM"))) return true;
+        Click(150, 64, 2);
+        return WaitFor([&] { return Title(orlund).contains(QStringLiteral("EMPFORM")); }, 1000);
+      },
+      15000))
+      << Titles().toStdString();
+  EXPECT_FALSE(Title(orlund).contains(QStringLiteral("REFUSED"))) << Title(orlund).toStdString();
+  EXPECT_EQ(CountWindows(QStringLiteral("^Quenzel$")), 0) << "a box over the user program:\n" << Titles().toStdString();
+  Xdo({QStringLiteral("windowkill"), orlund});
+}
+
+// Another program reads the catalog (sqlite3 in a transaction it keeps
+// open), so Save on server's store waits; Escape on the wait's indicator
+// once it offers Cancel ends the wait and the indicator, the stored form
+// stays as it was, and the designer answers its menus after.
+TEST_F(VyrFlow, SaveOnServerWaitCancelled) {
+  const QString catalog = Data() + QStringLiteral("/demo/KOLT.db");
+  ASSERT_FALSE(OpenDesigner().isEmpty()) << Titles().toStdString();
+  const QString stored = StoredForm(QStringLiteral("EMPFORM"));
+  ASSERT_FALSE(stored.startsWith(QLatin1Char('0'))) << stored.toStdString();
+  QProcess reader;
+  reader.start(QStringLiteral("sqlite3"), {catalog});
+  reader.write("BEGIN; SELECT count(*) FROM FORMS;\n");
+  ASSERT_TRUE(reader.waitForReadyRead(10000)) << "the reader did not read";
+  ASSERT_NO_FATAL_FAILURE(SaveOnServer());
+  // The stored form of that name is replaced: Yes.
+  const QString replace = WaitBox();
+  ASSERT_FALSE(replace.isEmpty()) << Titles().toStdString();
+  Keys(replace, {QStringLiteral("y")});
+  ASSERT_TRUE(WaitGone(replace, 5000));
+  // The wait's indicator ("saving the form"), once it offers Cancel (it
+  // grows by the button).
+  QString popup;
+  const bool offered = WaitFor(
+      [&] {
+        popup = WaitWindow(QStringLiteral("^正在儲存表單"), 0);
+        const QString size = popup.isEmpty() ? QString()
+                                             : Xdo({QStringLiteral("getwindowgeometry"), popup})
+                                                   .section(QStringLiteral("Geometry:"), 1)
+                                                   .trimmed();
+        return size.section(QLatin1Char('x'), 1).toInt() >= 80;
+      },
+      20000);
+  ASSERT_TRUE(offered) << "the wait offered no Cancel:\n" << Titles().toStdString();
+  Keys(popup, {QStringLiteral("Escape")});
+  EXPECT_TRUE(WaitGone(popup, 5000)) << "the indicator stayed:\n" << Titles().toStdString();
+  // What the designer says of the cancel, answered.
+  QStringList told{replace};
+  for (QString box; !(box = WaitBox(told, 1500)).isEmpty();) {
+    told << box;
+    Keys(box, {QStringLiteral("Return")});
+    ASSERT_TRUE(WaitGone(box, 5000)) << Titles().toStdString();
+  }
+  EXPECT_EQ(CountWindows(QStringLiteral("^正在儲存表單")), 0) << Titles().toStdString();
+  reader.write("COMMIT;\n.quit\n");
+  reader.closeWriteChannel();
+  reader.waitForFinished(5000);
+  EXPECT_EQ(StoredForm(QStringLiteral("EMPFORM")), stored);
+  // The menus answer: Exit ends the designer.
+  Keys(m_main, {QStringLiteral("alt+f"), QStringLiteral("x")});
+  EXPECT_EQ(WaitExit(*m_program), 0) << Titles().toStdString();
 }
 
 }  // namespace
