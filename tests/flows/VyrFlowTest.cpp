@@ -263,10 +263,14 @@ TEST_F(VyrFlow, RunAfterARefusedSaveOnServerRunsTheFormAsItWas) {
 }
 
 // Another program reads the catalog (sqlite3 in a transaction it keeps
-// open), so Save on server's store waits; Escape on the wait's indicator
-// once it offers Cancel ends the wait and the indicator, the stored form
-// stays as it was, and the designer answers its menus after.
-TEST_F(VyrFlow, SaveOnServerWaitCancelled) {
+// open), so Save on server's store waits; its Cancel (clicked) or Escape
+// on the wait's indicator once it offers Cancel ends the wait and the
+// indicator, the stored form stays as it was, and the designer answers its
+// menus after.
+class SaveOnServerWait : public VyrFlow, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(SaveOnServerWait, CancelledEndsTheWait) {
+  const bool click = GetParam();
   const QString catalog = Data() + QStringLiteral("/demo/KOLT.db");
   ASSERT_FALSE(OpenDesigner().isEmpty()) << Titles().toStdString();
   const QString stored = StoredForm(QStringLiteral("EMPFORM"));
@@ -283,19 +287,24 @@ TEST_F(VyrFlow, SaveOnServerWaitCancelled) {
   ASSERT_TRUE(WaitGone(replace, 5000));
   // The wait's indicator ("saving the form"), once it offers Cancel (it
   // grows by the button).
-  QString popup;
+  QString popup, size;
   const bool offered = WaitFor(
       [&] {
         popup = WaitWindow(QStringLiteral("^正在儲存表單"), 0);
-        const QString size = popup.isEmpty() ? QString()
-                                             : Xdo({QStringLiteral("getwindowgeometry"), popup})
-                                                   .section(QStringLiteral("Geometry:"), 1)
-                                                   .trimmed();
+        size = popup.isEmpty() ? QString()
+                               : Xdo({QStringLiteral("getwindowgeometry"), popup})
+                                     .section(QStringLiteral("Geometry:"), 1)
+                                     .trimmed();
         return size.section(QLatin1Char('x'), 1).toInt() >= 80;
       },
       20000);
   ASSERT_TRUE(offered) << "the wait offered no Cancel:\n" << Titles().toStdString();
-  Keys(popup, {QStringLiteral("Escape")});
+  // Its Cancel stands centred, 35 pixels above its bottom.
+  if (click) {
+    ClickIn(popup, size.section(QLatin1Char('x'), 0, 0).toInt() / 2, size.section(QLatin1Char('x'), 1).toInt() - 35);
+  } else {
+    Keys(popup, {QStringLiteral("Escape")});
+  }
   EXPECT_TRUE(WaitGone(popup, 5000)) << "the indicator stayed:\n" << Titles().toStdString();
   // What the designer says of the cancel, answered.
   QStringList told{replace};
@@ -313,5 +322,7 @@ TEST_F(VyrFlow, SaveOnServerWaitCancelled) {
   Keys(m_main, {QStringLiteral("alt+f"), QStringLiteral("x")});
   EXPECT_EQ(WaitExit(*m_program), 0) << Titles().toStdString();
 }
+INSTANTIATE_TEST_SUITE_P(Flows, SaveOnServerWait, ::testing::Values(true, false),
+                         [](const auto& info) { return std::string(info.param ? "Click" : "Escape"); });
 
 }  // namespace
