@@ -3,10 +3,10 @@
 // that keeps something gets its sheet's values through the real widgets:
 // a name; on the general page a default (a list kind's is a value of its
 // explicit list or a row) and the statements that ignore the control; a
-// list's explicit values; a large object's display and options; a button's
-// caption. Each control is then renamed through its sheet, which must show
+// list's explicit values and the controls whose change reloads it; a large
+// object's display and options; a button's caption. Each control is then renamed through its sheet, which must show
 // what was typed; the form is saved and read back (the records hold what
-// was typed) and opened in the user program, which runs it and whose
+// was typed, a trigger by its control's new name) and opened in the user program, which runs it and whose
 // controls that show a text show the default or caption as given. (A
 // label's and a spinner's sheets keep nothing; drawings have none.)
 //
@@ -31,6 +31,8 @@
 #include "designer/VwLOBImageOb.h"
 #include "designer/VwListGridObs.h"
 #include "designer/VwObs.h"
+#include "designerpages/AttribRefreqPg.h"
+#include "designerpages/SelectControlsDlg.h"
 #include "formmodel/ActionBtnCtrl.h"
 #include "formmodel/CheckBoxCtrl.h"
 #include "formmodel/ComboBoxCtrl.h"
@@ -123,6 +125,9 @@ struct Control {
   std::string caption;  // a button's
   int display = 0;      // a large object's: picture, multimedia, text, recognised
   bool external = false, menuTools = false;
+  // A list kind's refresh triggers: the places of the controls whose change
+  // reloads it, chosen on its refresh page.
+  std::vector<size_t> triggers;
 
   // What the control shows when its form opens in the user program.
   std::string Shown() const {
@@ -142,6 +147,10 @@ std::ostream& operator<<(std::ostream& os, const Control& c) {
     for (const std::string& v : c.values) os << " '" << v << "'";
     os << " ignore";
     for (bool b : c.ignore) os << (b ? " 1" : " 0");
+  }
+  if (!c.triggers.empty()) {
+    os << " triggers";
+    for (size_t t : c.triggers) os << " " << t;
   }
   if (c.kind == Kind::Button) os << " caption '" << c.caption << "'";
   if (c.kind == Kind::Lob) os << " display " << c.display << " external " << c.external << " tools " << c.menuTools;
@@ -175,6 +184,11 @@ rc::Gen<std::string> GenName(const std::string& prefix) {
                       });
 }
 
+// A number in [lo, hi) drawn from the whole range at any size (RapidCheck
+// scales a range by the size, which is small in the first cases, the ones
+// CI runs).
+int Any(int lo, int hi) { return *rc::gen::resize(rc::kNominalSize, rc::gen::inRange(lo, hi)); }
+
 CPropertySheet& SheetOf(CDialog& page) { return *dynamic_cast<CPropertySheet*>(page.GetParent()); }
 
 void Command(CWnd& page, int nId, int nCode) {
@@ -197,7 +211,7 @@ protected:
   }
 
   // Types the control's values into its sheet, as a developer would.
-  void TypeIntoSheet(const Control& c) {
+  void TypeIntoSheet(const Control& c, const std::vector<Control>& controls) {
     CCorvelOb* pOb = Find(c.name);
     RC_ASSERT(pOb != nullptr);
     m_view->Select(pOb);
@@ -215,6 +229,28 @@ protected:
           source.SetDlgItemText(IDC_VYR_SOURCE_ENTRY, v.c_str());
           Command(source, IDC_VYR_SOURCE_ADD, BN_CLICKED);
         }
+        ASSERT_TRUE(sheet.SetActivePage(0));
+      }
+      if (!c.triggers.empty()) {
+        int nRefresh = -1;
+        for (int p = 0; p < sheet.GetPageCount(); ++p)
+          if (dynamic_cast<vyr::CAttribRefreqPg*>(sheet.GetPage(p))) nRefresh = p;
+        ASSERT_GE(nRefresh, 0);
+        ASSERT_TRUE(sheet.SetActivePage(nRefresh));
+        CPropertyPage& refresh = *sheet.GetPage(nRefresh);
+        refresh.CheckDlgButton(IDC_ATTRIB_REFRESH_CHANGE, BST_CHECKED);
+        Command(refresh, IDC_ATTRIB_REFRESH_CHANGE, BN_CLICKED);
+        CModalResponder::ExpectDialog(IDD_ATTRIB_SELECT_CONTROLS, [&](CDialog& d) {
+          auto& dlg = dynamic_cast<vyr::CSelectControlsDlg&>(d);
+          for (size_t t : c.triggers) {
+            const int nAt = dlg.m_wndAvailable.FindStringExact(-1, controls[t].name.c_str());
+            ASSERT_GE(nAt, 0) << controls[t].name;
+            dlg.m_wndAvailable.SetSel(nAt, TRUE);
+          }
+          Command(dlg, IDC_SELCTRL_ADD, BN_CLICKED);
+          Command(dlg, IDOK, BN_CLICKED);
+        }, IDCANCEL);
+        Command(refresh, IDC_ATTRIB_REFRESH_LIST, BN_CLICKED);
         ASSERT_TRUE(sheet.SetActivePage(0));
       }
       if (OffersDefaultRows(c.kind)) {
@@ -278,7 +314,8 @@ protected:
   }
 
   // The record of the control of that name in the form as a file holds it.
-  void CheckStored(CVyrDoc& doc, const Control& c, std::vector<std::string>& problems) {
+  void CheckStored(CVyrDoc& doc, const Control& c, const std::vector<Control>& controls,
+                   std::vector<std::string>& problems) {
     CCorvelOb* pOb = nullptr;
     for (INT_PTR i = 0; i < doc.GetObCount() && !pOb; ++i)
       if (doc.GetOb(i)->GetCode() == c.renamed.c_str()) pOb = doc.GetOb(i);
@@ -305,6 +342,20 @@ protected:
         for (const CString& v : pRecord->m_valueSourceTexts) values.push_back(v.GetString());
         if (values != c.values) differs("list otherwise");
       }
+      // Each trigger by the name it was given last, whichever was renamed
+      // first.
+      std::vector<std::string> wanted, triggers;
+      for (size_t t : c.triggers) wanted.push_back(controls[t].renamed);
+      for (const CString& name : pRecord->m_refreshControls) triggers.push_back(name.GetString());
+      std::sort(wanted.begin(), wanted.end());
+      std::sort(triggers.begin(), triggers.end());
+      if (triggers != wanted) {
+        std::string names;
+        for (const std::string& n : triggers) names += " '" + n + "'";
+        differs("triggers" + names);
+      }
+      if (!c.triggers.empty() && pRecord->m_nRefreshFrequency != 3)
+        differs("refresh code " + std::to_string(pRecord->m_nRefreshFrequency));
     }
     if (c.kind == Kind::Button && pCtrl->GetObjectText(&doc).GetString() != c.caption)
       differs("caption '" + std::string(pCtrl->GetObjectText(&doc).GetString()) + "'");
@@ -382,10 +433,10 @@ TEST_F(SheetValuesRunTest, ValuesTypedIntoTheSheetsAreStoredAndShownInTheUserPro
               c.values = *rc::gen::unique<std::vector<std::string>>(GenText(1));
               if (c.values.empty()) c.values.push_back("x");
               if (c.values.size() > 4) c.values.resize(4);
-              c.row = *rc::gen::inRange(0, int(c.values.size()) + 1);
+              c.row = Any(0, int(c.values.size()) + 1);
               if (c.row == 0) c.defaultText = *rc::gen::elementOf(c.values);
             } else if (c.kind == Kind::Grid) {
-              c.row = *rc::gen::inRange(0, 4);
+              c.row = Any(0, 4);
               if (c.row == 0) c.defaultText = *GenText(0);
             } else {
               c.defaultText = *GenText(0);
@@ -393,11 +444,24 @@ TEST_F(SheetValuesRunTest, ValuesTypedIntoTheSheetsAreStoredAndShownInTheUserPro
           }
           if (c.kind == Kind::Button) c.caption = *GenText(1);
           if (c.kind == Kind::Lob) {
-            c.display = *rc::gen::inRange(0, 4);
+            c.display = Any(0, 4);
             c.external = *rc::gen::arbitrary<bool>();
             c.menuTools = *rc::gen::arbitrary<bool>();
           }
           controls.push_back(c);
+        }
+        // Each list kind's triggers: up to two other controls the refresh
+        // page offers (the list kinds and check boxes).
+        for (size_t i = 0; i < controls.size(); ++i) {
+          if (!OffersDefaultRows(controls[i].kind)) continue;
+          std::vector<size_t> offered;
+          for (size_t t = 0; t < controls.size(); ++t)
+            if (t != i && (OffersDefaultRows(controls[t].kind) || controls[t].kind == Kind::Check)) offered.push_back(t);
+          for (int k = Any(0, 3); k > 0; --k) {
+            const size_t t = *rc::gen::elementOf(offered);
+            std::vector<size_t>& triggers = controls[i].triggers;
+            if (std::find(triggers.begin(), triggers.end(), t) == triggers.end()) triggers.push_back(t);
+          }
         }
         for (const Control& c : controls) RC_LOG() << c << "\n";
 
@@ -411,7 +475,7 @@ TEST_F(SheetValuesRunTest, ValuesTypedIntoTheSheetsAreStoredAndShownInTheUserPro
           GetObjectCtrl(pOb)->SetControlID(m_view->TakeNextCtrlId());
           m_view->Add(pOb);
         }
-        for (const Control& c : controls) TypeIntoSheet(c);
+        for (const Control& c : controls) TypeIntoSheet(c, controls);
         std::vector<std::string> problems;
         for (const Control& c : controls) Rename(c, problems);
 
@@ -419,13 +483,16 @@ TEST_F(SheetValuesRunTest, ValuesTypedIntoTheSheetsAreStoredAndShownInTheUserPro
         RC_ASSERT(m_view->GetDocument()->OnSaveDocument(path.c_str()) != FALSE);
         CVyrDoc saved;
         RC_ASSERT(saved.OnOpenDocument(path.c_str()) != FALSE);
-        for (const Control& c : controls) CheckStored(saved, c, problems);
+        for (const Control& c : controls) CheckStored(saved, c, controls, problems);
 
         const std::vector<std::string> shown = ShownInUserProgram(path);
         RC_ASSERT(!shown.empty());
         if (shown.front().rfind("failed", 0) == 0) RC_FAIL(shown.front());
         for (const Control& c : controls) {
-          if (!ShowsText(c.kind)) continue;
+          // A list whose triggers fire while the form opens (a check box's
+          // events, a grid's first row) is read again then, and a list read
+          // again selects nothing: its default is not what it shows.
+          if (!ShowsText(c.kind) || !c.triggers.empty()) continue;
           std::string line;
           for (const std::string& l : shown)
             if (l.rfind(c.renamed + "|", 0) == 0) line = l;
