@@ -348,6 +348,11 @@ public:
   // (a save within the same second, or the clock's tick, changes no time
   // the file system keeps apart); else its time against the one recorded.
   BOOL IsLobFileSaved(const CVyrColumn& column) const;
+  // Whether the column's field shows bytes as their hexadecimal digits: bit
+  // data read as stored (not decrypted), no large object.
+  static BOOL ShowsBytes(const CVyrColumn& column) {
+    return !column.IsLobLike() && column.GetValue().vt == (VT_ARRAY | VT_UI1);
+  }
   // Revert Values for a large object: the control shows the stored value.
   void RevertLobValue(CVyrColumn* pColumn, CCorvelOb* pOb);
   // The end of the unit of work (a rollback, or a commit once the commit

@@ -218,8 +218,7 @@ void COrlundView::OnEditZoom() {
   // (typed so) is zoomed as the text it is, and comes back unchanged when
   // left so.
   CVyrColumn* pColumn = GetColumnByCtrlId(int(GetObjectControlId(pOb)));
-  const BOOL bBytes = pColumn && pColumn->GetValue().vt == (VT_ARRAY | VT_UI1) &&
-                      IsHexText(strText.GetLength(), strText.GetString());
+  const BOOL bBytes = pColumn && ShowsBytes(*pColumn) && IsHexText(strText.GetLength(), strText.GetString());
   if (bBytes) {
     BYTE* pBytes = HexToBytes(strText.GetLength(), strText.GetString());
     strText = pBytes ? CString(reinterpret_cast<const char*>(pBytes), strText.GetLength() / 2) : CString();

@@ -4,6 +4,7 @@
 // end of the view's unit of work: a commit when the form's commit scope is
 // reached or on the Commit action, a rollback on request or after errors.
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -23,6 +24,7 @@
 #include "formmodel/Table.h"
 #include "formmodel/TextBoxAttributes.h"
 #include "foundations/BusyIndicator.h"
+#include "foundations/HexText.h"
 #include "foundations/VyrColumn.h"
 #include "kolt/KoltDispatchIds.h"
 #include "runtime/VwLOBImage.h"
@@ -589,6 +591,13 @@ void COrlundView::RedisplayTableValues(LPCTSTR lpszOwnerAndTable) {
       if (strEdit == strDisplayNull || strEdit == strEnterNull) {
         pColumn->SetValueText(strEnterNull);
         SetControlValue(strDisplayNull, pOb);
+      } else if (ShowsBytes(*pColumn) && IsHexText(strEdit.GetLength(), strEdit.GetString())) {
+        // The bytes the digits stand for were written: the field keeps
+        // showing bytes, and the next write compares with them.
+        BYTE* pBytes = HexToBytes(strEdit.GetLength(), strEdit.GetString());
+        if (pBytes) pColumn->SetValue(COleVariant(pBytes, strEdit.GetLength() / 2), FALSE);
+        std::free(pBytes);
+        SetControlValue(pColumn->GetDisplayText(GetColumnHost()), pOb);
       } else {
         pColumn->SetValueText(strEdit);
         SetControlValue(pColumn->GetDisplayText(GetColumnHost()), pOb);

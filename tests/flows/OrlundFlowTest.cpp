@@ -850,7 +850,8 @@ TEST_F(OrlundFlow, ANoteEditedOutsideIsNotWrittenOverAnotherUsersValue) {
 
 // Edit > Zoom on a field of bytes (a table of the flow's own, its bytes
 // shown as hexadecimal digits): the dialog shows the bytes, Ctrl+C there
-// copies them, and a byte typed is the field's digits on OK.
+// copies them, a byte typed is the field's digits on OK, and Update stores
+// the bytes they stand for.
 TEST_F(OrlundFlow, ZoomOfAFieldOfBytes) {
   Sql(QStringLiteral("CREATE TABLE BINS (ID INTEGER NOT NULL PRIMARY KEY, V VARBINARY(8)); "
                      "INSERT INTO BINS VALUES (1, X'414243');"));
@@ -859,7 +860,8 @@ TEST_F(OrlundFlow, ZoomOfAFieldOfBytes) {
                                                 "initial Search\n"
                                                 "table HR.BINS primary ID:INTEGER V:VARCHAR(8)?\n"
                                                 "edit 16 20 110 22 BINS.ID\n"
-                                                "edit 16 52 200 22 BINS.V\n"));
+                                                "edit 16 52 200 22 BINS.V\n"
+                                                "button 16 100 72 28 \"更新\" Update\n"));
   ASSERT_FALSE(form.isEmpty());
   ASSERT_FALSE(OpenFormWith({"/IFormFile:" + form}, QStringLiteral("位元組")).isEmpty()) << Titles().toStdString();
   // The field's text as Ctrl+C copies it.
@@ -879,6 +881,12 @@ TEST_F(OrlundFlow, ZoomOfAFieldOfBytes) {
   KeysHere({QStringLiteral("Return")});
   ASSERT_TRUE(WaitGone(zoom)) << Titles().toStdString();
   EXPECT_EQ(field(), QStringLiteral("41424344"));
+  ClickForm(52, 114);
+  const QString confirm = WaitBox();
+  ASSERT_FALSE(confirm.isEmpty()) << "Update asked nothing:\n" << Titles().toStdString();
+  ASSERT_TRUE(AnswerBox(confirm, QStringLiteral("Return")));
+  const QString stored = QStringLiteral("SELECT hex(V) FROM BINS");
+  EXPECT_TRUE(WaitFor([&] { return Sql(stored) == QStringLiteral("41424344"); })) << Sql(stored).toStdString();
 }
 
 // The grid form printed to a PDF file (the print dialog's default when no

@@ -5,7 +5,8 @@
 // value stored, random texts edited in the viewer come back on a second
 // connection with only their edit, a value opened from an edit is written
 // over the value read only, and a static section writes a row whose large
-// object was never opened. Beside them, the zoom of a field of bytes.
+// object was never opened. Beside them, a field of bytes: its zoom, and
+// the bytes its digits are stored as.
 #include <QString>
 
 #include <chrono>
@@ -515,6 +516,39 @@ TEST_P(ZoomFormTest, AFieldOfBytesZoomsItsBytesAndOtherTextAsItIs) {
     EXPECT_TRUE(shown);
     EXPECT_STREQ(Shown(*view, "Bytes"), c.after);
   }
+}
+
+// A field of bytes shows them as hexadecimal digits; digits typed over it,
+// whole bytes, are the bytes Update stores, not the digits' text; a text
+// that is no whole bytes is stored as the text it is.
+TEST_P(ZoomFormTest, AFieldOfBytesStoresTheBytesItsDigitsStandFor) {
+  Exec("CREATE TABLE " + T("BINS") + " (ID INTEGER NOT NULL PRIMARY KEY, V VARCHAR(8) FOR BIT DATA)");
+  Exec("INSERT INTO " + T("BINS") + " VALUES (1, X'414243')");
+  COrlundView* view = OpenForm(
+      "table OWNER.BINS primary ID:INTEGER V:VARCHAR(8)?\n"
+      "edit 10 10 100 20 BINS.ID\n"
+      "edit 10 40 200 20 BINS.V\n"
+      "name Bytes\n",
+      [](CVyrDoc& doc) {
+        doc.GetPanelRecord().GetTableAt(0)->SetColumns(nullptr);
+        doc.GetPanelRecord().SetCommitScope(1);
+      });
+  ASSERT_NE(view, nullptr);
+  view->Search(-1, FALSE);
+  ASSERT_STREQ(Shown(*view, "Bytes"), "414243");
+  const std::string length = "SELECT LENGTH(V) FROM " + T("BINS");
+  using Case = std::pair<const char*, const char*>;  // typed, the length stored
+  for (const auto& [typed, stored] : {Case{"41424344", "4"}, Case{"0a0B", "2"}, Case{"zz", "2"}}) {
+    SCOPED_TRACE(typed);
+    Type(*view, "Bytes", typed);
+    view->UpdateRow();
+    EXPECT_EQ(PendingMessageBoxes(), 0u);
+    EXPECT_EQ(Rows(length), (std::vector<std::vector<std::string>>{{stored}}));
+  }
+  // Read again, the text's bytes show as their digits.
+  view->ClearControls(1);
+  view->Search(-1, FALSE);
+  EXPECT_STREQ(Shown(*view, "Bytes"), "7A7A");
 }
 
 }  // namespace
