@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <limits>
 #include <system_error>
 #include <utility>
@@ -80,6 +81,21 @@ std::int64_t FileTimeOf(const CString& strPath) {
   std::error_code ec;
   const auto t = std::filesystem::last_write_time(std::filesystem::path(strPath.str()), ec);
   return ec ? kNoFileTime : std::int64_t(t.time_since_epoch().count());
+}
+
+// A digest of a file's bytes (FNV-1a), 0 when it cannot be read: a save
+// within the clock's tick of the fetch leaves the time as it was, never
+// the bytes.
+std::uint64_t FileDigestOf(const char* pszPath) {
+  std::ifstream in(pszPath, std::ios::binary);
+  if (!in) return 0;
+  std::uint64_t h = 1469598103934665603ull;
+  char buf[1 << 14];
+  while (in.read(buf, sizeof buf) || in.gcount() > 0) {
+    for (std::streamsize i = 0; i < in.gcount(); ++i) h = (h ^ static_cast<unsigned char>(buf[i])) * 1099511628211ull;
+    if (!in) break;
+  }
+  return h;
 }
 
 }  // namespace
@@ -198,6 +214,7 @@ struct CGridRow::Extras {
   std::vector<char*> hex;        // malloc'd, or null
   std::vector<VARIANT*> locators;
   std::vector<std::int64_t> fileTimes;
+  std::vector<std::uint64_t> fileDigests;  // beside each time recorded
   std::vector<std::unique_ptr<CGridRowLinkArray>> dependents;
   std::vector<std::unique_ptr<CGridRowLinkArray>> references;
   std::vector<BYTE> matched;
@@ -217,6 +234,15 @@ struct CGridRow::Extras {
   }
   void FitTimes(size_t n) {
     if (fileTimes.size() < n) fileTimes.resize(n, kNoFileTime);
+    if (fileDigests.size() < n) fileDigests.resize(n, 0);
+  }
+  // Whether the file at the path was saved since its time was recorded: a
+  // later time, or other bytes (a file that cannot be read tells neither).
+  BOOL FileChanged(size_t n, const char* pszPath) const {
+    if (FileTimeOf(pszPath) > fileTimes[n]) return TRUE;
+    const std::uint64_t digest = n < fileDigests.size() ? fileDigests[n] : 0;
+    const std::uint64_t now = digest ? FileDigestOf(pszPath) : 0;
+    return now && now != digest;
   }
   BOOL HasFileTime(int n) const { return size_t(n) < fileTimes.size() && fileTimes[size_t(n)] != kNoFileTime; }
 };
@@ -273,6 +299,7 @@ void CGridRow::FreeValues() {
     m_pExtras->hex.clear();
     m_pExtras->locators.clear();
     m_pExtras->fileTimes.clear();
+    m_pExtras->fileDigests.clear();
   }
 }
 
@@ -677,6 +704,7 @@ void CGridRow::CopyFrom(const CGridRow& other) {
       VariantCopy(x.locators[i], o.locators[i]);
     }
   x.fileTimes = o.fileTimes;
+  x.fileDigests = o.fileDigests;
   // Formulas are copied with empty dependents lists and without reference
   // lists (RebindFormulas registers them again).
   x.dependents.resize(o.dependents.size());
@@ -699,7 +727,7 @@ BOOL CGridRow::DiffersFrom(const CGridRow& other, BOOL bCheckFiles) const {
   }
   if (bCheckFiles && m_pExtras)
     for (int i = 0; i < n; ++i)
-      if (m_pExtras->HasFileTime(i) && ValueBytes(i) && FileTimeOf(ValueBytes(i)) > m_pExtras->fileTimes[size_t(i)])
+      if (m_pExtras->HasFileTime(i) && ValueBytes(i) && m_pExtras->FileChanged(size_t(i), ValueBytes(i)))
         return TRUE;
   return FALSE;
 }
@@ -745,6 +773,7 @@ void CGridRow::RecordFileTimeAt(int nIndex) {
   Extras& x = MakeExtras();
   x.FitTimes(size_t(GetColumnCount()));
   x.fileTimes[size_t(nIndex)] = t;
+  x.fileDigests[size_t(nIndex)] = p ? FileDigestOf(p) : 0;
 }
 
 BOOL CGridRow::HasLobFile(int nColumn) const {
@@ -755,7 +784,7 @@ BOOL CGridRow::IsLobFileChanged(int nColumn) const {
   const int d = Descriptor(nColumn);
   if (!m_pExtras || !m_pExtras->HasFileTime(d)) return FALSE;
   const char* p = ValueBytes(d);
-  return p && FileTimeOf(p) > m_pExtras->fileTimes[size_t(d)];
+  return p && m_pExtras->FileChanged(size_t(d), p);
 }
 
 // ---- formula links ----

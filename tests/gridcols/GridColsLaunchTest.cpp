@@ -186,6 +186,24 @@ TEST_P(GridColsLaunchTest, AnOutsideEditIsNotWrittenOverAnotherUsersValue) {
   }
 }
 
+// A cell's value saved by the other program at once, within the clock's
+// tick of its fetch, so that its file keeps the time it was fetched with:
+// the edit is stored all the same.
+TEST_P(GridColsLaunchTest, AnOutsideEditSavedAtOnceIsWritten) {
+  Associate(2, "txt");
+  SetMessageBoxPresenter([&](HWND, const MessageBoxCall&) {
+    const auto fetched = std::filesystem::last_write_time(opened.back());
+    std::ofstream(opened.back(), std::ios::binary | std::ios::trunc) << "saved at once";
+    std::filesystem::last_write_time(opened.back(), fetched);
+    return IDOK;
+  });
+  m_pGrid->SetCurrentCell(2, 0);
+  EXPECT_TRUE(m_pGrid->ExecuteCommand(gridLaunch));
+  SetMessageBoxPresenter(nullptr);
+  EXPECT_EQ(Rows("SELECT CAST(BODY AS VARCHAR(80)) FROM " + T("DOCS") + " WHERE ID = 1"),
+            (std::vector<std::vector<std::string>>{{"saved at once"}}));
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, GridColsLaunchTest, ::testing::Values(Engine::Sqlite, Engine::Postgres),
                          EngineName);
 
