@@ -437,7 +437,7 @@ TEST_P(LobEditFormTest, AStaticSectionWritesARowWhoseLargeObjectWasNotOpened) {
 // A value opened from an edit whose file is gone by the Update (the other
 // program removed it), on a form of generated statements and of a static
 // package: the Update says why it cannot write, and the row keeps its
-// value.
+// value; so does an Insert of the value as a new row's.
 TEST_P(LobEditFormTest, AnOpenedValueWhoseFileIsGoneIsNotWrittenWithoutAWord) {
   for (const BOOL bStatic : {FALSE, TRUE}) {
     SCOPED_TRACE(bStatic ? "static package" : "generated statements");
@@ -459,9 +459,13 @@ TEST_P(LobEditFormTest, AnOpenedValueWhoseFileIsGoneIsNotWrittenWithoutAWord) {
       return IDOK;
     });
     view->UpdateRow();
+    // The same value inserted as a new row's, under another key.
+    Type(*view, "IdBox", "2");
+    view->InsertRow();
     SetMessageBoxPresenter(nullptr);
-    EXPECT_EQ(told.size(), 1u) << (told.empty() ? "nothing said" : told.back());
+    EXPECT_EQ(told.size(), 2u) << (told.empty() ? "nothing said" : told.back());
     EXPECT_EQ(Stored(), "alpha");
+    EXPECT_EQ(Rows("SELECT COUNT(*) FROM " + T("DOCS")), (Table{{"1"}}));
     view->Commit();
   }
 }
