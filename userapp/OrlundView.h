@@ -348,11 +348,20 @@ public:
   // (a save within the same second, or the clock's tick, changes no time
   // the file system keeps apart); else its time against the one recorded.
   BOOL IsLobFileSaved(const CVyrColumn& column) const;
-  // Whether the column's field shows bytes as their hexadecimal digits: bit
-  // data read as stored (not decrypted), no large object.
-  static BOOL ShowsBytes(const CVyrColumn& column) {
-    return !column.IsLobLike() && column.GetValue().vt == (VT_ARRAY | VT_UI1);
+  // Whether the column's field shows and takes bytes as their hexadecimal
+  // digits: bit data read as stored, or, with no value read yet, bit data
+  // the form does not decrypt; no large object.
+  BOOL ShowsBytes(const CVyrColumn& column) const {
+    if (column.IsLobLike()) return FALSE;
+    const VARTYPE vt = column.GetValue().vt;
+    if (vt == (VT_ARRAY | VT_UI1)) return TRUE;
+    return (vt == VT_EMPTY || vt == VT_NULL) && column.IsBinary() && !m_bDecryptionPassword;
   }
+  // The literal that writes the field's text: the bytes whole hexadecimal
+  // digits stand for in a field of bytes, else its edit literal.
+  CString WrittenLiteral(const CVyrColumn& column) const;
+  // The column's value once its text is written: those bytes, else the text.
+  void SetValueWritten(CVyrColumn& column, const CString& strText) const;
   // Revert Values for a large object: the control shows the stored value.
   void RevertLobValue(CVyrColumn* pColumn, CCorvelOb* pOb);
   // The end of the unit of work (a rollback, or a commit once the commit

@@ -401,6 +401,24 @@ BOOL SameFileBytes(const CString& strA, const CString& strB) {
 }
 }  // namespace
 
+CString COrlundView::WrittenLiteral(const CVyrColumn& column) const {
+  const CString& strEdit = column.GetEditText();
+  if (!strEdit.IsEmpty() && ShowsBytes(column) && IsHexText(strEdit.GetLength(), strEdit.GetString()))
+    return "X'" + strEdit + "'";
+  return column.GetEditLiteral();
+}
+
+void COrlundView::SetValueWritten(CVyrColumn& column, const CString& strText) const {
+  // The bytes the digits stand for were written: the field keeps showing
+  // bytes, and the next write compares with them.
+  BYTE* pBytes = !strText.IsEmpty() && ShowsBytes(column) && IsHexText(strText.GetLength(), strText.GetString())
+                     ? HexToBytes(strText.GetLength(), strText.GetString())
+                     : nullptr;
+  if (pBytes) column.SetValue(COleVariant(pBytes, strText.GetLength() / 2), FALSE);
+  else column.SetValueText(strText);
+  std::free(pBytes);
+}
+
 BOOL COrlundView::IsLobFileSaved(const CVyrColumn& column) const {
   const CString& strFile = column.GetEditText();
   const CString strRead = LobAsReadOf(strFile);
@@ -591,15 +609,8 @@ void COrlundView::RedisplayTableValues(LPCTSTR lpszOwnerAndTable) {
       if (strEdit == strDisplayNull || strEdit == strEnterNull) {
         pColumn->SetValueText(strEnterNull);
         SetControlValue(strDisplayNull, pOb);
-      } else if (ShowsBytes(*pColumn) && IsHexText(strEdit.GetLength(), strEdit.GetString())) {
-        // The bytes the digits stand for were written: the field keeps
-        // showing bytes, and the next write compares with them.
-        BYTE* pBytes = HexToBytes(strEdit.GetLength(), strEdit.GetString());
-        if (pBytes) pColumn->SetValue(COleVariant(pBytes, strEdit.GetLength() / 2), FALSE);
-        std::free(pBytes);
-        SetControlValue(pColumn->GetDisplayText(GetColumnHost()), pOb);
       } else {
-        pColumn->SetValueText(strEdit);
+        SetValueWritten(*pColumn, strEdit);
         SetControlValue(pColumn->GetDisplayText(GetColumnHost()), pOb);
       }
     }

@@ -129,9 +129,9 @@ void COrlundView::InsertRow() {
           pColumn->SetEditText(VariantToText(strConverted, value));
           ShowValueAsFetched(pColumn, pOb);
         }
-        strLiteral = pColumn->GetEditLiteral();
+        strLiteral = WrittenLiteral(*pColumn);
         CString strPlain;
-        CVyrColumn::UnquoteLiteral(strPlain, strLiteral, GetLiteralQuote());
+        CVyrColumn::UnquoteLiteral(strPlain, pColumn->GetEditLiteral(), GetLiteralQuote());
         kept.emplace_back(pColumn, strPlain);
       }
       if (strLiteral.IsEmpty()) {
@@ -217,7 +217,7 @@ void COrlundView::InsertRow() {
   CFormUnitChange change = SnapshotFields(FormChange::insert);
   {
     for (auto& [pColumn, strText] : kept) {
-      pColumn->SetValueText(strText);
+      SetValueWritten(*pColumn, strText);
       // The written value, shown as a fetch of the row would show it.
       CCorvelOb* pOb = GetObjectByCtrlId(pColumn->GetObjectId());
       if (!pColumn->IsLobLike() && strText != strEnterNull)

@@ -25,7 +25,6 @@
 #include "foundations/BusyIndicator.h"
 #include "foundations/RelatedTables.h"
 #include "foundations/SqlTypes.h"
-#include "foundations/HexText.h"
 #include "foundations/VyrColumn.h"
 #include "runtime/VwLOBImage.h"
 #include "kolt/KoltDispatchIds.h"
@@ -256,13 +255,10 @@ void COrlundView::UpdateRow() {
           // value does.
           strLiteral = strControlValue;
           MakeSqlLiteral(strLiteral, pColumn->GetSqlType());
-        } else if (ShowsBytes(*pColumn) &&
-                   IsHexText(pColumn->GetEditText().GetLength(), pColumn->GetEditText().GetString())) {
-          // A field of bytes shows them as hexadecimal digits: whole bytes
-          // typed are those bytes, as the value read is compared as them.
-          strLiteral = "X'" + pColumn->GetEditText() + "'";
         } else {
-          strLiteral = pColumn->GetEditLiteral();
+          // A field of bytes writes the bytes its digits stand for, as the
+          // value read is compared as them.
+          strLiteral = WrittenLiteral(*pColumn);
         }
       }
       if (bKeepBytes) strLiteral = pColumn->GetOriginalLiteral();

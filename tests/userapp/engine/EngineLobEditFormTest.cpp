@@ -523,8 +523,9 @@ TEST_P(ZoomFormTest, AFieldOfBytesZoomsItsBytesAndOtherTextAsItIs) {
 }
 
 // A field of bytes shows them as hexadecimal digits; digits typed over it,
-// whole bytes, are the bytes Update stores, not the digits' text; a text
-// that is no whole bytes is stored as the text it is.
+// whole bytes, are the bytes Update and Insert store, not the digits' text,
+// and the next write finds the row by them; a text that is no whole bytes
+// is stored as the text it is.
 TEST_P(ZoomFormTest, AFieldOfBytesStoresTheBytesItsDigitsStandFor) {
   Exec("CREATE TABLE " + T("BINS") + " (ID INTEGER NOT NULL PRIMARY KEY, V VARCHAR(8) FOR BIT DATA)");
   Exec("INSERT INTO " + T("BINS") + " VALUES (1, X'414243')");
@@ -542,15 +543,26 @@ TEST_P(ZoomFormTest, AFieldOfBytesStoresTheBytesItsDigitsStandFor) {
   ASSERT_STREQ(Shown(*view, "Bytes"), "414243");
   const std::string length = "SELECT LENGTH(V) FROM " + T("BINS");
   using Case = std::pair<const char*, const char*>;  // typed, the length stored
-  for (const auto& [typed, stored] : {Case{"41424344", "4"}, Case{"0a0B", "2"}, Case{"zz", "2"}}) {
+  for (const auto& [typed, stored] : {Case{"41424344", "4"}, Case{"0a0B", "2"}}) {
     SCOPED_TRACE(typed);
     Type(*view, "Bytes", typed);
     view->UpdateRow();
     EXPECT_EQ(PendingMessageBoxes(), 0u);
     EXPECT_EQ(Rows(length), (std::vector<std::vector<std::string>>{{stored}}));
   }
+  // A new row's, then that row written again.
+  Type(*view, "Edit1", "2");
+  Type(*view, "Bytes", "5A5A5A");
+  view->InsertRow();
+  const std::string second = "SELECT LENGTH(V) FROM " + T("BINS") + " WHERE ID = 2";
+  EXPECT_EQ(Rows(second), (std::vector<std::vector<std::string>>{{"3"}}));
+  Type(*view, "Bytes", "zz");
+  view->UpdateRow();
+  EXPECT_EQ(PendingMessageBoxes(), 0u);
+  EXPECT_EQ(Rows(second), (std::vector<std::vector<std::string>>{{"2"}}));
   // Read again, the text's bytes show as their digits.
   view->ClearControls(1);
+  Type(*view, "Edit1", "2");
   view->Search(-1, FALSE);
   EXPECT_STREQ(Shown(*view, "Bytes"), "7A7A");
 }
