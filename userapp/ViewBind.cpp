@@ -439,23 +439,32 @@ void COrlundView::PrepareBoundControls() {
         break;
     }
   }
+  // A text box takes a list only from a SELECT of its own: the values of
+  // its column are no list it shows.
+  const auto takesList = [](CFormCtrl* pCtrl, VyrControlKind kind) {
+    return pCtrl && (IsListKind(kind) || (kind == VyrControlKind::edit && HasListSource(pCtrl, IDS_SOURCE_SELECT)));
+  };
   int nListsLoaded = 0;
   for (INT_PTR i = 0; i < m_boundColumns.GetSize(); ++i) {
     auto* pColumn = static_cast<CVyrColumn*>(m_boundColumns[i]);
     CCorvelOb* pOb = GetObjectByCtrlId(pColumn->GetObjectId());
     CFormCtrl* pCtrl = GetObjectCtrl(pOb);
-    const VyrControlKind kind = ControlKindOf(pOb);
-    // A text box takes a list only from a SELECT of its own: the values of
-    // its column are no list it shows.
-    if (!pCtrl || (!IsListKind(kind) && !(kind == VyrControlKind::edit && HasListSource(pCtrl, IDS_SOURCE_SELECT))))
-      continue;
+    if (!takesList(pCtrl, ControlKindOf(pOb))) continue;
     LoadControlList(pCtrl, pColumn, -1, -1);
     ResetRefreshedControls();
     // Each list filled keeps a timer of Qt's waiting until the loop runs,
     // and Qt searches them all as each is set: settling now and then keeps
     // the fill of thousands of lists in proportion to their number.
     if (++nListsLoaded % 64 == 0) AfxSettleWindows();
-    ApplyListDefault(pOb, pCtrl, kind);
+  }
+  // The defaults go in once every list has its rows: loading a list reads
+  // again the lists that follow it, and a list read again selects nothing,
+  // so a default set before a later load would be gone when the form shows.
+  for (INT_PTR i = 0; i < m_boundColumns.GetSize(); ++i) {
+    CCorvelOb* pOb = GetObjectByCtrlId(static_cast<CVyrColumn*>(m_boundColumns[i])->GetObjectId());
+    CFormCtrl* pCtrl = GetObjectCtrl(pOb);
+    const VyrControlKind kind = ControlKindOf(pOb);
+    if (takesList(pCtrl, kind)) ApplyListDefault(pOb, pCtrl, kind);
   }
 }
 

@@ -489,10 +489,7 @@ TEST_F(SheetValuesRunTest, ValuesTypedIntoTheSheetsAreStoredAndShownInTheUserPro
         RC_ASSERT(!shown.empty());
         if (shown.front().rfind("failed", 0) == 0) RC_FAIL(shown.front());
         for (const Control& c : controls) {
-          // A list whose triggers fire while the form opens (a check box's
-          // events, a grid's first row) is read again then, and a list read
-          // again selects nothing: its default is not what it shows.
-          if (!ShowsText(c.kind) || !c.triggers.empty()) continue;
+          if (!ShowsText(c.kind)) continue;
           std::string line;
           for (const std::string& l : shown)
             if (l.rfind(c.renamed + "|", 0) == 0) line = l;

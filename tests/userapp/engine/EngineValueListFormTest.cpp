@@ -2,8 +2,9 @@
 // SELECT that refers to another control (bound again on every load, the
 // value a literal however it is typed or picked from the other's list),
 // the default result of an empty list, the row limit, a list view's
-// columns and one of its rows read again; and the references of statement
-// texts as markers.
+// columns and one of its rows read again, a list's default row kept when
+// the form's other lists load; and the references of statement texts as
+// markers.
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
@@ -589,6 +590,93 @@ TEST_P(ValueListFormTest, AGridOpensOnItsDefaultRowInView) {
     CString strValue;
     view->GetControlValue(Ob(*view, "StaffGrid"), CString(), strValue);
     EXPECT_STREQ(strValue, c.value);
+    m_app.CloseAllDocuments(TRUE);
+  }
+}
+
+// A combo box and a list box whose lists reload when a check box or a grid
+// changes open on their default rows, whether the grid's rows are read
+// (which reads their lists again) before or after theirs. A click on the
+// check box afterwards is the user's change: both lists are read again and
+// select nothing, but for the combo of a SELECT, which takes its first row.
+TEST_P(ValueListFormTest, ListsReloadedByOtherControlsOpenOnTheirDefaultRows) {
+  const std::string lists =
+      "combo 10 10 100 20 STAFF.DEPT\n"
+      "name DeptCombo\n"
+      "default row 2\n"
+      "combo 10 40 100 60 STAFF.DEPT\n"
+      "name DeptList\n"
+      "default row 2\n";
+  const std::string triggers =
+      "check 10 110 100 20 STAFF.NAME \"Smith\" \"Smith\" \"Jones\"\n"
+      "name SmithBox\n"
+      "grid 10 140 300 100 ID NAME\n"
+      "name StaffGrid\n"
+      "select \"SELECT ID, NAME FROM OWNER.STAFF ORDER BY ID\"\n"
+      "default row 3\n";
+  const struct {
+    const char* what;
+    bool triggersFirst;
+    const char* select;  // the lists' SELECT, or none: their values as listed
+  } cases[] = {{"lists first", false, nullptr},
+               {"triggers first", true, nullptr},
+               {"lists of a SELECT", false,
+                "SELECT DISTINCT DEPT FROM OWNER.STAFF WHERE DEPT IS NOT NULL ORDER BY DEPT"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string table = "table OWNER.STAFF primary ID:INTEGER NAME:VARCHAR(40)? DEPT:CHAR(3)?\n";
+    std::string select = c.select ? c.select : "";
+    for (size_t at; (at = select.find("OWNER.")) != std::string::npos;) select.replace(at, 5, m_owner);
+    COrlundView* view = OpenForm(table + (c.triggersFirst ? triggers + lists : lists + triggers), [&](CVyrDoc& doc) {
+      for (INT_PTR i = 0; i < doc.GetObCount(); ++i) {
+        CCorvelOb* pOb = doc.GetOb(i);
+        CFormCtrl* pCtrl = GetObjectCtrl(pOb);
+        if (pOb->GetCode() != "DeptCombo" && pOb->GetCode() != "DeptList") continue;
+        auto* pRecord = static_cast<CTextBoxAttributes*>(pCtrl->GetAttributes());
+        // Their values as listed, or from the SELECT.
+        pRecord->m_strValueSource = FormModelHost().GetCaption(c.select ? 32937 : 32808);
+        pRecord->m_valueSourceTexts.RemoveAll();
+        if (c.select) {
+          pRecord->m_valueSourceTexts.Add(select.c_str());
+        } else {
+          for (const char* v : {"A01", "B02", "C03"}) pRecord->m_valueSourceTexts.Add(v);
+        }
+        if (pOb->GetCode() == "DeptList") {
+          // The same control as a list box.
+          auto* pBox = new vyr::CVwListBox;
+          pBox->SetCode("DeptList", -1);
+          pBox->SetRect(pOb->GetRect());
+          CFormCtrl* pBoxCtrl = GetObjectCtrl(pBox);
+          pBoxCtrl->SetControlID(pCtrl->GetControlID());
+          auto* pBoxRecord = static_cast<CTextBoxAttributes*>(pBoxCtrl->GetAttributes());
+          pBoxRecord->SetColumnBinding(*pRecord->GetColumnBinding());
+          pBoxRecord->m_strValueSource = pRecord->m_strValueSource;
+          pBoxRecord->m_valueSourceTexts.Copy(pRecord->m_valueSourceTexts);
+          pBoxRecord->m_strDefaultValue = pRecord->m_strDefaultValue;
+          doc.GetObArray()[i] = pBox;
+          delete pOb;
+          pRecord = pBoxRecord;
+        }
+        pRecord->m_nRefreshFrequency = 3;
+        pRecord->m_refreshControls.RemoveAll();
+        pRecord->m_refreshControls.Add("SmithBox");
+        pRecord->m_refreshControls.Add("StaffGrid");
+      }
+    });
+    ASSERT_NE(view, nullptr);
+    CWnd* pList = static_cast<CCorvelCtrl*>(Ob(*view, "DeptList"))->GetCtrlWnd();
+    ASSERT_NE(pList, nullptr);
+    ASSERT_EQ(int(pList->SendMessage(LB_GETCOUNT)), c.select ? 2 : 3);
+    EXPECT_EQ(int(pList->SendMessage(LB_GETCURSEL)), 1);
+    EXPECT_STREQ(Shown(*view, "DeptCombo"), "B02");
+
+    auto* pBox = dynamic_cast<CCorvelCtrl*>(Ob(*view, "SmithBox"));
+    ASSERT_TRUE(pBox && pBox->GetCtrlWnd());
+    QWidget* w = pBox->GetCtrlWnd()->GetQWidget();
+    QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, w->rect().center());
+    AfxPumpMessages();
+    EXPECT_EQ(int(pList->SendMessage(LB_GETCURSEL)), -1) << "reloaded by the click";
+    EXPECT_STREQ(Shown(*view, "DeptCombo"), c.select ? "A01" : "") << "reloaded by the click";
     m_app.CloseAllDocuments(TRUE);
   }
 }
