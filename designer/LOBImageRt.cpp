@@ -8,7 +8,9 @@
 
 namespace vyr {
 
-IMPLEMENT_DYNCREATE(CLOBImageRt, CCorvelCtrl)
+// Read by name too: a file may name it, as the user program's object of the
+// same name and layout (the library's data only).
+IMPLEMENT_SERIAL(CLOBImageRt, CCorvelCtrl, 0)
 
 namespace {
 constexpr int kLOBCaption = 33255;  // "LOB 控制項"

@@ -9,7 +9,7 @@
 namespace vyr {
 
 class CLOBImageRt : public CCorvelCtrl {
-  DECLARE_DYNCREATE(CLOBImageRt)
+  DECLARE_SERIAL(CLOBImageRt)
 public:
   CLOBImageRt() = default;
   ~CLOBImageRt() override;

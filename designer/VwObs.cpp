@@ -331,10 +331,13 @@ void RegisterFormObjectClasses() {
       RUNTIME_CLASS(CVwSpinner),    RUNTIME_CLASS(CVwPolyLineOb),    RUNTIME_CLASS(CVwRectOb),
       RUNTIME_CLASS(CVwBitmapOb),   RUNTIME_CLASS(CVwHiliteOb),      RUNTIME_CLASS(CVwCircleOb),
       RUNTIME_CLASS(CVwGenericOcx), RUNTIME_CLASS(CVwConnectOb),     RUNTIME_CLASS(CVyrFrameOb),
-      RUNTIME_CLASS(CVyrViewOb),
+      RUNTIME_CLASS(CVyrViewOb),    RUNTIME_CLASS(CListCtrlRt),      RUNTIME_CLASS(CGridCtrlRt),
+      RUNTIME_CLASS(CLOBImageRt),
   };
   // Registered again so that they win their names over the user program's
-  // classes of the same names, which the designer links too.
+  // classes of the same names, which the designer links too: the bases as
+  // well, since a file may name one of them, and the user program's grid
+  // and LOB image objects make no window in this program.
   for (CRuntimeClass* pClass : classes) CRuntimeClass::Register(pClass);
 }
 

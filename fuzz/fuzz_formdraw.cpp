@@ -31,6 +31,7 @@
 #include <memory>
 
 #include "DrawBudget.h"
+#include "EveryClass.h"
 #include "designer/VwObs.h"
 #include "formmodel/FormModelHost.h"
 #include "formmodel/FormModelRegistry.h"
@@ -179,7 +180,7 @@ int RunInput(const uint8_t* data, size_t size) {
 
 // The program starts before the first input, and one form runs once, so
 // that what the libraries keep for the process (fonts, caches) is not taken
-// for a leak of an input.
+// for a leak of an input; then a form of every class of form objects.
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   TheProgram();
   CVyrDoc form;
@@ -199,6 +200,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   form.StoreArchive(bytes);
   RunInput(bytes.GetData(), size_t(bytes.GetSize()));
   form.DeleteContents();
+  const CByteArray every = every_class::FormBytes<vyr::CVyrFrameOb, vyr::CVyrViewOb>();
+  RunInput(every.GetData(), size_t(every.GetSize()));
   return 0;
 }
 

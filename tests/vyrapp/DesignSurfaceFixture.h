@@ -62,6 +62,22 @@ protected:
     ASSERT_TRUE(m_view->IsEditMode());
     Check();
   }
+  // A form read from a file's bytes as the designer reads one, shown in a
+  // view of a form window's size in edit mode.
+  void OpenBytes(const std::vector<BYTE>& bytes) {
+    m_doc = std::make_unique<CVyrDoc>();
+    m_doc->m_bAutoDelete = FALSE;
+    ASSERT_TRUE(m_doc->LoadArchive(bytes.data(), bytes.size()));
+    m_parent = std::make_unique<CWnd>();
+    ASSERT_TRUE(m_parent->CreateEx(0, nullptr, "form", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 1220, 820), nullptr, 0));
+    CCreateContext ctx;
+    ctx.m_pCurrentDoc = m_doc.get();
+    m_view = new CVyrView;
+    ASSERT_TRUE(m_view->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 1200, 800), m_parent.get(), 1, &ctx));
+    m_view->OnInitialUpdate();
+    AfxPumpMessages();
+    ASSERT_TRUE(m_view->IsEditMode());
+  }
   void Close() {
     if (m_parent && m_parent->m_hWnd) m_parent->DestroyWindow();
     AfxPumpMessages();

@@ -4,7 +4,9 @@
 // unchanged, copies with their own descriptors, and their windows on the
 // design surface (a list window per style, the design grid for grid view
 // and for a grid), recreated after a property change.
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +16,7 @@
 #include "designer/VwListGridObs.h"
 #include "formmodel/ComboBoxAttributes.h"
 #include "formmodel/ListExtCtrl.h"
+#include "fuzz/EveryClass.h"
 #include "ui/ImageList.h"
 #include "res/vyr/resource.h"
 #include "ui/ListCtrl.h"
@@ -566,5 +569,34 @@ TEST_F(ListGridObsTest, AListShowsWhereItsValuesComeFrom) {
   ASSERT_TRUE(pFirst);
   EXPECT_EQ(pFirst->GetItemText(0, 0), "- select 陳述式 -");
   Check();
+}
+
+// A form file may name any class this program reads by name: the bases of
+// the designer's list, grid and LOB image objects, and the user program's
+// classes that the designer links too. Each is read as the class the
+// designer uses for it, so that every control has its window in preview
+// and a design window where it keeps one; the stored form was written with
+// the user program's objects of those names, whose bytes keep reading.
+TEST_F(ListGridObsTest, EveryClassAFileCanNameShowsInEditModeAndInPreview) {
+  const std::string path = ORLUND_FIXTURES "/../../fuzz/corpus/formdraw/every-class.vyr";
+  std::ifstream in(path, std::ios::binary);
+  const std::vector<BYTE> stored{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  ASSERT_FALSE(stored.empty()) << path;
+  const CByteArray made = every_class::FormBytes<CVyrFrameOb, CVyrViewOb>();
+  const std::vector<BYTE> madeBytes(made.GetData(), made.GetData() + made.GetSize());
+  for (const auto& [name, bytes] : {std::pair{"stored", stored}, std::pair{"made", madeBytes}}) {
+    SCOPED_TRACE(name);
+    OpenBytes(bytes);
+    ASSERT_TRUE(m_view);
+    ASSERT_GT(V().GetObCount(), 40);
+    Check();
+    V().SetEditMode(FALSE);
+    AfxPumpMessages();
+    Check();
+    V().SetEditMode(TRUE);
+    AfxPumpMessages();
+    Check();
+    Close();
+  }
 }
 }  // namespace
