@@ -1,6 +1,8 @@
 // The user program's form classes, registered over the shared ones.
 #include "runtime/RunTimeClasses.h"
 
+#include "runtime/GridCtrlRt.h"
+#include "runtime/ListCtrlRt.h"
 #include "runtime/VwBtn.h"
 #include "runtime/VwEditObs.h"
 #include "runtime/VwGridCtrlOb.h"
@@ -21,6 +23,10 @@ const std::vector<CRuntimeClass*>& RunTimeClasses() {
       RUNTIME_CLASS(CVwHiliteOb),  RUNTIME_CLASS(CVwCircleOb),   RUNTIME_CLASS(CVwGenericOcx),
       RUNTIME_CLASS(CVyrFrameOb),  RUNTIME_CLASS(CVyrFrame),     RUNTIME_CLASS(CVwLOBImageOb),
       RUNTIME_CLASS(CVwGridCtrlOb), RUNTIME_CLASS(CVwListExtCtrlOb),
+      // The bases as well: a file may name one of them, and a process that
+      // links the designer too has its classes of those names.
+      RUNTIME_CLASS(CListCtrlRt),  RUNTIME_CLASS(CGridCtrlOb),   RUNTIME_CLASS(CGridCtrlRt),
+      RUNTIME_CLASS(CLOBImageRt),
   };
   return classes;
 }

@@ -18,6 +18,7 @@
 #include "designer/VwObs.h"
 #include "formmodel/FormObjectCtrl.h"
 #include "formmodel/TextBoxCtrl.h"
+#include "fuzz/EveryClass.h"
 #include "runtime/RunTimeClasses.h"
 #include "runtime/VwEditObs.h"
 #include "runtime/VwOtherObs.h"
@@ -218,6 +219,35 @@ TEST_F(FormViewTest, EveryKindOpensAsTheUserProgramsOwnClasses) {
   frame->MDIRestore();
   AfxPumpMessages();
   EXPECT_FALSE(main->IsDocumentMaximized());
+}
+
+// A form file may name any class a program reads by name, the bases of
+// the objects included. Written as the designer writes it (its classes
+// winning their names), the form of every class opens in the user program
+// as the user program's own classes, though this process links the
+// designer's classes of the same names, and every control has its window.
+TEST_F(FormViewTest, EveryClassAFileCanNameRunsAsTheUserProgramsOwnWithItsWindows) {
+  vyr::RegisterFormObjectClasses();
+  {
+    const CByteArray bytes = every_class::FormBytes<vyr::CVyrFrameOb, vyr::CVyrViewOb>();
+    CVyrDoc doc;
+    doc.m_bAutoDelete = FALSE;
+    ASSERT_TRUE(doc.LoadArchive(bytes.GetData(), size_t(bytes.GetSize())));
+    doc.GetPanelRecord().SetServer("DEMO");
+    ASSERT_TRUE(doc.OnSaveDocument((m_dir / "EveryClass.vyr").c_str()));
+    doc.DeleteContents();
+  }
+  InstallFormDocument();
+  COrlundView* view = Open(m_dir / "EveryClass.vyr");
+  ASSERT_NE(view, nullptr);
+  ASSERT_GT(view->GetObCount(), 40);
+  for (INT_PTR i = 0; i < view->GetObCount(); ++i) {
+    CCorvelOb* ob = view->GetOb(i);
+    SCOPED_TRACE(ob->GetCode().GetString());
+    EXPECT_NE(std::string(typeid(*ob).name()).rfind("N3vyr", 0), 0u) << "read as the designer's class";
+  }
+  CString why;
+  EXPECT_TRUE(view->CheckConsistency(&why)) << why.GetString();
 }
 
 // The Edit menu of a designed form is made anew from the form menu each
