@@ -6,7 +6,12 @@
 #include <QString>
 #include <QWidget>
 
+#include <functional>
+
 #include "ui/WndState.h"
+
+class QAbstractItemView;
+class QKeyEvent;
 
 class CCtrlClassProc : public CWndClassProc {
 public:
@@ -57,3 +62,12 @@ QString AfxStripMnemonic(const QString& text);
 // Item text search shared by list and combo boxes: case-insensitive prefix
 // (or exact) match, starting after nStart and wrapping around; -1 if none.
 int AfxFindItem(const QStringList& items, int nStart, const char* text, bool exact);
+// A key pressed in a list (list view, list box): the keys that move the focus
+// select where they land, also from a list with nothing selected. Qt puts the
+// focus on the first item when the list gets the focus, unselected, so an
+// arrow would step past it (a list of one row could not be chosen) and Home
+// would select nothing. There the arrows select the focused item (the first
+// when none) and the other moves select where the focus stays. `sideways`:
+// Left and Right step between items (not in rows of one item each). `base`
+// is the view's own handling of the key.
+void AfxListKeyPress(QAbstractItemView* view, QKeyEvent* e, bool sideways, const std::function<void()>& base);

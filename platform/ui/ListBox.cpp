@@ -1,4 +1,5 @@
 // The "LISTBOX" window class and CListBox.
+#include <QKeyEvent>
 #include <QListWidget>
 #include <QScrollBar>
 #include <QSignalBlocker>
@@ -23,11 +24,47 @@ int AfxFindItem(const QStringList& items, int nStart, const char* text, bool exa
   return -1;
 }
 
+void AfxListKeyPress(QAbstractItemView* view, QKeyEvent* e, bool sideways, const std::function<void()>& base) {
+  const int key = e->key();
+  const bool arrow = key == Qt::Key_Up || key == Qt::Key_Down || (sideways && (key == Qt::Key_Left || key == Qt::Key_Right));
+  const bool move = arrow || key == Qt::Key_Home || key == Qt::Key_End || key == Qt::Key_PageUp || key == Qt::Key_PageDown;
+  QItemSelectionModel* sel = view->selectionModel();
+  QAbstractItemModel* model = view->model();
+  // Shift and Ctrl keep their own meaning (extending, moving the focus alone).
+  if (!move || (e->modifiers() & ~Qt::KeypadModifier) || !sel || !model || sel->hasSelection() ||
+      view->selectionMode() == QAbstractItemView::NoSelection || model->rowCount(view->rootIndex()) == 0)
+    return base();
+  const auto select = [&](const QModelIndex& index) {
+    if (!index.isValid() || !(index.flags() & Qt::ItemIsSelectable) || !(index.flags() & Qt::ItemIsEnabled)) return false;
+    sel->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    view->scrollTo(index);
+    return true;
+  };
+  if (arrow) {
+    const QModelIndex current = view->currentIndex();
+    if (select(current.isValid() ? current : model->index(0, 0, view->rootIndex()))) {
+      e->accept();
+      return;
+    }
+    return base();
+  }
+  base();
+  if (!sel->hasSelection()) select(view->currentIndex());
+}
+
 namespace {
+// A list box's keys select as a list view's do.
+class CAfxListBoxWidget : public QListWidget {
+protected:
+  void keyPressEvent(QKeyEvent* e) override {
+    AfxListKeyPress(this, e, false, [this, e]() { QListWidget::keyPressEvent(e); });
+  }
+};
+
 class CListBoxProc : public CCtrlClassProc {
 public:
   void CreateWidgets(CWndState& s, QWidget* parent) override {
-    auto* l = Make<AfxScrollWidget<QListWidget>>(s, parent);
+    auto* l = Make<AfxScrollWidget<CAfxListBoxWidget>>(s, parent);
     m_list = l;
     l->setFocusPolicy(Qt::StrongFocus);
     l->setUniformItemSizes(true);

@@ -19,6 +19,7 @@
 
 #include <functional>
 
+#include "ui/CtrlSupport.h"
 #include "ui/ListCustomDraw.h"
 
 class CAfxListLayout {
@@ -168,6 +169,10 @@ protected:
     band.opaque = false;
     band.rect = m_band.translated(-scroll);
     this->style()->drawControl(QStyle::CE_RubberBand, &band, &painter, this);
+  }
+  // In the report view Left and Right scroll the columns.
+  void keyPressEvent(QKeyEvent* e) override {
+    AfxListKeyPress(this, e, layout.Active(), [this, e]() { Base::keyPressEvent(e); });
   }
   void mouseReleaseEvent(QMouseEvent* e) override {
     Base::mouseReleaseEvent(e);

@@ -1,8 +1,9 @@
 // The Open-from-server box of both programs, driven by its keys alone: the
 // fields reached by their mnemonics, Enter and Escape, Enter with a name
 // missing (a box over the box), and the list the box hands over to (a form
-// chosen there by its keys). Judged by the windows shown and whether a form
-// comes up in the main window.
+// chosen there by its keys: an arrow in the owner's forms, and with the full
+// owner and name typed, an arrow or the row's first letter). Judged by the
+// windows shown and whether a form comes up in the main window.
 #include <QImage>
 #include <QRect>
 
@@ -25,6 +26,10 @@ struct OpenCase {
   Program program;
   Way way;
   const char* name;
+  // The list's way: the full owner and name typed (the designer then lists
+  // the one row), and the key that chooses in the list.
+  bool fullName = false;
+  const char* listKey = "Down";
 };
 
 class OpenFromServerKeys : public Flow, public ::testing::WithParamInterface<OpenCase> {
@@ -53,8 +58,9 @@ TEST_P(OpenFromServerKeys, TakeTheirKeys) {
   // The owner's field and the name's, each by its mnemonic.
   Keys(box, {QStringLiteral("alt+w"), QStringLiteral("ctrl+a")});
   Type(box, QStringLiteral("HR"));
-  // The list takes the owner alone: every form of it is listed.
-  if (c.way != Way::EnterWithoutName && c.way != Way::List) {
+  // The list takes the owner alone (every form of it is listed) or the
+  // full owner and name.
+  if (c.way != Way::EnterWithoutName && (c.way != Way::List || c.fullName)) {
     KeysHere({QStringLiteral("alt+n"), QStringLiteral("ctrl+a")});
     Type(box, QStringLiteral("EMPFORM"));
   }
@@ -85,10 +91,10 @@ TEST_P(OpenFromServerKeys, TakeTheirKeys) {
       break;
     }
     case Way::List: {
-      // Alt+L hands over to the list of the server's stored forms, the
-      // owner typed its pattern; there the list is reached by its mnemonic,
-      // the form after the first chosen with the arrow and opened by Open's
-      // key (Alt+O).
+      // Alt+L hands over to the list of the server's stored forms, what was
+      // typed its patterns; there the list, reached by its
+      // mnemonic, has nothing selected: the key chooses a form (an arrow
+      // the focused row, the first) and Open's key (Alt+O) opens it.
       const QStringList before = Xdo({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
                                       QStringLiteral("--name"), QStringLiteral(".")})
                                      .split('\n', Qt::SkipEmptyParts);
@@ -99,7 +105,7 @@ TEST_P(OpenFromServerKeys, TakeTheirKeys) {
         return !list.isEmpty() && CountWindows(QString::fromUtf8(c.program.box)) == 0;
       })) << "Alt+L showed no list:\n"
           << Titles().toStdString();
-      Keys(list, {QStringLiteral("alt+l"), QStringLiteral("Down"), QStringLiteral("alt+o")});
+      Keys(list, {QStringLiteral("alt+l"), QString::fromLatin1(c.listKey), QStringLiteral("alt+o")});
       EXPECT_TRUE(WaitGone(list)) << Titles().toStdString();
       EXPECT_TRUE(WaitFor([&] { return FormShown(); }, 15000)) << "the list opened no form:\n"
                                                                << Titles().toStdString();
@@ -116,10 +122,14 @@ INSTANTIATE_TEST_SUITE_P(Flows, OpenFromServerKeys,
                                            OpenCase{kOrlund, Way::Escape, "OrlundEscape"},
                                            OpenCase{kOrlund, Way::EnterWithoutName, "OrlundEnterWithoutName"},
                                            OpenCase{kOrlund, Way::List, "OrlundList"},
+                                           OpenCase{kOrlund, Way::List, "OrlundListFullName", true},
+                                           OpenCase{kOrlund, Way::List, "OrlundListFullNameLetter", true, "h"},
                                            OpenCase{kVyr, Way::Enter, "VyrEnter"},
                                            OpenCase{kVyr, Way::Escape, "VyrEscape"},
                                            OpenCase{kVyr, Way::EnterWithoutName, "VyrEnterWithoutName"},
-                                           OpenCase{kVyr, Way::List, "VyrList"}),
+                                           OpenCase{kVyr, Way::List, "VyrList"},
+                                           OpenCase{kVyr, Way::List, "VyrListFullName", true},
+                                           OpenCase{kVyr, Way::List, "VyrListFullNameLetter", true, "h"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

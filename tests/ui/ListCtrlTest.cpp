@@ -1,15 +1,19 @@
 // The list view: items and columns through LVM_ messages, notifications
-// under simulated clicks, check boxes, sorting by callback, hit testing, and
-// an owner-drawn report list checked on its rendered image.
+// under simulated clicks and keys, check boxes, sorting by callback, hit
+// testing, and an owner-drawn report list checked on its rendered image; the
+// keys of a list with nothing selected in every kind of list, the list box's
+// too.
 #include <QApplication>
 #include <QHeaderView>
 #include <QTest>
 #include <QTreeWidget>
 
+#include <memory>
 #include <vector>
 
 #include "UiTest.h"
 #include "ui/ImageList.h"
+#include "ui/ListBox.h"
 #include "ui/ListCtrl.h"
 
 namespace list_ctrl_test {
@@ -227,6 +231,78 @@ TEST_F(ListCtrlTest, TrackSelectPicksTheItemTheMouseRestsOn) {
   QTest::qWait(120);
   EXPECT_EQ(list.GetNextItem(-1, LVNI_SELECTED), 2);
   EXPECT_EQ(host.log, (std::vector<CString>{"hot 3"}));
+}
+
+// A list that got the focus with nothing selected: the keys that move the
+// focus select, a list of one row included (a dialog's OK waits for it), and
+// the parent is told. A second arrow moves on from there.
+TEST_F(ListCtrlTest, KeysSelectInAListWithNothingSelected) {
+  struct Key {
+    Qt::Key key;
+    int one, three;  // the row selected in a list of one row, of three rows
+  };
+  const Key keys[] = {{Qt::Key_Down, 0, 0},     {Qt::Key_Up, 0, 0},       {Qt::Key_Home, 0, 0}, {Qt::Key_End, 0, 2},
+                      {Qt::Key_PageDown, 0, 2}, {Qt::Key_PageUp, 0, 0},   {Qt::Key_B, -1, 1},   {Qt::Key_A, 0, 0}};
+  const char* names[] = {"Alpha", "Beta", "Bravo"};
+  struct Kind {
+    const char* name;
+    bool box;     // a list box, else a list view of this style:
+    DWORD style;
+  };
+  const Kind kinds[] = {{"report", false, LVS_REPORT},
+                        {"icons", false, LVS_ICON},
+                        {"list", false, LVS_LIST},
+                        {"virtual report", false, LVS_REPORT | LVS_OWNERDATA},
+                        {"list box", true, 0}};
+  for (const Kind& kind : kinds) {
+    for (int rows : {1, 3}) {
+      for (const Key& k : keys) {
+        // A virtual list's owner finds items by their text; this one has none.
+        if ((kind.style & LVS_OWNERDATA) && k.key >= Qt::Key_A && k.key <= Qt::Key_Z) continue;
+        // The key's name is the caller's to free.
+        const std::unique_ptr<char[]> keyName(QTest::toString(k.key));
+        SCOPED_TRACE(testing::Message() << kind.name << ", " << rows << " rows, key " << keyName.get());
+        const int expected = rows == 1 ? k.one : k.three;
+        CListCtrl list;
+        CListBox box;
+        CWnd& wnd = kind.box ? static_cast<CWnd&>(box) : list;
+        if (!kind.box) {
+          ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP | LVS_SINGLESEL | LVS_SHOWSELALWAYS | kind.style,
+                                  CRect(5, 5, 300, 200), &host, kListId));
+          list.InsertColumn(0, "名稱", LVCFMT_LEFT, 120);
+          if (kind.style & LVS_OWNERDATA) list.SetItemCount(rows);
+          for (int i = 0; i < rows && !(kind.style & LVS_OWNERDATA); ++i) list.InsertItem(i, names[i]);
+        } else {
+          ASSERT_TRUE(box.Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP | LBS_NOTIFY, CRect(5, 5, 300, 200), &host, kListId));
+          for (int i = 0; i < rows; ++i) box.AddString(names[i]);
+        }
+        const auto selected = [&] { return kind.box ? box.GetCurSel() : list.GetNextItem(-1, LVNI_SELECTED); };
+        wnd.SetFocus();
+        AfxPumpMessages();
+        ASSERT_EQ(selected(), -1);
+        host.log.clear();
+        QTest::keyClick(wnd.GetQWidget(), k.key);
+        AfxPumpMessages();
+        EXPECT_EQ(selected(), expected);
+        if (!kind.box && kind.style == LVS_REPORT && expected >= 0) {
+          CString told;
+          told.Format("changed %d ", expected);
+          EXPECT_TRUE(std::any_of(host.log.begin(), host.log.end(), [&](const CString& s) {
+            return s.Left(told.GetLength()) == told && (s.Right(1) == "3");
+          })) << "the parent was not told";
+        }
+        if (rows == 3 && (k.key == Qt::Key_Down || k.key == Qt::Key_Up)) {
+          // The icons stand in one line: there the step back is Left.
+          const bool line = !kind.box && kind.style == LVS_ICON;
+          QTest::keyClick(wnd.GetQWidget(), Qt::Key_End);
+          QTest::keyClick(wnd.GetQWidget(), line && k.key == Qt::Key_Up ? Qt::Key_Left : k.key);
+          AfxPumpMessages();
+          EXPECT_EQ(selected(), k.key == Qt::Key_Down ? 2 : 1) << "an arrow after End";
+        }
+        wnd.DestroyWindow();
+      }
+    }
+  }
 }
 
 TEST_F(ListCtrlTest, CheckBoxesAreStateImages) {
