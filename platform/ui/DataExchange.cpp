@@ -136,8 +136,22 @@ void CDataExchange::Fail() {
   AfxThrowUserException();
 }
 
+// The window whose data is being exchanged: its controls' notifications are
+// dropped meanwhile, as the framework's are. Filling one field notifies the
+// dialog, whose handler reading the fields back would take the next ones
+// before they are filled, and lose what they were to show.
+HWND& AfxLockoutNotifyWindow() {
+  thread_local HWND hWnd = nullptr;
+  return hWnd;
+}
+
 BOOL CWnd::UpdateData(BOOL bSaveAndValidate) {
   CDataExchange dx(this, bSaveAndValidate);
+  struct Lockout {
+    HWND old;
+    explicit Lockout(HWND h) : old(AfxLockoutNotifyWindow()) { AfxLockoutNotifyWindow() = h; }
+    ~Lockout() { AfxLockoutNotifyWindow() = old; }
+  } lockout(m_hWnd);
   try {
     DoDataExchange(&dx);
     return TRUE;

@@ -653,10 +653,14 @@ BOOL CWnd::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHand
   return CCmdTarget::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo) && !AfxUpdatePassedOn(nCode, pExtra);
 }
 
+HWND& AfxLockoutNotifyWindow();
+
 BOOL CWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
   UINT nID = LOWORD(wParam);
   HWND hWndCtrl = reinterpret_cast<HWND>(lParam);
   int nCode = HIWORD(wParam);
+  // A control's notification during this window's data exchange.
+  if (hWndCtrl && m_hWnd && AfxLockoutNotifyWindow() == m_hWnd) return TRUE;
   if (hWndCtrl) {
     // The control may handle its own notification first (reflection).
     if (CWnd* ctrl = FromHandlePermanent(hWndCtrl)) {

@@ -26,8 +26,8 @@ struct OpenCase {
   Program program;
   Way way;
   const char* name;
-  // The list's way: the full owner and name typed (the designer then lists
-  // the one row), and the key that chooses in the list.
+  // The list's way: the full owner and name typed (one row listed), and the
+  // key that chooses in the list.
   bool fullName = false;
   const char* listKey = "Down";
 };

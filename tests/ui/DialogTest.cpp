@@ -160,6 +160,41 @@ TEST_F(DialogTest, ModalDataExchangeRoundTrip) {
   EXPECT_EQ(dlg.m_comboCtl.m_hWnd, nullptr);  // the subclassed control went with the dialog
 }
 
+// A dialog that reads its fields back whenever one changes (buttons that
+// follow the fields): the fields it fills at set-up still show what they
+// were given, the later ones included; typing still notifies it.
+class CReadBackDlg : public CTestDlg {
+public:
+  int changes = 0;
+  void OnNameUpdate() {
+    ++changes;
+    UpdateData(TRUE);
+  }
+  DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(CReadBackDlg, CTestDlg)
+  ON_EN_UPDATE(IDC_NAME, OnNameUpdate)
+END_MESSAGE_MAP()
+
+TEST_F(DialogTest, FieldsFilledAtSetUpKeepTheirValuesWhenAHandlerReadsThemBack) {
+  CReadBackDlg dlg;
+  dlg.m_name = "舊名";
+  dlg.m_age = 7;
+  dlg.m_check = 1;
+  CModalResponder::ExpectDialog(9001, [&dlg](CDialog& d) {
+    EXPECT_STREQ(Text(d, IDC_NAME), "舊名");
+    EXPECT_STREQ(Text(d, IDC_AGE), "7");
+    EXPECT_EQ(d.IsDlgButtonChecked(IDC_CHECK), 1u);
+    EXPECT_EQ(dlg.m_age, 7);
+    EXPECT_EQ(dlg.changes, 0) << "notified while its own fields were filled";
+    TypeText(Item(d, IDC_NAME), QStringLiteral("甲"));
+    EXPECT_GE(dlg.changes, 1);
+    EXPECT_STREQ(dlg.m_name, Text(d, IDC_NAME));
+    EXPECT_NE(dlg.m_name.Find("甲"), -1);
+  }, IDCANCEL);
+  EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+}
+
 TEST_F(DialogTest, ValidationFailureKeepsTheDialogOpen) {
   struct Row { const char* name; const char* age; bool ok; const char* message; };
   const Row rows[] = {
