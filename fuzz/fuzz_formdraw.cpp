@@ -30,6 +30,7 @@
 #include <ctime>
 #include <memory>
 
+#include "../bench/PreviewPage.h"
 #include "DrawBudget.h"
 #include "EveryClass.h"
 #include "designer/VwObs.h"
@@ -100,27 +101,9 @@ void Paint(CVyrView* view, const char* when) {
   Check(view, when);
 }
 
-// The window's part of the first page as print preview draws it at its
-// largest zoom: a printer page of 600 dots an inch shown at 4 times its
-// size fitted to the window, about 6 of its pixels a form unit.
+// The first page as print preview draws it at its largest zoom.
 void PrintPreview(CVyrView* view) {
-  const AFX_PRINTER_PAGE page = AfxDefaultPrinterPage();
-  QImage image(1200, 800, QImage::Format_RGB32);
-  image.fill(Qt::white);
-  QPainter painter(&image);
-  const double scale = 4.0 * 1200 / std::max(page.paperWidth, 1);
-  painter.scale(scale, scale);
-  painter.translate(page.offsetX, page.offsetY);
-  painter.setClipRect(QRect(0, 0, page.width, page.height));
-  CDC dc;
-  dc.Attach(AfxCreatePreviewDC(&painter, page));
-  dc.m_bPrinting = TRUE;
-  CPrintInfo info;
-  info.m_bPreview = TRUE;
-  info.m_nCurPage = 1;
-  view->OnPrepareDC(&dc, &info);
-  view->OnPrint(&dc, &info);
-  dc.DeleteDC();
+  DrawPreviewPage(view);
   Step("print preview");
   Check(view, "in print preview");
 }

@@ -26,6 +26,7 @@
 #include <string>
 
 #include "../bench/FormProgram.h"
+#include "../bench/PreviewPage.h"
 #include "DrawBudget.h"
 #include "EveryClass.h"
 #include "designer/VwObs.h"
@@ -88,25 +89,7 @@ int RunInput(const uint8_t* data, size_t size) {
     paint("zoomed in, scrolled to the end");
     view->SetZoom(100);
     view->ScrollToPosition(CPoint(0, 0));
-    const AFX_PRINTER_PAGE page = AfxDefaultPrinterPage();
-    QImage image(1200, 800, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    {
-      QPainter painter(&image);
-      const double scale = 4.0 * 1200 / std::max(page.paperWidth, 1);
-      painter.scale(scale, scale);
-      painter.translate(page.offsetX, page.offsetY);
-      painter.setClipRect(QRect(0, 0, page.width, page.height));
-      CDC dc;
-      dc.Attach(AfxCreatePreviewDC(&painter, page));
-      dc.m_bPrinting = TRUE;
-      CPrintInfo info;
-      info.m_bPreview = TRUE;
-      info.m_nCurPage = 1;
-      view->OnPrepareDC(&dc, &info);
-      view->OnPrint(&dc, &info);
-      dc.DeleteDC();
-    }
+    DrawPreviewPage(view);
     Step("print preview");
   } else {
     Step("refused");

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "../FormProgram.h"
+#include "bench/PreviewPage.h"
 #include "bench/RatioReporter.h"
 #include "bench/hostiledraw/HostileForms.h"
 #include "ombrel/Ombrel.h"
@@ -62,26 +63,7 @@ void OpenAndPaint(const std::string& name, const std::string& path, benchmark::S
   view->SetZoom(100);
   view->ScrollToPosition(CPoint(0, 0));
   paint();
-  {
-    const AFX_PRINTER_PAGE page = AfxDefaultPrinterPage();
-    QImage image(1200, 800, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    QPainter painter(&image);
-    const double scale = 4.0 * 1200 / std::max(page.paperWidth, 1);
-    painter.translate(-600, -400);
-    painter.scale(scale, scale);
-    painter.translate(page.offsetX, page.offsetY);
-    painter.setClipRect(QRect(0, 0, page.width, page.height));
-    CDC dc;
-    dc.Attach(AfxCreatePreviewDC(&painter, page));
-    dc.m_bPrinting = TRUE;
-    CPrintInfo info;
-    info.m_bPreview = TRUE;
-    info.m_nCurPage = 1;
-    view->OnPrepareDC(&dc, &info);
-    view->OnPrint(&dc, &info);
-    dc.DeleteDC();
-  }
+  DrawPreviewPage(view, {-600, -400});
   cost.Step();
   cost.End();
   doc->OnCloseDocument();
