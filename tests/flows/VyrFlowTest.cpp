@@ -73,6 +73,24 @@ protected:
   }
 
   QProcess* m_program = nullptr;
+  // Form > Run: the user program that comes up on the display, waited for
+  // until its caption names EMPFORM (the form maximized by a double-click on
+  // its frame's caption); empty when none came.
+  QString RunForm() {
+    Keys(m_main, {QStringLiteral("alt+o")});
+    KeysHere({QStringLiteral("r")});
+    const QString orlund = WaitWindow(QStringLiteral("^Quenzel$"), 20000);
+    if (orlund.isEmpty()) return {};
+    WaitFor(
+        [&] {
+          if (Title(orlund).contains(QStringLiteral("EMPFORM"))) return true;
+          Click(150, 64, 2);
+          return WaitFor([&] { return Title(orlund).contains(QStringLiteral("EMPFORM")); }, 1000);
+        },
+        15000);
+    return orlund;
+  }
+
   QString m_main;
 };
 
@@ -143,19 +161,10 @@ INSTANTIATE_TEST_SUITE_P(Flows, JoinDialogBox, ::testing::Values("Return", "Esca
 // Form > Run starts the user program on the form, on the designer's display.
 TEST_F(VyrFlow, RunReachesTheUserProgram) {
   ASSERT_FALSE(OpenDesigner().isEmpty()) << Titles().toStdString();
-  Keys(m_main, {QStringLiteral("alt+o")});
-  KeysHere({QStringLiteral("r")});
-  const QString orlund = WaitWindow(QStringLiteral("^Quenzel$"), 20000);
+  const QString orlund = RunForm();
   ASSERT_FALSE(orlund.isEmpty()) << "no user program on the display:\n" << Titles().toStdString();
   // The form it shows, maximized: its caption names it.
-  EXPECT_TRUE(WaitFor(
-      [&] {
-        if (Title(orlund).contains(QStringLiteral("EMPFORM"))) return true;
-        Click(150, 64, 2);
-        return WaitFor([&] { return Title(orlund).contains(QStringLiteral("EMPFORM")); }, 1000);
-      },
-      15000))
-      << Titles().toStdString();
+  EXPECT_TRUE(Title(orlund).contains(QStringLiteral("EMPFORM"))) << Titles().toStdString();
   // It is ended with the display (the designer started it, not the flow).
   Xdo({QStringLiteral("windowkill"), orlund});
 }
@@ -243,20 +252,11 @@ TEST_F(VyrFlow, RunAfterARefusedSaveOnServerRunsTheFormAsItWas) {
   }
   ASSERT_FALSE(told.isEmpty()) << "the refused store said nothing:\n" << Titles().toStdString();
   EXPECT_EQ(StoredForm(QStringLiteral("REFUSED")), QStringLiteral("0/0"));
-  Keys(m_main, {QStringLiteral("alt+o")});
-  KeysHere({QStringLiteral("r")});
-  const QString orlund = WaitWindow(QStringLiteral("^Quenzel$"), 20000);
+  const QString orlund = RunForm();
   ASSERT_FALSE(orlund.isEmpty()) << "no user program on the display:\n" << Titles().toStdString();
   // The form it shows, maximized: its caption names the form, and no box
   // says a form is missing.
-  EXPECT_TRUE(WaitFor(
-      [&] {
-        if (Title(orlund).contains(QStringLiteral("EMPFORM"))) return true;
-        Click(150, 64, 2);
-        return WaitFor([&] { return Title(orlund).contains(QStringLiteral("EMPFORM")); }, 1000);
-      },
-      15000))
-      << Titles().toStdString();
+  EXPECT_TRUE(Title(orlund).contains(QStringLiteral("EMPFORM"))) << Titles().toStdString();
   EXPECT_FALSE(Title(orlund).contains(QStringLiteral("REFUSED"))) << Title(orlund).toStdString();
   EXPECT_EQ(CountWindows(QStringLiteral("^Quenzel$")), 0) << "a box over the user program:\n" << Titles().toStdString();
   Xdo({QStringLiteral("windowkill"), orlund});
