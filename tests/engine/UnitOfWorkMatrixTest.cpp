@@ -402,12 +402,16 @@ TEST_P(UnitOfWorkMatrix, WhatShowsAsWrittenIsWhatTheTableHolds) {
     SetProfile("UseHostVariables", writer == Writer::replaceAll);
     m_app.LoadOptions();
     // A walk: four departments found, in the order the engine returns
-    // them; the write is on the second.
+    // them to the form's search; the write is on the second.
     std::string target = "A01";
     std::vector<std::string> order;
     if (bWalk) {
       Exec("INSERT INTO " + T("DEPT") + " VALUES ('D04', 'Plant', 'x'), ('E05', 'Yard', 'x')");
-      for (const auto& row : Rows("SELECT DEPTNO FROM " + T("DEPT"))) order.push_back(row[0]);
+      // Read with the form's own select list: once the server's vacuum has
+      // marked a table of several pages all visible, a list of the key
+      // alone is read from the key's index, in key order, while the search
+      // reads the table in its own.
+      for (const auto& row : Rows("SELECT DEPTNO, DNAME FROM " + T("DEPT"))) order.push_back(row[0]);
       ASSERT_EQ(order.size(), 4u);
       ASSERT_NE(OpenDeptWalk(), nullptr);
       m_pView->FetchRow(TRUE, 0);
@@ -635,6 +639,14 @@ TEST_P(UnitOfWorkMatrix, WhatShowsAsWrittenIsWhatTheTableHolds) {
       // lets go, another program reads and writes at once.
       ReleaseCommit();
       Exec("UPDATE " + T("DEPT") + " SET PAD = PAD WHERE DEPTNO = 'B02'");
+      // The rows the walk has not reached come from its search run again
+      // (its cursor went with the unit), in the order the server returns
+      // them now: the write may have moved the row.
+      if (bWalk) {
+        order.resize(2);
+        for (const auto& row : Rows("SELECT DEPTNO, DNAME FROM " + T("DEPT")))
+          if (row[0] != order[0] && row[0] != order[1]) order.push_back(row[0]);
+      }
     }
     if (ending == Ending::rolledBack) {
       ExpectMessageBox(IDOK, "資料庫變更將還原");
