@@ -961,6 +961,60 @@ TEST_P(UnitOfWorkMatrix, ARowWrittenMoreThanOnceIsOneEntry) {
   }
 }
 
+// The server ends the form's session while the walk stands on the row after
+// one it updated. Next Row and Prev Row alike: the step's read meets the
+// loss, says what the unit lost and is abandoned, the form keeping the row
+// it shows; the next step connects again and goes on, Prev Row to the row
+// updated, its typed value pending again. Read on the second connection.
+TEST_P(UnitOfWorkMatrix, AStepThatMeetsALostUnitStaysAndTheNextGoesOn) {
+  if (!pg()) GTEST_SKIP() << "the embedded engine ends no unit under a read";
+  Exec("INSERT INTO " + T("DEPT") + " VALUES ('D04', 'Plant', 'x'), ('E05', 'Yard', 'x')");
+  const std::vector<std::string> all = {"A01", "B02", "D04", "E05"};
+  auto shownId = [&] { return std::string(Shown(*m_pView, "Edit1").Trim().GetString()); };
+  for (const BOOL bNext : {TRUE, FALSE}) {
+    SCOPED_TRACE(bNext ? "Next Row" : "Prev Row");
+    ResetMessageBoxes();
+    m_app.CloseAllDocuments(TRUE);
+    AfxPumpMessages();
+    ASSERT_NE(OpenDeptWalk(), nullptr);
+    std::vector<std::string> seen = {shownId()};
+    m_pView->FetchRow(TRUE, 0);
+    seen.push_back(shownId());
+    const std::string stored = Value("SELECT DNAME FROM " + T("DEPT") + " WHERE DEPTNO = '" + seen[1] + "'");
+    TypeInto("Edit2", "X");
+    m_pView->UpdateRow();
+    m_pView->FetchRow(TRUE, 0);
+    seen.push_back(shownId());
+    const std::string shownName = Shown(*m_pView, "Edit2").GetString();
+    CString strPid;
+    ASSERT_TRUE(m_pView->SelectSingleValue("SELECT pg_backend_pid()", strPid, nullptr));
+    ASSERT_EQ(Rows("SELECT pg_terminate_backend(" + std::string(strPid.GetString()) + ", 5000)"), (Table{{"1"}}));
+    ExpectMessageBox(IDOK, "1 列的更新");
+    m_pView->FetchRow(bNext, 0);
+    EXPECT_EQ(PendingMessageBoxes(), 0u);
+    EXPECT_EQ(shownId(), seen[2]);
+    EXPECT_STREQ(Shown(*m_pView, "Edit2"), shownName.c_str());
+    EXPECT_FALSE(m_pView->HasUnwrittenFieldChanges());
+    EXPECT_EQ(m_pView->GetPendingRowCount(), 1);
+    EXPECT_EQ(Value("SELECT DNAME FROM " + T("DEPT") + " WHERE DEPTNO = '" + seen[1] + "'"), stored);
+    m_pView->FetchRow(bNext, 0);
+    EXPECT_EQ(PendingMessageBoxes(), 0u);
+    if (bNext) {
+      // The one department the walk had not reached.
+      std::string rest;
+      for (const std::string& id : all)
+        if (std::find(seen.begin(), seen.end(), id) == seen.end()) rest = id;
+      EXPECT_EQ(shownId(), rest);
+      EXPECT_EQ(m_pView->GetPendingRowCount(), 1);
+    } else {
+      EXPECT_EQ(shownId(), seen[1]);
+      EXPECT_STREQ(Shown(*m_pView, "Edit2"), "X");
+      EXPECT_TRUE(m_pView->HasUnwrittenFieldChanges());
+      EXPECT_EQ(m_pView->GetPendingRowCount(), 0);
+    }
+  }
+}
+
 // Closing the form as the unit's writer and its end: values typed and not
 // written, and the changes a lost unit gave back on rows the form left,
 // are written (Yes), dropped (No) or kept with the form (Cancel); what the
