@@ -1,6 +1,8 @@
 // The component's package catalog on a server.
 #include "kolt/PackageCatalog.h"
 
+#include <string_view>
+
 #include "kolt/ProductPackage.h"
 #include "kolt/SqlTokenizer.h"
 
@@ -21,6 +23,34 @@ HostVariable integer(std::int64_t v) {
 }
 
 }  // namespace
+
+std::string storedHostVariables(const PackageSection& s) {
+  std::string r = std::to_string(s.hostVariables) + ":" + s.hostTypes;
+  if (!s.tableShapes.empty()) r += "|" + s.tableShapes;
+  return r;
+}
+
+bool readSectionRow(const std::vector<Value>& row, PackageSection& s) {
+  if (row.size() < 3) return false;
+  s.text = row[0].str();
+  s.native = row[1].asInt() != 0;
+  std::string_view hv = row[2].view();
+  s.tableShapes.clear();
+  if (const std::size_t bar = hv.find('|'); bar != std::string_view::npos) {
+    s.tableShapes = hv.substr(bar + 1);
+    hv = hv.substr(0, bar);
+  }
+  const std::size_t colon = hv.find(':');
+  const std::string_view count = hv.substr(0, colon);
+  // The count becomes the statement's marker count: a row that claims a
+  // negative or vast one is not run. No count at all is none.
+  if (count.size() > 5 || count.find_first_not_of("0123456789") != std::string_view::npos) return false;
+  s.hostVariables = 0;
+  for (char c : count) s.hostVariables = s.hostVariables * 10 + (c - '0');
+  if (s.hostVariables > kMaxSectionHostVariables) return false;
+  s.hostTypes = colon == std::string_view::npos ? std::string() : std::string(hv.substr(colon + 1));
+  return true;
+}
 
 std::string PackageCatalog::engineText(const std::string& q) const {
   // Catalog statements are written with ?N markers and upper-case names.
@@ -136,9 +166,7 @@ Status PackageCatalog::storeSections(const PackageDefinition& p, const std::stri
     if (!st.ok()) break;
     // The table shapes ride behind the host-variable list, which every
     // catalog since the first has room for.
-    std::string hostVars = s.hostTypes.empty() ? std::to_string(s.hostVariables) + ":"
-                                               : std::to_string(s.hostVariables) + ":" + s.hostTypes;
-    if (!s.tableShapes.empty()) hostVars += "|" + s.tableShapes;
+    const std::string hostVars = storedHostVariables(s);
     st = exec("INSERT INTO KOLT.SECTIONS (COLLECTION, PACKAGE, TOKEN, SECTION, NATIVE, HOSTVARS, STMT) "
               "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)",
               {text(p.collection), text(p.package), text(p.token), integer(s.section), integer(s.native ? 1 : 0),
@@ -176,16 +204,10 @@ Status PackageCatalog::find(const std::string& collection, const std::string& pa
                                 "）沒有區段 " + std::to_string(section) + "。");
   PackageSection s;
   s.section = section;
-  s.text = rows[0][0].str();
-  s.native = rows[0][1].asInt() != 0;
-  std::string hv = rows[0][2].str();
-  if (const std::size_t bar = hv.find('|'); bar != std::string::npos) {
-    s.tableShapes = hv.substr(bar + 1);
-    hv.erase(bar);
-  }
-  std::size_t colon = hv.find(':');
-  s.hostVariables = std::atoi(hv.c_str());
-  s.hostTypes = colon == std::string::npos ? std::string() : hv.substr(colon + 1);
+  if (!readSectionRow(rows[0], s))
+    return Status::sqlError(-805, "51002",
+                            "此伺服器上的資料包 " + collection + "." + package + "（一致性記號 " + token +
+                                "）的區段 " + std::to_string(section) + " 已損壞。");
   cache_[key] = s;
   out = s;
   return {};

@@ -34,6 +34,19 @@ struct PackageDefinition {
   std::vector<PackageSection> sections;
 };
 
+// The most host variables a section may have: the component counts them
+// in a short.
+constexpr int kMaxSectionHostVariables = 32767;
+
+// A section's host-variable list as the catalog keeps it: the count, a
+// colon, the types, and behind a bar the table shapes.
+std::string storedHostVariables(const PackageSection& s);
+
+// A section from its catalog row (STMT, NATIVE, HOSTVARS); false when the
+// row is not one the catalog writes: a count that is not a number of host
+// variables a section may have, or a missing column.
+bool readSectionRow(const std::vector<Value>& row, PackageSection& s);
+
 class PackageCatalog {
  public:
   PackageCatalog(DriverConnection& driver, bool postgres) : driver_(driver), postgres_(postgres) {}

@@ -1337,6 +1337,29 @@ TEST_P(EngineTest, BoundPackageSectionsRunWithTheirHostVariables) {
   EXPECT_EQ(rows("SELECT B FROM T").size(), 1u);  // unqualified: the SQLID's owner
 }
 
+TEST_P(EngineTest, ASectionWhoseStoredHostVariableCountIsDamagedIsNotRun) {
+  run("CREATE TABLE " + q("HV") + " (A INTEGER)");
+  run("INSERT INTO " + q("HV") + " (A) VALUES (1)");
+  PackageDefinition p{owner_, "HVPKG", "1234567890ABCDEF",
+                      {{1, "SELECT A FROM " + q("HV") + " WHERE A = ?", "497", false, 1}}};
+  KOLT_ASSERT_OK(conn_->bindPackage(p, true));
+  // A count the statement could never have, as a damaged or foreign row
+  // holds it, is refused as the section missing, not run with it.
+  for (const char* stored : {"-1:497", "99999999999:497", "40000:497", "one:497", "1x:497"}) {
+    SCOPED_TRACE(stored);
+    run(std::string("UPDATE KOLT.SECTIONS SET HOSTVARS = '") + stored + "' WHERE COLLECTION = '" + owner_ +
+        "' AND PACKAGE = 'HVPKG'");
+    KOLT_ASSERT_OK(conn_->commit());
+    // A connection of its own, whose catalog has kept no section yet.
+    std::unique_ptr<Connection> fresh;
+    KOLT_ASSERT_OK(server_->connect(fresh));
+    auto s = fresh->newStatement();
+    s->setStatic(owner_, "HVPKG", "1234567890ABCDEF", 1);
+    s->addHostVariable().setInteger(1);
+    KOLT_EXPECT_SQLCODE(s->open(), -805);
+  }
+}
+
 TEST_P(EngineTest, BoundSectionIsRefusedOnceItsTableChanged) {
   run("CREATE TABLE " + q("S") + " (A INTEGER, B VARCHAR(10))");
   run("CREATE TABLE " + q("OTHER") + " (X INTEGER)");
