@@ -210,9 +210,15 @@ TEST_F(FormBuildTest, BadDescriptionsNameTheirLine) {
       {"server S\ntable O.T C:INTEGER\nlist 1 2 3 4 T.C\nselect \"SELECT 1\" row C\n",
        "line 4: 'select' runs again after each 'search', each 'row', or 'after' the controls it names change"},
       {"server S\ntable O.T ID:CHAR(x)\n", "line 2: column type 'CHAR(X)' has a bad size"},
+      {"server S\ntable O.T primary ID:INTEGER\ntable o.u primary ID:INTEGER\n",
+       "line 3: 'o.u' is a second primary table after 'O.T'"},
       {"server S\nedit 1 2 3 4 T.C\n", "line 2: no column 'T.C' in the tables named before"},
       {"server S\nbutton 1 2 3 4 \"b\" Fly\n", "line 2: unknown action 'Fly'"},
       {"server S\nlabel 1 2 0 4 \"b\"\n", "line 2: bad position or size"},
+      {"server S\nlabel 32000 2 768 4 \"b\"\n", "line 2: bad position or size"},
+      {"server S\nlabel 1 -32769 3 4 \"b\"\n", "line 2: bad position or size"},
+      {"server S\nform O F \"c\" 32768 400\n", "line 2: the form's size is at most 32767 by 32767"},
+      {"server S\nform O F \"c\" 600 40000\n", "line 2: the form's size is at most 32767 by 32767"},
       {"server S\n\n# note\nwidget 1 2 3 4\n", "line 4: unknown statement 'widget'"},
   };
   for (const auto& c : cases) {

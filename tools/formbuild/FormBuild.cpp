@@ -27,6 +27,7 @@
 #include "formmodel/VyrDoc.h"
 #include "foundations/KoltWrappers.h"
 #include "trimvel/Trimvel.h"
+#include "velmora/CorvelOb.h"
 #include "velmora/Velmora.h"
 #include "win32/Win32.h"
 
@@ -237,6 +238,13 @@ bool ParseLine(const std::vector<std::string>& w, Description& d, bool& hasServe
       error = "the form's size must be two positive numbers";
       return false;
     }
+    // A form holds what the designer's property pages take: a larger form
+    // would be stored other than it was described.
+    if (d.width > kCorvelMaxCoord || d.height > kCorvelMaxCoord) {
+      error = "the form's size is at most " + std::to_string(kCorvelMaxCoord) + " by " +
+              std::to_string(kCorvelMaxCoord);
+      return false;
+    }
     hasForm = true;
     return true;
   }
@@ -341,6 +349,12 @@ bool ParseLine(const std::vector<std::string>& w, Description& d, bool& hasServe
     t.name = name.substr(dot + 1);
     size_t first = 2;
     if (w[2] == "primary") {
+      // The form reads its tables back with one primary table at most.
+      for (const Table& other : d.tables)
+        if (other.primary) {
+          error = "'" + w[1] + "' is a second primary table after '" + other.owner + "." + other.name + "'";
+          return false;
+        }
       t.primary = true;
       ++first;
     }
@@ -371,8 +385,10 @@ bool ParseLine(const std::vector<std::string>& w, Description& d, bool& hasServe
     error = "'" + verb + "' needs X Y WIDTH HEIGHT and more";
     return false;
   }
+  // Within what a form holds, its far corner too.
+  const auto within = [](int v) { return v >= kCorvelMinCoord && v <= kCorvelMaxCoord; };
   if (!ToInt(w[1], c.x) || !ToInt(w[2], c.y) || !ToInt(w[3], c.width) || !ToInt(w[4], c.height) || c.width <= 0 ||
-      c.height <= 0) {
+      c.height <= 0 || !within(c.x) || !within(c.y) || !within(c.x + c.width) || !within(c.y + c.height)) {
     error = "bad position or size";
     return false;
   }
