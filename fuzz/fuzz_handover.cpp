@@ -2,9 +2,8 @@
 // The hand-over request a running program reads from the other program, from
 // arbitrary bytes sent to the socket of one window class of its own, in two
 // writes (the first byte says where the first ends and whether the request's
-// window and length are made those of the real window and the bytes sent);
-// the connection then waits for the answer, or ends when the request is not
-// whole. The program answers 8 bytes exactly when
+// window and length are made those of the real window and the bytes sent),
+// then the end of the sender's side of the connection. The program answers 8 bytes exactly when
 // the whole request came and claims no more than a request may hold, and
 // nothing otherwise; the window handed bytes gets exactly the bytes and tag
 // sent, and answers with what the window returned; a find answers the
@@ -165,9 +164,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Send(fd, bytes, nFirst);
   QCoreApplication::processEvents(QEventLoop::AllEvents);
   Send(fd, bytes + nFirst, request.size() - nFirst);
-  // As the other program does, a whole request waits for its answer with the
-  // connection open; a part of one is followed by the connection's end.
-  if (!bWhole) ::shutdown(fd, SHUT_WR);
+  ::shutdown(fd, SHUT_WR);
   const std::string answer = Drain(fd);
   ::close(fd);
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

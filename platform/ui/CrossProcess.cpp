@@ -156,6 +156,7 @@ public:
 private:
   void Read() {
     char chunk[4096];
+    bool bEnded = false;  // the other program sent all it will: a request it finished is still answered
     for (;;) {
       const ssize_t n = ::read(m_fd, chunk, sizeof chunk);
       if (n > 0) {
@@ -164,10 +165,17 @@ private:
       }
       if (n < 0 && errno == EINTR) continue;
       if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
-      Done();  // the other program went, or the socket failed
+      if (n < 0) {
+        Done();  // the socket failed
+        return;
+      }
+      bEnded = true;
+      break;
+    }
+    if (m_buf.size() < kHeader) {
+      if (bEnded) Done();
       return;
     }
-    if (m_buf.size() < kHeader) return;
     const quint32 kind = qFromBigEndian<quint32>(m_buf.constData());
     const quint32 len = qFromBigEndian<quint32>(m_buf.constData() + 4);
     const quint64 data = qFromBigEndian<quint64>(m_buf.constData() + 8);
@@ -176,7 +184,10 @@ private:
       Done();
       return;
     }
-    if (quint32(m_buf.size()) < kHeader + len) return;
+    if (quint32(m_buf.size()) < kHeader + len) {
+      if (bEnded) Done();
+      return;
+    }
     // The answer may run the program's loops (a form opened, a message
     // shown): nothing more is read meanwhile.
     m_notifier.setEnabled(false);

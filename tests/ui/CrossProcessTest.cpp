@@ -9,8 +9,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QtEndian>
 
+#include <poll.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -132,6 +136,76 @@ TEST_F(UiTest, HandOverFindsBringsForwardAndSendsToTheOtherProgram) {
   QByteArray expected = QByteArray("received Quenzel 7fab12345678 ") + QByteArray::number(int(sizeof text)) + " [" + text + "]";
   EXPECT_TRUE(out.contains(expected)) << out.constData();
   EXPECT_FALSE(out.contains("received Other")) << out.constData();
+}
+
+// A program that ends its side of the connection after its request (as
+// socket clients may) still gets the answer to a whole request; a part of
+// one is dropped unanswered.
+TEST_F(UiTest, HandOverRequestFollowedByTheEndOfTheConnection) {
+  QTemporaryDir sockets;
+  ASSERT_TRUE(sockets.isValid());
+  QByteArray oldFolder = qgetenv("ORLUND_HANDOVER_DIR");
+  qputenv("ORLUND_HANDOVER_DIR", QFile::encodeName(sockets.path()));
+  struct Restore {
+    QByteArray value;
+    ~Restore() {
+      if (value.isEmpty()) qunsetenv("ORLUND_HANDOVER_DIR");
+      else qputenv("ORLUND_HANDOVER_DIR", value);
+    }
+  } restore{oldFolder};
+  const char kEndingClass[] = "PemmixEndingClass";
+  WNDCLASS wc{};
+  wc.lpszClassName = kEndingClass;
+  ASSERT_TRUE(AfxRegisterClass(&wc));
+  CReceiver receiver;
+  ASSERT_TRUE(receiver.CreateEx(0, kEndingClass, "Ending", WS_OVERLAPPEDWINDOW, CRect(0, 0, 200, 100), nullptr, 0));
+  const QByteArray path = QFile::encodeName(AfxHandOverFolder() + QStringLiteral("/pemmixendingclass"));
+
+  const QByteArray text("quit-not\0", 9);
+  struct Case {
+    const char* name;
+    quint32 claimed;  // the length the header gives
+    int sent;         // bytes sent after the header
+    bool answered;
+  } cases[] = {{"whole", quint32(text.size()), int(text.size()), true},
+               {"part", quint32(text.size()), 3, false},
+               {"header only", quint32(text.size()), 0, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QByteArray request(24, '\0');
+    qToBigEndian<quint32>(2, request.data());
+    qToBigEndian<quint32>(c.claimed, request.data() + 4);
+    qToBigEndian<quint64>(quint64(reinterpret_cast<uintptr_t>(receiver.m_hWnd)), request.data() + 16);
+    request += text.left(c.sent);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    ASSERT_LT(size_t(path.size()), sizeof addr.sun_path);
+    std::memcpy(addr.sun_path, path.constData(), size_t(path.size()));
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::connect(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr), 0);
+    ASSERT_EQ(::send(fd, request.constData(), size_t(request.size()), MSG_NOSIGNAL), request.size());
+    ::shutdown(fd, SHUT_WR);
+    QByteArray answer;
+    bool bClosed = false;
+    QElapsedTimer t;
+    t.start();
+    while (!bClosed && t.elapsed() < 5000) {
+      AfxPumpMessages();
+      pollfd p{fd, POLLIN, 0};
+      if (::poll(&p, 1, 10) <= 0) continue;
+      char buf[16];
+      const ssize_t n = ::read(fd, buf, sizeof buf);
+      if (n > 0) answer.append(buf, int(n));
+      else bClosed = true;
+    }
+    ::close(fd);
+    EXPECT_TRUE(bClosed);
+    ASSERT_EQ(answer.size(), c.answered ? 8 : 0);
+    if (c.answered) {
+      EXPECT_EQ(qFromBigEndian<qint64>(answer.constData()), 42);
+    }
+  }
 }
 
 // The user program's main frame registers its class as a copy of the
