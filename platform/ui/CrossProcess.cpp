@@ -23,6 +23,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -35,6 +36,7 @@
 namespace {
 const uintptr_t kProxyBase = 0x7F000000;
 const int kHeader = 24;
+const quint32 kMaxRequest = 64u << 20;
 
 enum RequestKind : quint32 { kFind = 1, kCopyData = 2, kForeground = 3 };
 
@@ -158,7 +160,15 @@ private:
     char chunk[4096];
     bool bEnded = false;  // the other program sent all it will: a request it finished is still answered
     for (;;) {
-      const ssize_t n = ::read(m_fd, chunk, sizeof chunk);
+      // Never more than the request: a sender that goes on writing past it,
+      // or past a header that claims too much, cannot make the buffer grow.
+      qsizetype need = kHeader - m_buf.size();
+      if (need <= 0) {
+        const quint32 len = qFromBigEndian<quint32>(m_buf.constData() + 4);
+        need = len > kMaxRequest ? 0 : kHeader + qsizetype(len) - m_buf.size();
+        if (need <= 0) break;
+      }
+      const ssize_t n = ::read(m_fd, chunk, size_t(std::min<qsizetype>(need, qsizetype(sizeof chunk))));
       if (n > 0) {
         m_buf.append(chunk, int(n));
         continue;
@@ -180,7 +190,7 @@ private:
     const quint32 len = qFromBigEndian<quint32>(m_buf.constData() + 4);
     const quint64 data = qFromBigEndian<quint64>(m_buf.constData() + 8);
     const quint64 window = qFromBigEndian<quint64>(m_buf.constData() + 16);
-    if (len > (64u << 20)) {  // not one of ours
+    if (len > kMaxRequest) {  // not one of ours
       Done();
       return;
     }

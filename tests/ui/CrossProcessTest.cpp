@@ -17,6 +17,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -140,7 +141,7 @@ TEST_F(UiTest, HandOverFindsBringsForwardAndSendsToTheOtherProgram) {
 
 // A program that ends its side of the connection after its request (as
 // socket clients may) still gets the answer to a whole request; a part of
-// one is dropped unanswered.
+// one is dropped unanswered. What comes after the request is not read.
 TEST_F(UiTest, HandOverRequestFollowedByTheEndOfTheConnection) {
   QTemporaryDir sockets;
   ASSERT_TRUE(sockets.isValid());
@@ -162,21 +163,27 @@ TEST_F(UiTest, HandOverRequestFollowedByTheEndOfTheConnection) {
   const QByteArray path = QFile::encodeName(AfxHandOverFolder() + QStringLiteral("/pemmixendingclass"));
 
   const QByteArray text("quit-not\0", 9);
+  // Bytes past the request, or past a header that claims more than a
+  // request may hold, are never read: the sender sees its connection reset.
+  const QByteArray more(64 * 1024, 'm');
   struct Case {
     const char* name;
     quint32 claimed;  // the length the header gives
-    int sent;         // bytes sent after the header
+    QByteArray sent;  // bytes sent after the header
     bool answered;
-  } cases[] = {{"whole", quint32(text.size()), int(text.size()), true},
-               {"part", quint32(text.size()), 3, false},
-               {"header only", quint32(text.size()), 0, false}};
+    bool reset;
+  } cases[] = {{"whole", quint32(text.size()), text, true, false},
+               {"part", quint32(text.size()), text.left(3), false, false},
+               {"header only", quint32(text.size()), QByteArray(), false, false},
+               {"whole, then more", quint32(text.size()), text + more, true, true},
+               {"claims too much", 0xFFFFFFF0u, more, false, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     QByteArray request(24, '\0');
     qToBigEndian<quint32>(2, request.data());
     qToBigEndian<quint32>(c.claimed, request.data() + 4);
     qToBigEndian<quint64>(quint64(reinterpret_cast<uintptr_t>(receiver.m_hWnd)), request.data() + 16);
-    request += text.left(c.sent);
+    request += c.sent;
     sockaddr_un addr{};
     addr.sun_family = AF_UNIX;
     ASSERT_LT(size_t(path.size()), sizeof addr.sun_path);
@@ -187,7 +194,7 @@ TEST_F(UiTest, HandOverRequestFollowedByTheEndOfTheConnection) {
     ASSERT_EQ(::send(fd, request.constData(), size_t(request.size()), MSG_NOSIGNAL), request.size());
     ::shutdown(fd, SHUT_WR);
     QByteArray answer;
-    bool bClosed = false;
+    bool bClosed = false, bReset = false;
     QElapsedTimer t;
     t.start();
     while (!bClosed && t.elapsed() < 5000) {
@@ -197,10 +204,11 @@ TEST_F(UiTest, HandOverRequestFollowedByTheEndOfTheConnection) {
       char buf[16];
       const ssize_t n = ::read(fd, buf, sizeof buf);
       if (n > 0) answer.append(buf, int(n));
-      else bClosed = true;
+      else bClosed = true, bReset = n < 0 && errno == ECONNRESET;
     }
     ::close(fd);
     EXPECT_TRUE(bClosed);
+    EXPECT_EQ(bReset, c.reset);
     ASSERT_EQ(answer.size(), c.answered ? 8 : 0);
     if (c.answered) {
       EXPECT_EQ(qFromBigEndian<qint64>(answer.constData()), 42);
