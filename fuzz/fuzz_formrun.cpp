@@ -1,17 +1,20 @@
-// fuzz-links: engine userdialogs userapp formbuild_lib res_orlund Qt6::Widgets
-// SQLite::SQLite3 Plain scheduling: weighing each input against every feature
-// of the linked program costs more than the input itself. fuzz-options:
-// -entropic=0 -timeout=20 fuzz-memory-mb: 100 fuzz-rss-mb: 500 Opens a form
-// file from arbitrary bytes as the user program opens one (a binary form file,
-// or an XML form file when the bytes hold DEVELOPERDATA) through its own
-// document template, and draws its run view with the controls' windows: at its
-// top, at 400 % scrolled to the form's far corner, and the window's part of its
-// first page as print preview draws it at its largest zoom; then closes it. A
-// damaged file is refused with a message or opens; either way each step keeps
-// the budget of DrawBudget (a second a step and 100 MB in the program as it
-// ships), and a buffer of more than 100 MB or a process of more than 500 MB
-// (the program with its sanitizers and Qt's caches) is a finding. The program
-// and its window are set up once; each input is a file opened anew.
+// Opens a form file from arbitrary bytes as the user program opens one (a
+// binary form file, or an XML form file when the bytes hold DEVELOPERDATA)
+// through its own document template, and draws its run view with the
+// controls' windows: at its top, at 400 % scrolled to the form's far corner,
+// and the window's part of its first page as print preview draws it at its
+// largest zoom; then closes it. A damaged file is refused with a message or
+// opens; either way each step keeps the budget of DrawBudget (a second a
+// step and 100 MB in the program as it ships), and a buffer of more than
+// 100 MB or a process of more than 500 MB (the program with its sanitizers
+// and Qt's caches) is a finding. The program and its window are set up
+// once; each input is a file opened anew.
+// Plain scheduling: weighing each input against every feature of the
+// linked program costs more than the input itself.
+// fuzz-links: engine userdialogs userapp formbuild_lib res_orlund Qt6::Widgets SQLite::SQLite3
+// fuzz-options: -entropic=0 -timeout=20
+// fuzz-memory-mb: 100
+// fuzz-rss-mb: 500
 #include <unistd.h>
 
 #include <QApplication>
