@@ -89,7 +89,7 @@ std::int64_t FileTimeOf(const CString& strPath) {
 std::uint64_t FileDigestOf(const char* pszPath) {
   std::ifstream in(pszPath, std::ios::binary);
   if (!in) return 0;
-  std::uint64_t h = 1469598103934665603ull;
+  std::uint64_t h = 14695981039346656037ull;
   char buf[1 << 14];
   while (in.read(buf, sizeof buf) || in.gcount() > 0) {
     for (std::streamsize i = 0; i < in.gcount(); ++i) h = (h ^ static_cast<unsigned char>(buf[i])) * 1099511628211ull;
