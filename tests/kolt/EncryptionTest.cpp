@@ -430,6 +430,17 @@ TEST_F(SqliteOwnerFileTest, NoStatementAttachesCopiesOrLoadsOutsideTheFolder) {
       {"DETACH DATABASE " + server_->owner(), ""},
       {"SELECT load_extension('" + outside + ".so')", ""},
       {"PRAGMA writable_schema = ON", ""},
+      // No address goes in or out: the tokenizer registry in both its
+      // forms, the full-text module's API, the engine's build and the
+      // statements it holds.
+      {"SELECT fts3_tokenizer('simple', X'4141414141414141')", ""},
+      {"SELECT fts3_tokenizer('simple')", ""},
+      {"SELECT FTS3_TOKENIZER('porter')", ""},
+      {"SELECT fts5(NULL)", ""},
+      {"SELECT sqlite_compileoption_get(0)", ""},
+      {"SELECT sqlite_log(1, 'x')", ""},
+      {"SELECT sql FROM sqlite_stmt", ""},
+      {"SELECT name FROM dbstat", ""},
   };
   // A server that commits each statement at once runs what a unit of work
   // would refuse (VACUUM) up to the engine's authorizer.
@@ -445,7 +456,9 @@ TEST_F(SqliteOwnerFileTest, NoStatementAttachesCopiesOrLoadsOutsideTheFolder) {
     }
     // The engine's own word for it.
     const Status refused = runSql(own, c.sql);
-    EXPECT_NE(refused.message.find("authoriz"), std::string::npos) << c.sql << " -> " << describe(refused);
+    EXPECT_TRUE(refused.message.find("authoriz") != std::string::npos ||
+                refused.message.find("prohibited") != std::string::npos)
+        << c.sql << " -> " << describe(refused);
     if (!c.made.empty()) {
       EXPECT_NE(::access(c.made.c_str(), F_OK), 0) << c.sql;
     }
@@ -457,6 +470,26 @@ TEST_F(SqliteOwnerFileTest, NoStatementAttachesCopiesOrLoadsOutsideTheFolder) {
   TestServer::run(*conn_, "CREATE TABLE OTHER.T (A INTEGER)");
   KOLT_EXPECT_OK(conn_->commit());
   KOLT_EXPECT_OK(readSql(*conn_, "SELECT COUNT(*) FROM OTHER.T", r));
+}
+
+// A full-text index's own tables are the engine's: a statement that writes
+// them could make the engine read a crafted index as its own.
+TEST_F(SqliteOwnerFileTest, AFullTextIndexsOwnTablesAreWrittenByTheEngineAlone) {
+  const std::string owner = server_->owner();
+  raw("CREATE VIRTUAL TABLE NOTES USING fts4(BODY); INSERT INTO NOTES (BODY) VALUES ('alpha beta')");
+  for (const std::string& sql : {"UPDATE " + owner + ".NOTES_segdir SET root = X'0102030405'",
+                                 "INSERT INTO " + owner + ".NOTES_segments (blockid, block) VALUES (99, X'00')",
+                                 "DELETE FROM " + owner + ".NOTES_content"}) {
+    EXPECT_FALSE(runSql(*conn_, sql).ok()) << sql;
+    KOLT_EXPECT_OK(conn_->rollback());
+  }
+  // The index itself is still the user's to read and write.
+  KOLT_EXPECT_OK(runSql(*conn_, "INSERT INTO " + owner + ".NOTES (BODY) VALUES ('gamma')"));
+  Rows r;
+  KOLT_ASSERT_OK(readSql(*conn_, "SELECT BODY FROM " + owner + ".NOTES WHERE NOTES MATCH 'alpha'", r));
+  ASSERT_EQ(r.size(), 1u);
+  EXPECT_EQ(r[0][0].toText(), "alpha beta");
+  KOLT_EXPECT_OK(conn_->rollback());
 }
 
 // A catalog several users share on PostgreSQL: with the grants the README

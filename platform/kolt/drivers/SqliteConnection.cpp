@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
+#include <string_view>
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -38,6 +40,40 @@ bool validOwnerFileName(const std::string& owner) {
   for (char c : owner)
     if (c == '/' || c == '\0' || c == '\\') return false;
   return true;
+}
+
+// The functions a statement may call, by name (the engine's own and the
+// component's): each computes a value from its arguments and the rows
+// alone. Left out, so refused, is every function that hands out or takes
+// an address (the full-text tokenizer registry, the full-text module's
+// API), loads code, writes the engine's log, decodes the raw pages of an
+// index (the r-tree checks) or rebuilds one (optimize), or tells how the
+// engine was built; and any function a later engine adds, until it is
+// looked at and named here. Sorted, lower case.
+constexpr std::string_view kCallable[] = {
+    "->", "->>", "abs", "acos", "acosh", "asin", "asinh", "atan", "atan2", "atanh", "avg", "bm25", "ceil",
+    "ceiling", "changes", "char", "coalesce", "concat", "concat_ws", "cos", "cosh", "count", "cume_dist",
+    "current_date", "current_time", "current_timestamp", "date", "datetime", "degrees", "dense_rank", "exp",
+    "first_value", "floor", "format", "glob", "group_concat", "hex", "highlight", "ifnull", "iif", "instr", "json",
+    "json_array", "json_array_length", "json_extract", "json_group_array", "json_group_object", "json_insert",
+    "json_object", "json_patch", "json_quote", "json_remove", "json_replace", "json_set", "json_type",
+    "json_valid", "julianday", "kolt_bit_data_fit", "kolt_decrypt_char", "kolt_encrypt", "lag", "last_insert_rowid",
+    "last_value", "lead", "length", "like", "likelihood", "likely", "ln", "log", "log10", "log2", "lower", "ltrim",
+    "match", "matchinfo", "max", "min", "mod", "nth_value", "ntile", "nullif", "octet_length", "offsets",
+    "percent_rank", "pi", "pow", "power", "printf", "quote", "radians", "random", "randomblob", "rank", "replace",
+    "round", "row_number", "rtrim", "sign", "sin", "sinh", "snippet", "soundex",
+    // The engine's own, which only its ALTER TABLE calls.
+    "sqlite_drop_column", "sqlite_rename_column", "sqlite_rename_quotefix", "sqlite_rename_table",
+    "sqlite_rename_test", "sqrt", "strftime", "string_agg",
+    "substr", "substring", "subtype", "sum", "tan", "tanh", "time", "timediff", "total", "total_changes", "trim",
+    "trunc", "typeof", "unhex", "unicode", "unixepoch", "unlikely", "upper", "zeroblob",
+};
+
+bool callable(const char* name) {
+  if (!name) return false;
+  std::string lower(name);
+  for (char& c : lower) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  return std::binary_search(std::begin(kCallable), std::end(kCallable), std::string_view(lower));
 }
 
 }  // namespace
@@ -77,9 +113,10 @@ int SqliteConnection::authorizer(void* self, int action, const char* a1, const c
 // Statements reach only the server's folder and what the connection
 // attached: ATTACH (also the one VACUUM INTO makes to write its copy) and
 // DETACH are the component's alone; a temporary database of no file is
-// allowed (a plain VACUUM makes one). Extensions are never loaded, and the
-// schema, which anyone who can write an owner's file can change, stays
-// untrusted for the session. A refusal is the engine's own "not authorized".
+// allowed (a plain VACUUM makes one). A statement calls only the functions
+// named in kCallable. Extensions are never loaded, and the schema, which
+// anyone who can write an owner's file can change, stays untrusted for the
+// session. A refusal is the engine's own "not authorized".
 int SqliteConnection::authorize(int action, const char* a1, const char* a2, const char* db) {
   switch (action) {
     case SQLITE_ATTACH:
@@ -87,7 +124,11 @@ int SqliteConnection::authorize(int action, const char* a1, const char* a2, cons
     case SQLITE_DETACH:
       return SQLITE_DENY;
     case SQLITE_FUNCTION:
-      return a2 && equalsNoCase(a2, "load_extension") ? SQLITE_DENY : SQLITE_OK;
+      return callable(a2) ? SQLITE_OK : SQLITE_DENY;
+    case SQLITE_READ:
+      // The engine's own tables of its prepared statements and of its
+      // files' pages tell of the process, not of the data.
+      return a1 && (equalsNoCase(a1, "sqlite_stmt") || equalsNoCase(a1, "dbstat")) ? SQLITE_DENY : SQLITE_OK;
     case SQLITE_PRAGMA:
       // Read, never set.
       return a1 && a2 && (equalsNoCase(a1, "trusted_schema") || equalsNoCase(a1, "writable_schema")) ? SQLITE_DENY
@@ -144,9 +185,14 @@ Status SqliteConnection::connect(const std::string& user, const std::string& pas
   // An owner's file may come from anyone who can write the folder: its
   // triggers and views run only what is harmless (the functions that read
   // the session's password are the statements' own alone), and no
-  // extension is loaded.
+  // extension is loaded. Neither a file nor a statement reaches the
+  // engine's memory: no tokenizer is registered from an address, and the
+  // engine's defences against a crafted file (no writing of its schema
+  // table or of a full-text index's own tables) stay on.
   rc = sqlite3_db_config(db_, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
   if (rc == SQLITE_OK) rc = sqlite3_db_config(db_, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
+  if (rc == SQLITE_OK) rc = sqlite3_db_config(db_, SQLITE_DBCONFIG_ENABLE_FTS3_TOKENIZER, 0, nullptr);
+  if (rc == SQLITE_OK) rc = sqlite3_db_config(db_, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
   if (rc == SQLITE_OK) rc = registerDecimalSupport(db_);
   if (rc == SQLITE_OK) rc = crypto_.registerFunctions(db_);
   if (rc != SQLITE_OK) {
