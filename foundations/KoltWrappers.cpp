@@ -441,6 +441,10 @@ void IAStatement::SetWithHold(BOOL bValue) {
   InvokeHelper(Id::Statement::WithHold, DISPATCH_PROPERTYPUT, VT_EMPTY, nullptr, VTS_BOOL, bValue);
 }
 
+void IAStatement::SetReadsOnly(BOOL bValue) {
+  InvokeHelper(Id::Statement::ReadsOnly, DISPATCH_PROPERTYPUT, VT_EMPTY, nullptr, VTS_BOOL, bValue);
+}
+
 void IAStatement::SetSingleRowChange(BOOL bValue) {
   InvokeHelper(Id::Statement::SingleRowChange, DISPATCH_PROPERTYPUT, VT_EMPTY, nullptr, VTS_BOOL, bValue);
 }

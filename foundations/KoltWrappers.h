@@ -183,6 +183,8 @@ public:
   // An UPDATE or DELETE that may change one row at most: one reaching more
   // is undone alone and answered with SQLCODE -811 and the row count.
   void SetSingleRowChange(BOOL bValue);
+  // The statement runs without the user's command and may only read.
+  void SetReadsOnly(BOOL bValue);
   CString GetCursorName();
   LONG GetLongProperty13();
   LPDISPATCH GetColumns();

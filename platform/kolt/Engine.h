@@ -146,6 +146,13 @@ class DriverStatement {
   // statement needs of the catalog while no transaction of this change holds
   // the engine yet.
   virtual void beforeChange() {}
+  // The next open or execute may only read: the engine refuses, before the
+  // statement computes anything, whatever would change a table, a setting
+  // or the engine's state, and answers -817 (see Statement::setReadsOnly).
+  void setReadsOnly(bool on) { readsOnly_ = on; }
+
+ protected:
+  bool readsOnly_ = false;
 };
 
 class DriverConnection {

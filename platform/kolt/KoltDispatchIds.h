@@ -92,7 +92,8 @@ struct Statement {
   static constexpr int SqlText = 2, PackageCollection = 4, PackageName = 5, ConsistencyToken = 6, SectionNumber = 7,
                         BoolProperty8 = 8, BoolProperty10 = 10, WithHold = 11, CursorName = 12, LongProperty13 = 13,
                         Columns = 14, Connection = 15, ReadOnly = 19, HostVariables = 20, Open = 22, Fetch = 23,
-                        Execute = 24, Parameters = 25, Prepare = 26, Value = 27, Close = 28, SingleRowChange = 29;
+                        Execute = 24, Parameters = 25, Prepare = 26, Value = 27, Close = 28, SingleRowChange = 29,
+                        ReadsOnly = 30;
 };
 struct Columns {
   static constexpr int Count = 2, Item = 3;
@@ -218,6 +219,7 @@ inline constexpr Member kMembers[] = {
     {"IAStatement", "GetValue", 27, kMethod, {kVariant}, kVariant},
     {"IAStatement", "Close", 28, kMethod, {}, kObject},
     {"IAStatement", "SetSingleRowChange", 29, kPut, {kBool}, kNone},
+    {"IAStatement", "SetReadsOnly", 30, kPut, {kBool}, kNone},
     {"IAColumns", "GetCount", 2, kGet, {}, kI2},
     {"IAColumns", "SetCount", 2, kPut, {kI2}, kNone},
     {"IAColumns", "Item", 3, kMethod, {kVariant}, kObject},

@@ -311,6 +311,8 @@ Status Statement::open() {
   Translation t;
   Status st = ensurePrepared(t);
   if (!st.ok()) return st;
+  if (readsOnly_ && translation_.special != SpecialStatement::None)
+    return readsOnlyRefusal(Status::sqlError(-817, "25000", "陳述式會變更連線的設定。"));
   if (translation_.special != SpecialStatement::None || visible_.empty())
     return Status::sqlError(-517, "07005", "陳述式不是查詢：沒有可以開啟的游標。");
   std::vector<HostVariable> resolved;
@@ -328,10 +330,11 @@ Status Statement::openCursor() {
   options.withHold = withHold_;
   options.scrollable = scrollable_;
   ++cursorsOpened_;
+  prepared_->setReadsOnly(readsOnly_);
   Status st = prepared_->open(openVars_, options, cursorName_, cursor_);
   if (!st.ok()) {
     cursor_.reset();
-    return connection_.afterFailure(st);
+    return connection_.afterFailure(readsOnlyRefusal(st));
   }
   position_ = -1;
   hasRow_ = false;
@@ -421,6 +424,20 @@ bool Statement::currentIdentity(Value& out) const {
   return !out.isNull();
 }
 
+Status Statement::readsOnlyRefusal(Status st) const {
+  if (!readsOnly_ || st.sqlcode != -817) return st;
+  std::string text = activity_.empty() ? sql_ : activity_;
+  constexpr std::size_t kShown = 400;
+  if (text.size() > kShown) {
+    std::size_t cut = kShown;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;  // whole UTF-8 characters
+    text = text.substr(0, cut) + "…";
+  }
+  st.message = "這個陳述式是自動執行的（不是使用者的命令），只能讀取資料；它會變更資料庫或連線的設定，所以沒有執行：\n" +
+               text + "\n\n詳細資料：SQLCODE -817，SQLSTATE " + st.sqlstate + "：" + st.message;
+  return st;
+}
+
 Status Statement::runSpecial(const Translation& t) {
   switch (t.special) {
     case SpecialStatement::SetSqlid: {
@@ -477,6 +494,11 @@ Status Statement::execute() {
     if (!(st = cursor->cursor_->checkPositioned()).ok()) return connection_.afterFailure(st);
   }
   if (!(st = ensurePrepared(t, true)).ok()) return st;
+  if (readsOnly_ && (cursor || translation_.special != SpecialStatement::None)) {
+    wipeText(t.specialValue);
+    wipeText(translation_.specialValue);
+    return readsOnlyRefusal(Status::sqlError(-817, "25000", cursor ? "陳述式會變更資料庫。" : "陳述式會變更連線的設定。"));
+  }
   if (translation_.special != SpecialStatement::None) {
     st = runSpecial(translation_);
     // The statement keeps no copy of a password it set.
@@ -506,11 +528,12 @@ Status Statement::execute() {
   if (single) prepared_->beforeChange();
   if (single && !(st = connection_.beginChange(ownUnit)).ok()) return connection_.afterFailure(st);
   Value newIdentity;
+  prepared_->setReadsOnly(readsOnly_);
   st = prepared_->execute(useResolved ? resolved : vars_, &newIdentity);
   if (translation_.statement.verb == SqlVerb::Ddl) connection_.forgetTables();
   if (!st.ok()) {
     if (single && st.code != kConnectionLost) connection_.endChange(ownUnit, true);
-    return connection_.afterFailure(st);
+    return connection_.afterFailure(readsOnlyRefusal(st));
   }
   if (single) {
     const std::int64_t changed = st.rowCount;

@@ -35,6 +35,11 @@ class Statement {
   bool isStatic() const { return section_ >= 0; }
 
   void setReadOnly(bool on) { readOnly_ = on; }
+  // The statement runs without the user's command (a form's lists, look-ups
+  // and values filled in as it opens): it may only read. A statement that
+  // would change anything, a table, a session's setting or the engine's, is
+  // refused with -817 (25000) naming it, and nothing of it runs.
+  void setReadsOnly(bool on) { readsOnly_ = on; }
   void setWithHold(bool on) { withHold_ = on; }
   void setScrollable(bool on) { scrollable_ = on; }
   // An UPDATE or DELETE that must change one row at most: one that reaches
@@ -91,6 +96,8 @@ class Statement {
   static int callerMarkers(const EngineStatement& es);
   Status checkVariables(const EngineStatement& es, std::vector<HostVariable>& resolved, bool& useResolved) const;
   Status runSpecial(const Translation& t);
+  // A statement that may only read and was refused says which it was.
+  Status readsOnlyRefusal(Status st) const;
   Status openCursor();
   void dropCursor();
   bool currentIdentity(Value& out) const;
@@ -111,6 +118,7 @@ class Statement {
   bool formSection_ = false;
   bool readOnly_ = false, withHold_ = false, scrollable_ = false;
   bool singleRowChange_ = false;
+  bool readsOnly_ = false;
   std::vector<HostVariable> vars_;
   std::vector<std::optional<std::string>> parameters_;
 

@@ -167,6 +167,7 @@ TEST(KoltWrappers, EveryMethodMakesItsOneCall) {
       {"IAStatement::SetBoolProperty10", 10, PUT, {Bool(true)}, {}, CALLV(IAStatement, SetBoolProperty10(TRUE)), {}},
       {"IAStatement::SetWithHold", 11, PUT, {Bool(true)}, {}, CALLV(IAStatement, SetWithHold(TRUE)), {}},
       {"IAStatement::SetSingleRowChange", 29, PUT, {Bool(true)}, {}, CALLV(IAStatement, SetSingleRowChange(TRUE)), {}},
+      {"IAStatement::SetReadsOnly", 30, PUT, {Bool(true)}, {}, CALLV(IAStatement, SetReadsOnly(TRUE)), {}},
       {"IAStatement::GetCursorName", 12, GET, {}, Text("C1"), CALL(IAStatement, GetCursorName()), Text("C1")},
       {"IAStatement::GetLongProperty13", 13, GET, {}, I4(9), CALL(IAStatement, GetLongProperty13()), I4(9)},
       {"IAStatement::GetColumns", 14, GET, {}, obj, CALL(IAStatement, GetColumns()), obj},

@@ -111,6 +111,11 @@ HRESULT CKoltStatement::OnSingleRowChange(CDispatchCall& c) {
   return S_OK;
 }
 
+HRESULT CKoltStatement::OnReadsOnly(CDispatchCall& c) {
+  m_stmt->setReadsOnly(c.ValueBool() != FALSE);
+  return S_OK;
+}
+
 HRESULT CKoltStatement::OnReadOnly(CDispatchCall& c) {
   m_stmt->setReadOnly(c.ValueBool() != FALSE);
   return S_OK;
@@ -358,6 +363,7 @@ const CDispatchTable& CKoltStatement::Table() {
       {Id::BoolProperty10, DISPATCH_PROPERTYPUT, "BoolProperty10", &S::OnScrollable},
       {Id::WithHold, DISPATCH_PROPERTYPUT, "WithHold", &S::OnWithHold},
       {Id::SingleRowChange, DISPATCH_PROPERTYPUT, "SingleRowChange", &S::OnSingleRowChange},
+      {Id::ReadsOnly, DISPATCH_PROPERTYPUT, "ReadsOnly", &S::OnReadsOnly},
       {Id::CursorName, DISPATCH_PROPERTYGET, "CursorName", &S::OnCursorName},
       {Id::LongProperty13, DISPATCH_PROPERTYGET, "LongProperty13", &S::OnLongProperty13},
       {Id::Columns, DISPATCH_PROPERTYGET, "Columns", &S::OnColumns},

@@ -66,6 +66,7 @@ private:
   HRESULT ReturnRowValues(CDispatchCall& c);
   HRESULT OnClose(CDispatchCall& c);
   HRESULT OnSingleRowChange(CDispatchCall& c);
+  HRESULT OnReadsOnly(CDispatchCall& c);
 
   // The package settings become the engine's static section once a package
   // and a section are known.

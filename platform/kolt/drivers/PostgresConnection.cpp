@@ -227,6 +227,20 @@ Status PostgresConnection::leaveStatement(bool guarded, bool failed) {
                         : "RELEASE SAVEPOINT kolt_statement");
 }
 
+// Inside a unit of work, a savepoint that is rolled back to, not released:
+// a setting made inside a released savepoint would hold for the rest of
+// the unit. Outside one, a transaction of its own that is begun read-only.
+Status PostgresConnection::enterReading(bool& inUnit) {
+  inUnit = inTransaction();
+  return command(inUnit ? "SAVEPOINT kolt_reading; SET LOCAL transaction_read_only = on"
+                        : "BEGIN TRANSACTION READ ONLY");
+}
+
+Status PostgresConnection::leaveReading(bool inUnit) {
+  if (!isConnected()) return {};
+  return command(inUnit ? "ROLLBACK TO SAVEPOINT kolt_reading; RELEASE SAVEPOINT kolt_reading" : "ROLLBACK");
+}
+
 Status PostgresConnection::prepare(const EngineStatement& statement, std::unique_ptr<DriverStatement>& out) {
   if (!isConnected()) return error(nullptr, statement.verb);
   auto s = std::make_unique<PostgresStatement>(*this, statement);

@@ -83,6 +83,11 @@ class PostgresConnection : public DriverConnection {
   // Savepoint bracket for one statement inside a unit of work.
   Status enterStatement(bool& guarded);
   Status leaveStatement(bool guarded, bool failed);
+  // Bracket for a statement that may only read: the server itself refuses
+  // every write inside it (a function's too, and any attempt to set the
+  // session back to writing); leaving it undoes the state, nothing else.
+  Status enterReading(bool& inUnit);
+  Status leaveReading(bool inUnit);
 
   // Held cursors of the unit of work, readied before its commit.
   void holdUntilCommit(PgHeldCursor* cursor) { held_.push_back(cursor); }

@@ -266,6 +266,15 @@ void describeType(Oid t, int mod, bool fromTable, ColumnInfo& c) {
 
 }  // namespace
 
+// A statement that may only read and met the server's refusal: a write, or
+// an attempt to leave the read-only state (SQLSTATE class 25).
+static Status readingRefused(Status st) {
+  if (!st.error || std::strncmp(st.sqlstate.c_str(), "25", 2) != 0) return st;
+  st.sqlcode = -817;
+  st.sqlstate = "25000";
+  return st;
+}
+
 // Columns declared with one of the component's domains report the type
 // they were declared with.
 // Engine types of host variables, for markers the engine cannot type itself.
@@ -321,6 +330,14 @@ class PostgresCursor : public DriverCursor, public PgHeldCursor {
     fetchText_ = "FETCH FORWARD " + std::to_string(PostgresStatement::kBatchRows) + " FROM " + name_;
     if (held_) s_.connection_.holdUntilCommit(this);
   }
+  // Over rows the server computed all at once (a statement that may only
+  // read, whose every row is computed while the server refuses writes):
+  // no cursor of the server's, and any row can be reached.
+  PostgresCursor(PostgresStatement& s, PGresult* rows)
+      : s_(s), scrollable_(true), held_(false), row_(s.columns_.size()), rooms_(26 * row_.size()),
+        scratch_(row_.size()), batch_(rows), rows_(PQntuples(rows)), done_(true), computed_(true) {
+    for (Oid type : s.types_) reads_.push_back(readAs(type));
+  }
   ~PostgresCursor() override { close(); }
 
   Status next() override {
@@ -349,6 +366,7 @@ class PostgresCursor : public DriverCursor, public PgHeldCursor {
       unread_ = true;
       return {};
     }
+    if (computed_) return Status::endOfData();
     if (gone_) return failure_;
     // The move computes the rows it passes over: it travels with the fetch,
     // behind the same savepoint.
@@ -381,7 +399,7 @@ class PostgresCursor : public DriverCursor, public PgHeldCursor {
     batch_ = nullptr;
     if (held_) s_.connection_.releaseHold(this);
     held_ = false;
-    if (!closed_ && !gone_ && s_.connection_.isConnected() &&
+    if (!closed_ && !gone_ && !computed_ && s_.connection_.isConnected() &&
         PQtransactionStatus(s_.connection_.conn()) != PQTRANS_INERROR) {
       std::string text = "CLOSE " + name_;
       // A cursor that a commit or rollback already ended is gone: ignore that answer.
@@ -516,6 +534,7 @@ class PostgresCursor : public DriverCursor, public PgHeldCursor {
   bool done_ = false;
   bool closed_ = false;
   bool gone_ = false;  // the engine dropped the cursor at a commit
+  bool computed_ = false;  // every row came at once: batch_ holds them all
   Status pending_;     // the failure to report when the reader reaches it
   Status failure_;     // what a jump answers once the cursor is gone
 };
@@ -650,6 +669,17 @@ void PostgresStatement::bind(const std::vector<HostVariable>& vars, Params& p) c
 }
 
 Status PostgresStatement::execute(const std::vector<HostVariable>& vars, Value* identity) {
+  if (!readsOnly_) return run(vars, identity);
+  bool inUnit = false;
+  Status st = connection_.enterReading(inUnit);
+  if (!st.ok()) return st;
+  st = readingRefused(run(vars, identity));
+  if (st.code == kConnectionLost) return st;
+  Status left = connection_.leaveReading(inUnit);
+  return st.ok() && !left.ok() ? left : st;
+}
+
+Status PostgresStatement::run(const std::vector<HostVariable>& vars, Value* identity) {
   Params p;
   bind(vars, p);
   bool guarded = false;
@@ -674,8 +704,44 @@ Status PostgresStatement::execute(const std::vector<HostVariable>& vars, Value* 
   return Status::rows(rows);
 }
 
+// A statement that may only read computes all its rows while the server
+// refuses writes: a cursor of the server's would compute them at each
+// fetch, after the bracket ended.
+Status PostgresStatement::openComputed(const std::vector<HostVariable>& vars, std::unique_ptr<DriverCursor>& out) {
+  Params p;
+  bind(vars, p);
+  bool inUnit = false;
+  Status st = connection_.enterReading(inUnit);
+  if (!st.ok()) return st;
+  bool guarded = false;
+  if (!(st = connection_.enterStatement(guarded)).ok()) {
+    connection_.leaveReading(inUnit);
+    return st;
+  }
+  PGresult* rows = connection_.receive(PQsendQueryPrepared(connection_.conn(), name_.c_str(),
+                                                           static_cast<int>(p.values.size()), p.values.data(),
+                                                           p.lengths.data(), p.formats.data(), 0) != 0);
+  if (PQresultStatus(rows) != PGRES_TUPLES_OK) {
+    st = readingRefused(connection_.error(rows, SqlVerb::Select));
+    PQclear(rows);
+    if (st.code == kConnectionLost) return st;
+    connection_.leaveStatement(guarded, true);
+    connection_.leaveReading(inUnit);
+    return st;
+  }
+  st = connection_.leaveStatement(guarded, false);
+  if (Status left = connection_.leaveReading(inUnit); st.ok()) st = left;
+  if (!st.ok()) {
+    PQclear(rows);
+    return st;
+  }
+  out = std::make_unique<PostgresCursor>(*this, rows);
+  return {};
+}
+
 Status PostgresStatement::open(const std::vector<HostVariable>& vars, const CursorOptions& options,
                                const std::string& cursorName, std::unique_ptr<DriverCursor>& out) {
+  if (readsOnly_) return openComputed(vars, out);
   // Row locks (FOR UPDATE) and scrolling exclude each other on this engine;
   // outside a unit of work only a cursor WITH HOLD outlives its statement.
   bool scroll = options.scrollable && !options.updatable;

@@ -40,6 +40,8 @@ class PostgresStatement : public DriverStatement {
     std::vector<int> formats;
   };
   void bind(const std::vector<HostVariable>& vars, Params& p) const;
+  Status run(const std::vector<HostVariable>& vars, Value* identity);
+  Status openComputed(const std::vector<HostVariable>& vars, std::unique_ptr<DriverCursor>& out);
   void describe(const PGresult* desc);
 
   PostgresConnection& connection_;

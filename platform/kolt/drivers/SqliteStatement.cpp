@@ -695,8 +695,18 @@ void SqliteStatement::beforeChange() {
   if (!targets_.empty()) connection_.writeCheck().learn(targets_, targetsKnown_);
 }
 
+// A statement that may only read is a query the engine itself finds
+// changes no file: not a write behind RETURNING or a WITH, not ATTACH,
+// not a PRAGMA or a transaction's control (which change no table yet the
+// connection's state).
+Status SqliteStatement::checkReadsOnly() const {
+  if (!readsOnly_ || (verb_ == SqlVerb::Select && sqlite3_stmt_readonly(stmt_))) return {};
+  return Status::sqlError(-817, "25000", "陳述式會變更資料庫或連線的設定。");
+}
+
 Status SqliteStatement::execute(const std::vector<HostVariable>& vars, Value* identity) {
   if (cursorOpen_) return Status::sqlError(-502, "24502", "陳述式的游標仍在開啟中：執行之前請先關閉它。");
+  if (Status refused = checkReadsOnly(); !refused.ok()) return refused;
   connection_.settleCursors();
   Status st = bind(vars);
   if (st.ok()) beforeChange();
@@ -727,6 +737,7 @@ Status SqliteStatement::execute(const std::vector<HostVariable>& vars, Value* id
 Status SqliteStatement::open(const std::vector<HostVariable>& vars, const CursorOptions& options,
                              const std::string& cursorName, std::unique_ptr<DriverCursor>& out) {
   if (cursorOpen_) return Status::sqlError(-502, "24502", "游標 " + cursorName + " 已經開啟。");
+  if (Status refused = checkReadsOnly(); !refused.ok()) return refused;
   connection_.settleCursors();
   Status st = bind(vars);
   if (!st.ok()) return st;

@@ -33,6 +33,7 @@ class SqliteStatement : public DriverStatement {
   void beforeChange() override;
 
  private:
+  Status checkReadsOnly() const;
   friend class SqliteCursor;
   friend class SqliteHeldCursor;
   Status bind(const std::vector<HostVariable>& vars);
