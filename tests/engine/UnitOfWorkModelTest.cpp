@@ -828,6 +828,9 @@ TEST_P(UnitOfWorkModelTest, FixedSequencesKeepWhatTheModelSays) {
       // holds the table while the row is written again.
       {"a row left read while its table is held",
        {cmd(FormUpdate("P")), cmd(Walk(true, true)), cmd(RefusedCommit()), cmd(RowsLeftWhileHeld())}},
+      // A row deleted, then inserted again with its key, in one lost unit.
+      {"a delete and an insert of one key",
+       {cmd(FormDelete()), cmd(FormInsert("A01", "Q")), cmd(RefusedCommit())}},
   };
   UnitOfWorkModel sut(*this);
   const Model model{pg()};
