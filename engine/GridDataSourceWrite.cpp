@@ -150,7 +150,10 @@ int CGridDataSource::ApplyRowChange(int nChangeCode, CGridRow* pRow, CStringArra
     types[i] = WORD(d.GetSqlType());
     lobKinds[i] = WORD(d.GetLobKind());
     bitData[i] = BYTE(bBitData ? 1 : 0);
-    if (!d.IsTextType() && strNew.str() != strEnterNull.str() && strNew.str() != strDisplayNull.str()) strNew.Trim();
+    // A large object's text names a file or marks a value never fetched
+    // ("\n", the same as its old value): neither is a number to trim.
+    if (!d.IsTextType() && !bLob && strNew.str() != strEnterNull.str() && strNew.str() != strDisplayNull.str())
+      strNew.Trim();
   }
 
   const int nSaveMode = GetSaveMode();

@@ -28,6 +28,7 @@ namespace {
 enum : UINT {
   IDS_CLOSE_FIELDS_NOT_WRITTEN = 33997,
   IDS_CLOSE_PENDING_ROWS = 33968,
+  IDS_PENDING_ROW_NOT_READ = 33980,
   kActNextRow = 32835,
   kActPrevRow = 33076
 };
@@ -246,6 +247,12 @@ BOOL COrlundView::WritePendingRows() {
     const std::vector<std::string> identity = m_pendingRows.front().identity;
     const long nPos = FindFoundRow(identity);
     const int nShown = nPos >= 0 ? ShowFoundRow(nPos) : ShowPendingRowOutsideWalk(m_pendingRows.front());
+    if (nShown < 0) {
+      // The read failed (and said why): the row stays pending, and the
+      // step that asked for it goes no further.
+      EngineMessageBox(IDS_PENDING_ROW_NOT_READ, MB_OK | MB_ICONEXCLAMATION);
+      return FALSE;
+    }
     if (nShown != 1) {
       if (!m_pendingRows.empty() && m_pendingRows.front().identity == identity)
         m_pendingRows.erase(m_pendingRows.begin());

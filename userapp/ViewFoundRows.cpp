@@ -414,17 +414,19 @@ long COrlundView::FindFoundRow(const std::vector<std::string>& identity) const {
 
 int COrlundView::ShowPendingRowOutsideWalk(const CPendingRow& given) {
   const CPendingRow pending = given;
-  // Taken from the pending rows: shown, it is the fields' to write.
-  for (auto it = m_pendingRows.begin(); it != m_pendingRows.end(); ++it)
-    if (&*it == &given) {
-      m_pendingRows.erase(it);
-      break;
-    }
   if (pending.kind == FormChange::update) {
+    // Read first: a read that fails leaves the row pending.
     const int nShown = ReadRowByIdentity(pending.identity);
     if (nShown == 0) EngineMessageBox(IDS_ENG_ROW_CHANGED, MB_OK | MB_ICONINFORMATION);
     if (nShown != 1) return nShown;
-  } else {
+  }
+  // Taken from the pending rows: shown, it is the fields' to write.
+  for (auto it = m_pendingRows.begin(); it != m_pendingRows.end(); ++it)
+    if (it->identity == pending.identity && it->kind == pending.kind) {
+      m_pendingRows.erase(it);
+      break;
+    }
+  if (pending.kind != FormChange::update) {
     // A row to insert: the fields show its typed values alone.
     ++m_nShownRow;
     ClearAllFormulas();

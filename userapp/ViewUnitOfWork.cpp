@@ -83,7 +83,9 @@ COrlundView::CFormUnitChange COrlundView::SnapshotFields(FormChange kind) {
     change.nWalk = m_nWalkId;
     change.nPos = m_nCurrentRow;
   }
-  if (kind == FormChange::update || kind == FormChange::insert) {
+  // A delete keeps the row as it found it too: inserted again with its
+  // key, the row is an update of that row, identified by its values.
+  if (kind != FormChange::sql) {
     for (INT_PTR i = 0; i < m_boundColumns.GetSize(); ++i) {
       auto pCopy = std::make_shared<CVyrColumn>(GetColumnHost());
       pCopy->CopyValueFrom(*static_cast<CVyrColumn*>(m_boundColumns[i]));

@@ -564,6 +564,41 @@ TEST_P(GridSourceEditTest, TableLockOfAGridWithLargeObjectsLetsUpdateAllWrite) {
   }
 }
 
+// A row whose large objects hold values that were never fetched: its other
+// columns are written, at once and by Update All, and the large objects
+// keep their values; Update All leaves nothing pending.
+TEST_P(GridSourceEditTest, ARowBesideUnfetchedLargeObjectsIsWritten) {
+  Exec("CREATE TABLE " + T("DOCS") + " (ID INTEGER NOT NULL PRIMARY KEY, PHONE VARCHAR(20), BODY " +
+       (pg() ? "BYTEA" : "BLOB") + ", NOTE CLOB)");
+  Exec("INSERT INTO " + T("DOCS") + " VALUES (1, '111', " + (pg() ? "'\\x0102'" : "X'0102'") + ", 'long text')");
+  ASSERT_NE(OpenGridForm("table OWNER.DOCS primary ID:INTEGER PHONE:VARCHAR(20)? BODY:BLOB? NOTE:CLOB?",
+                         "DOCS.ID DOCS.PHONE DOCS.BODY DOCS.NOTE"),
+            nullptr);
+  const std::string strBody = pg() ? "SELECT encode(BODY, 'hex'), SUBSTR(NOTE, 1, 20) FROM "
+                                    : "SELECT hex(BODY), SUBSTR(NOTE, 1, 20) FROM ";
+  for (const int nSaveMode : {2, 0}) {
+    SCOPED_TRACE("save mode " + std::to_string(nSaveMode));
+    const std::string strPhone = nSaveMode == 2 ? "222" : "333";
+    m_source = MakeSource("SELECT ID, PHONE, BODY, NOTE FROM OWNER.DOCS ORDER BY ID", nSaveMode);
+    ASSERT_TRUE(m_source->Open(TRUE));
+    EXPECT_EQ(Update(0, {{1, strPhone.c_str()}}), 0);
+    if (nSaveMode == 0) {
+      ExpectMessageBox(IDOK, "將更新資料庫中的 1 列。");
+      BOOL bCancelled = FALSE;
+      EXPECT_TRUE(ApplyAll(bCancelled));
+    }
+    EXPECT_EQ(Rows("SELECT PHONE FROM " + T("DOCS")), (std::vector<std::vector<std::string>>{{strPhone}}));
+    EXPECT_EQ(Rows(strBody + T("DOCS")), (std::vector<std::vector<std::string>>{{"0102", "long text"}}));
+    EXPECT_EQ(RowTexts(*m_source, 0)[1], strPhone);
+    if (nSaveMode == 0) {
+      EXPECT_FALSE(m_source->HasPendingChanges());
+    }
+    EXPECT_EQ(PendingMessageBoxes(), 0u);
+    ResetMessageBoxes();
+    m_source.reset();
+  }
+}
+
 // An inserted row shows what the server made of it: the generated key and
 // the column's default, for a row written at once and for one written by
 // Update All.

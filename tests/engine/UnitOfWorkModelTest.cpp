@@ -32,6 +32,7 @@
 #include <optional>
 #include <sstream>
 
+#include "../ExclusiveFileHolder.h"
 #include "GridSourceFixture.h"
 #include "engine/ViewEngineSupport.h"
 #include "kolt/dispatch/KoltWindowHooks.h"
@@ -369,6 +370,8 @@ void RunStep(UnitOfWorkModel& s, const char* pszName, Step step) {
 const auto kValues = rc::gen::element<std::string>("P", "Q", "R");
 
 struct FormUpdate : Cmd {
+  FormUpdate() = default;
+  explicit FormUpdate(std::string typed) : value(std::move(typed)) {}
   std::string value = *kValues;
   void run(const Model&, UnitOfWorkModel& s) const override {
     if (!s.ShowsFoundRow()) return;
@@ -383,6 +386,8 @@ struct FormUpdate : Cmd {
 };
 
 struct FormInsert : Cmd {
+  FormInsert() = default;
+  FormInsert(std::string typedKey, std::string typed) : key(std::move(typedKey)), value(std::move(typed)) {}
   std::string key = *rc::gen::element<std::string>("N1", "N2", "N3");
   std::string value = *kValues;
   void run(const Model&, UnitOfWorkModel& s) const override {
@@ -426,6 +431,8 @@ struct FormDelete : Cmd {
 };
 
 struct Walk : Cmd {
+  Walk() = default;
+  Walk(bool next, bool yes) : bNext(next), bYes(yes) {}
   bool bNext = *rc::gen::arbitrary<bool>();
   bool bYes = *rc::gen::arbitrary<bool>();
   void run(const Model&, UnitOfWorkModel& s) const override {
@@ -444,6 +451,8 @@ struct Walk : Cmd {
 // A new search for every department: what the fields hold unwritten and
 // the rows given back are asked about first, as the search does.
 struct NewSearch : Cmd {
+  NewSearch() = default;
+  explicit NewSearch(bool yes) : bYes(yes) {}
   bool bYes = *rc::gen::arbitrary<bool>();
   void run(const Model&, UnitOfWorkModel& s) const override {
     RunStep(s, "NewSearch", [&] {
@@ -521,6 +530,8 @@ struct ReadGridAgain : Cmd {
 // Employee 3 changed in the list view's edit dialog, over what the list
 // shows (a row given back: over the values the row held).
 struct ListEdit : Cmd {
+  ListEdit() = default;
+  explicit ListEdit(std::string typed) : value(std::move(typed)) {}
   std::string value = *kValues;
   void run(const Model&, UnitOfWorkModel& s) const override {
     CListCtrl* pList = s.List();
@@ -562,6 +573,54 @@ struct ListEdit : Cmd {
     });
   }
   void show(std::ostream& os) const override { os << "list row 3 := " << value; }
+};
+
+// The rows the form left are written again (a new search's Yes) while
+// another program holds their table, and the read of the first one waits
+// and is cancelled: every row stays pending, the user is told, and the
+// search does not run.
+struct RowsLeftWhileHeld : Cmd {
+  void run(const Model&, UnitOfWorkModel& s) const override {
+    if (s.view->HasUnwrittenFieldChanges()) return;
+    bool bRowsLeft = false;
+    for (const auto& [key, value] : s.shadow.pending) bRowsLeft = bRowsLeft || key[0] == 'D';
+    if (!bRowsLeft) return;
+    IAStatements statements(s.t.Other().Statements(KoltMissingArg()));
+    IAStatement holder(statements.Add());
+    std::optional<ExclusiveFileHolder> files;
+    if (s.pg()) {
+      // A change of the table's definition, uncommitted, keeps every reader
+      // out of it.
+      holder.SetSqlText(("ALTER TABLE " + s.t.T("DEPT") + " ADD COLUMN HELD INTEGER").c_str());
+      IAError altered(holder.Execute());
+      if (altered.m_lpDispatch && altered.GetIsError()) {
+        IAError(s.t.Other().Rollback());
+        return;
+      }
+    } else {
+      files.emplace(s.t.m_config.Dir() + "/local");
+      if (!files->Held()) return;
+    }
+    s.bEngineMayFail = true;
+    RunStep(s, "RowsLeftWhileHeld", [&] {
+      const int nBefore = s.view->GetPendingRowCount();
+      const long nRow = s.view->GetCurrentRow();
+      const KoltWindowHooks saved = KoltGetWindowHooks();
+      KoltGetWindowHooks().busyWait = [](const KoltBusyState&) { return false; };
+      const BOOL bSettled = s.view->SettleRowsLeft();
+      KoltGetWindowHooks() = saved;
+      files.reset();
+      if (s.pg()) IAError(s.t.Other().Rollback());
+      if (bSettled) RC_FAIL("the rows left were taken as written" + s.Told());
+      if (s.view->GetPendingRowCount() != nBefore) RC_FAIL("a row left is no longer pending, " + s.Describe());
+      RC_ASSERT(s.view->GetCurrentRow() == nRow);
+      bool bTold = false;
+      for (const std::string& text : s.messages) bTold = bTold || text.find("仍尚未寫入資料庫") != std::string::npos;
+      if (!bTold) RC_FAIL("nobody said the rows stay pending" + s.Told());
+    });
+    s.bEngineMayFail = false;
+  }
+  void show(std::ostream& os) const override { os << "the rows left written while another program holds the table"; }
 };
 
 struct SqlAction : Cmd {
@@ -696,10 +755,13 @@ rc::detail::TestParams Params(int nDefault) {
   return params;
 }
 
-TEST_P(UnitOfWorkModelTest, RandomSequencesKeepWhatTheModelSays) {
-  UnitOfWorkModel sut(*this);
-  // Every message is answered as the step says and kept; a modal the test
-  // did not ask for (a row conflict) is a problem of the step.
+// Runs a property of sequences on the form, every message answered as the
+// step says and kept (a modal the test did not ask for, a row conflict, is
+// a problem of the step); on failure the seed and RapidCheck's token that
+// runs the shortest failing sequence again are printed.
+template <class Sequence>
+void CheckSequences(UnitOfWorkModelTest& t, UnitOfWorkModel& sut, const char* pszWhat,
+                    const rc::detail::TestParams& params, Sequence sequence) {
   SetMessageBoxPresenter([&sut](HWND, const MessageBoxCall& call) {
     sut.messages.push_back(call.text);
     const std::string& text = call.text;
@@ -707,10 +769,29 @@ TEST_P(UnitOfWorkModelTest, RandomSequencesKeepWhatTheModelSays) {
     return IDOK;
   });
   CModalResponder::Install([&sut](const CString& what) { sut.problems.push_back(what.GetString()); });
-  const Model model{pg()};
   rc::detail::TestMetadata metadata;
-  metadata.id = std::string("UnitOfWorkModel/") + (pg() ? "Postgres" : "Sqlite");
+  metadata.id = std::string(pszWhat) + (t.pg() ? "/Postgres" : "/Sqlite");
   metadata.description = "the unit of work against its model";
+  rc::detail::TestListenerAdapter listener;
+  const auto result = rc::detail::checkProperty(rc::detail::toProperty([&] {
+                                                  sut.Start();
+                                                  sequence();
+                                                  RunStep(sut, "writing everything again", [&] { sut.Finish(); });
+                                                }),
+                                                metadata, params, listener, rc::detail::configuration().reproduce);
+  SetMessageBoxPresenter({});
+  CModalResponder::Install([](const CString& what) { ADD_FAILURE() << what.GetString(); });
+  if (!result.template is<rc::detail::SuccessResult>()) {
+    std::ostringstream out;
+    rc::detail::printResultMessage(result, out);
+    ADD_FAILURE() << pszWhat << ", RapidCheck's seed " << params.seed << ":\n" << out.str()
+                  << "\n(RC_PARAMS=\"reproduce=...\" below runs the shortest sequence again.)";
+  }
+}
+
+TEST_P(UnitOfWorkModelTest, RandomSequencesKeepWhatTheModelSays) {
+  UnitOfWorkModel sut(*this);
+  const Model model{pg()};
   // CI's share, within its time on two cores (ORLUND_UNIT_SEQUENCES asks
   // for more); under the sanitizers fewer: their build is there to check
   // memory.
@@ -725,25 +806,40 @@ TEST_P(UnitOfWorkModelTest, RandomSequencesKeepWhatTheModelSays) {
 #else
   const int nDefault = 40;
 #endif
-  rc::detail::TestListenerAdapter listener;
-  const auto result = rc::detail::checkProperty(rc::detail::toProperty(
-      [&] {
-        sut.Start();
-        rc::state::check(model, sut,
-                         rc::state::gen::execOneOfWithArgs<FormUpdate, FormInsert, InsertAgain, FormDelete, Walk,
-                                                           NewSearch, Clear, GridEdit, UpdateAll, ReadGridAgain,
-                                                           ListEdit, SqlAction, Commit, RollbackAction, RefusedCommit,
-                                                           EngineEnded, CommitWaitCancelled>());
-        RunStep(sut, "writing everything again", [&] { sut.Finish(); });
-      }),
-      metadata, Params(nDefault), listener, rc::detail::configuration().reproduce);
-  SetMessageBoxPresenter({});
-  CModalResponder::Install([](const CString& what) { ADD_FAILURE() << what.GetString(); });
-  if (!result.template is<rc::detail::SuccessResult>()) {
-    std::ostringstream out;
-    rc::detail::printResultMessage(result, out);
-    FAIL() << "RapidCheck's seed " << Params(nDefault).seed << ":\n" << out.str()
-           << "\n(RC_PARAMS=\"reproduce=...\" below runs the shortest sequence again.)";
+  CheckSequences(*this, sut, "UnitOfWorkModel", Params(nDefault), [&] {
+    rc::state::check(model, sut,
+                     rc::state::gen::execOneOfWithArgs<FormUpdate, FormInsert, InsertAgain, FormDelete, Walk, NewSearch,
+                                                       Clear, GridEdit, UpdateAll, ReadGridAgain, ListEdit, SqlAction,
+                                                       Commit, RollbackAction, RefusedCommit, EngineEnded,
+                                                       CommitWaitCancelled, RowsLeftWhileHeld>());
+  });
+}
+
+// Sequences that once lost or stuck what the user typed, each run as it
+// stands.
+TEST_P(UnitOfWorkModelTest, FixedSequencesKeepWhatTheModelSays) {
+  using Cmds = rc::state::Commands<Cmd>;
+  auto cmd = [](auto command) { return std::shared_ptr<const Cmd>(std::make_shared<decltype(command)>(command)); };
+  const struct {
+    const char* what;
+    Cmds commands;
+  } cases[] = {
+      // A unit lost with an update on a row the form left; another program
+      // holds the table while the row is written again.
+      {"a row left read while its table is held",
+       {cmd(FormUpdate("P")), cmd(Walk(true, true)), cmd(RefusedCommit()), cmd(RowsLeftWhileHeld())}},
+      // A row deleted, then inserted again with its key, in one lost unit.
+      {"a delete and an insert of one key",
+       {cmd(FormDelete()), cmd(FormInsert("A01", "Q")), cmd(RefusedCommit())}},
+  };
+  UnitOfWorkModel sut(*this);
+  const Model model{pg()};
+  rc::detail::TestParams params = Params(1);
+  params.maxSuccess = 1;
+  params.maxSize = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    CheckSequences(*this, sut, c.what, params, [&] { rc::state::runAll(c.commands, model, sut); });
   }
 }
 

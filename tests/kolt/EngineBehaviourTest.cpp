@@ -11,8 +11,10 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <optional>
 #include <thread>
 
+#include "../ExclusiveFileHolder.h"
 #include "KoltTestSupport.h"
 #include "kolt/HostVariable.h"
 #include "kolt/ProductPackage.h"
@@ -1619,6 +1621,56 @@ TEST_P(EngineTest, AWaitForALockIsToldAndCanBeCancelled) {
   Rows kept = rows("SELECT COUNT(*) FROM " + mine);
   ASSERT_EQ(kept.size(), 1u);
   EXPECT_EQ(kept[0][0].asInt(), pg() ? 1 : 0) << "the change made before the cancelled statement was kept";
+}
+
+// A statement that waits for another session's table lock before it runs
+// (its preparing and description wait on the server; the embedded engine's
+// check of the schema waits for another program's exclusive transaction)
+// is told and ends at the first cancel, for a read and for a change alike;
+// once the other lets go, the same statement runs.
+TEST_P(EngineTest, AWaitBeforeAStatementRunsEndsAtTheFirstCancel) {
+  ServerDefinition d = server_->definition();
+  d.lockTimeout = 30;
+  run("CREATE TABLE " + q("TL") + " (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(10))");
+  run("INSERT INTO " + q("TL") + " VALUES (1, 'old')");
+  KOLT_ASSERT_OK(conn_->commit());
+  for (const char* sql : {"SELECT NAME FROM TL", "UPDATE TL SET NAME = 'new' WHERE ID = 1"}) {
+    std::string text = sql;
+    text.replace(text.find("TL"), 2, q("TL"));
+    SCOPED_TRACE(text);
+    Connection waiter(d);
+    KOLT_ASSERT_OK(waiter.connect(server_->user(), server_->password()));
+    int nTold = 0;
+    waiter.setLockWaitHandler([&](const Connection::LockWait&) {
+      ++nTold;
+      return false;
+    });
+    {
+      std::optional<Connection> holder;
+      std::optional<ExclusiveFileHolder> files;
+      if (pg()) {
+        holder.emplace(server_->definition());
+        KOLT_ASSERT_OK(holder->connect(server_->user(), server_->password()));
+        TestServer::run(*holder, "LOCK TABLE " + q("TL") + " IN EXCLUSIVE MODE");
+        // A change waits in its preparing; a read only for a lock no reader gets past.
+        if (text[0] == 'S') TestServer::run(*holder, "ALTER TABLE " + q("TL") + " ADD COLUMN HELD INTEGER");
+      } else {
+        files.emplace(server_->definition().location);
+        ASSERT_TRUE(files->Held());
+      }
+      auto s = waiter.newStatement();
+      s->setSqlText(text);
+      KOLT_EXPECT_SQLCODE(text[0] == 'S' ? s->open() : s->execute(), -952);
+      EXPECT_EQ(nTold, 1);
+      if (holder) {
+        KOLT_EXPECT_OK(holder->rollback());
+      }
+    }
+    auto s = waiter.newStatement();
+    s->setSqlText(text);
+    KOLT_EXPECT_OK(text[0] == 'S' ? s->open() : s->execute());
+    KOLT_EXPECT_OK(waiter.rollback());
+  }
 }
 
 TEST_P(EngineTest, AnOpenCursorDoesNotKeepOtherWritersOut) {

@@ -274,7 +274,7 @@ const PgColumnOrigin* PostgresConnection::origin(Oid table, int column) {
   if (it != origins_.end()) return &it->second;
   std::string oid = std::to_string(table);
   const char* params[] = {oid.c_str()};
-  ResultGuard g{PQexecParams(conn_,
+  ResultGuard g{receive(PQsendQueryParams(conn_,
                              "SELECT n.nspname, c.relname, a.attnum, a.attname, a.attnotnull, "
                              "format_type(a.atttypid, a.atttypmod), "
                              // The length a bit-data column was declared with (the dialect's check).
@@ -283,7 +283,7 @@ const PgColumnOrigin* PostgresConnection::origin(Oid table, int column) {
                              "AND k.conkey = ARRAY[a.attnum]::int2[] ORDER BY 1 LIMIT 1) FROM pg_attribute a "
                              "JOIN pg_class c ON c.oid = a.attrelid JOIN pg_namespace n ON n.oid = c.relnamespace "
                              "WHERE a.attrelid = $1::oid AND a.attnum > 0 AND NOT a.attisdropped",
-                             1, nullptr, params, nullptr, nullptr, 0)};
+                             1, nullptr, params, nullptr, nullptr, 0) != 0)};
   if (PQresultStatus(g.r) != PGRES_TUPLES_OK) return nullptr;
   for (int r = 0; r < PQntuples(g.r); ++r) {
     PgColumnOrigin o;
@@ -309,11 +309,11 @@ bool PostgresConnection::isBytesType(Oid type) {
   std::string oid = std::to_string(type);
   const char* params[] = {oid.c_str()};
   // Down the chain of domains to the base type.
-  ResultGuard g{PQexecParams(conn_,
+  ResultGuard g{receive(PQsendQueryParams(conn_,
                              "WITH RECURSIVE d(t) AS (SELECT $1::oid UNION ALL SELECT p.typbasetype "
                              "FROM pg_catalog.pg_type p JOIN d ON p.oid = d.t WHERE p.typtype = 'd') "
                              "SELECT 1 FROM d WHERE t = 'pg_catalog.bytea'::regtype",
-                             1, nullptr, params, nullptr, nullptr, 0)};
+                             1, nullptr, params, nullptr, nullptr, 0) != 0)};
   // A catalog that cannot answer leaves the value as text, as before, and
   // is asked again next time.
   if (PQresultStatus(g.r) != PGRES_TUPLES_OK) return false;

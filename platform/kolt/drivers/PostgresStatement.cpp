@@ -557,7 +557,10 @@ Status PostgresStatement::prepare() {
   bool guarded = false;
   Status st = connection_.enterStatement(guarded);
   if (!st.ok()) return st;
-  PGresult* r = PQprepare(connection_.conn(), name_.c_str(), source_.text.c_str(), 0, nullptr);
+  // Preparing and describing wait for the locks of the tables the
+  // statement names (another session's LOCK TABLE): they wait as a
+  // statement's run does, told to the wait handler and ended by its Cancel.
+  PGresult* r = connection_.receive(PQsendPrepare(connection_.conn(), name_.c_str(), source_.text.c_str(), 0, nullptr) != 0);
   const char* state = PQresultStatus(r) == PGRES_COMMAND_OK ? nullptr : PQresultErrorField(r, PG_DIAG_SQLSTATE);
   if (state && std::strcmp(state, "42P18") == 0 && !source_.hostTypes.empty()) {
     // A marker whose type the engine cannot infer from its place ("? IS
@@ -569,8 +572,8 @@ Status PostgresStatement::prepare() {
       paramTypes_.resize(static_cast<std::size_t>(source_.markerCount - 1), 0);  // 0: the engine decides
       paramTypes_.push_back(kText);
     }
-    r = PQprepare(connection_.conn(), name_.c_str(), source_.text.c_str(), static_cast<int>(paramTypes_.size()),
-                  paramTypes_.data());
+    r = connection_.receive(PQsendPrepare(connection_.conn(), name_.c_str(), source_.text.c_str(),
+                                          static_cast<int>(paramTypes_.size()), paramTypes_.data()) != 0);
   }
   ResultGuard g{r};
   if (PQresultStatus(g.r) != PGRES_COMMAND_OK) {
@@ -579,7 +582,7 @@ Status PostgresStatement::prepare() {
     return st;
   }
   prepared_ = true;
-  ResultGuard d{PQdescribePrepared(connection_.conn(), name_.c_str())};
+  ResultGuard d{connection_.receive(PQsendDescribePrepared(connection_.conn(), name_.c_str()) != 0)};
   if (PQresultStatus(d.r) != PGRES_COMMAND_OK) {
     st = connection_.error(d.r, source_.verb);
     connection_.leaveStatement(guarded, true);

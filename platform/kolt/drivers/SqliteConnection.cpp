@@ -393,8 +393,8 @@ Status SqliteConnection::exec(const std::string& text) {
 // Each file's schema is compared before the first statement of a unit of
 // work is prepared (before each one outside a unit), while no transaction
 // holds the files still.
-void SqliteConnection::refreshSchemas() {
-  if (sqlite3_txn_state(db_, nullptr) != SQLITE_TXN_NONE) return;
+Status SqliteConnection::refreshSchemas() {
+  if (sqlite3_txn_state(db_, nullptr) != SQLITE_TXN_NONE) return {};
   std::vector<std::string> files{"main"};
   files.insert(files.end(), attached_.begin(), attached_.end());
   for (const std::string& file : files) {
@@ -411,10 +411,15 @@ void SqliteConnection::refreshSchemas() {
       it = schemaChecks_.insert(schemaChecks_.end(), {file, check});
     }
     // The run compares the schema's version with the file's and reads the
-    // schema again when they differ; its outcome is of no further use.
-    static_cast<void>(sqlite3_step(it->second));
+    // schema again when they differ; its outcome is of no further use, but
+    // for a wait for another connection's lock that the user cancelled:
+    // that ends the statement about to be prepared, which would only wait
+    // again.
+    const int rc = sqlite3_step(it->second);
     sqlite3_reset(it->second);
+    if (cancelled_ && (rc & 0xff) == SQLITE_BUSY) return error(rc, SqlVerb::Other);
   }
+  return {};
 }
 
 void SqliteConnection::dropSchemaChecks() {
@@ -426,7 +431,7 @@ void SqliteConnection::dropSchemaChecks() {
 Status SqliteConnection::prepare(const EngineStatement& statement, std::unique_ptr<DriverStatement>& out) {
   if (!db_) return Status::componentError(kConnectionLost, -30081, "08003", "連線沒有開啟。");
   if (!(unitBegun_ && schemasChecked_)) {
-    refreshSchemas();
+    if (Status st = refreshSchemas(); !st.ok()) return st;
     schemasChecked_ = unitBegun_;
   }
   sqlite3_stmt* stmt = nullptr;

@@ -84,8 +84,9 @@ class SqliteConnection : public DriverConnection {
   bool attached(const std::string& owner) const;
   Status attach(const std::string& owner);
   // Brings the engine's copy of every file's schema up to date with what
-  // other connections changed (see prepare).
-  void refreshSchemas();
+  // other connections changed (see prepare); fails only when the user
+  // cancelled its wait for another connection's lock.
+  Status refreshSchemas();
   void dropSchemaChecks();
 
   ServerDefinition server_;
