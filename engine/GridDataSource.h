@@ -381,6 +381,7 @@ private:
   BOOL m_bHasLobColumns = FALSE;
   BOOL m_bClosedByCommit = FALSE;
   CStringArray m_oldValues;                     // by display column, of the row being written
+  CByteArray m_oldNulls;                        // with it, nonzero where the row held NULL
   CString m_strGivenSql;
 
   // The unit of work's owner (null once it has gone), the rows written in

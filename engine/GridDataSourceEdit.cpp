@@ -174,7 +174,11 @@ int CGridDataSource::UpdateRowValues(long nRow, CStringArray& texts, BOOL bBatch
           pTarget->SetHexText(i, DuplicateText(strText));
         }
       } else if (!bLobLike) {
-        if (strText.str() == strDisplayNull.str()) strText = GridEnterNullAs();
+        // The NULL text stands for NULL, unless the cell held that very
+        // text (an empty string) and kept it.
+        const BOOL bKept = i < m_oldValues.GetSize() && i < m_oldNulls.GetSize() && !m_oldNulls[i] &&
+                           strText.str() == m_oldValues[i].str();
+        if (strText.str() == strDisplayNull.str() && !bKept) strText = GridEnterNullAs();
         if (SqlBaseType(d.GetSqlType()) == SQLTYPE_DECIMAL && strText.FindOneOf("Ee") >= 0) {
           CString strFormat, strFixed;
           strFormat.Format("%%%d.%dlf", d.GetPrecision() + 1, d.GetScale());

@@ -49,6 +49,8 @@ int CGridDataSource::ApplyRowChange(int nChangeCode, CGridRow* pRow, CStringArra
   newValues.SetSize(nColumns);
   if (bInsert) m_oldValues.RemoveAll();
   else if (m_oldValues.GetSize() < nColumns) m_oldValues.SetSize(nColumns);
+  m_oldNulls.RemoveAll();
+  if (!bInsert) m_oldNulls.SetSize(nColumns);
 
   CStringArray names, passwords;
   CWordArray types, lobKinds;
@@ -119,12 +121,14 @@ int CGridDataSource::ApplyRowChange(int nChangeCode, CGridRow* pRow, CStringArra
         if (time.Parse(o, sqlStyleIso)) time.Format(o, sqlStyleLocal);
       }
       m_oldValues[i] = o;
+      m_oldNulls[i] = BYTE(bNullCell ? 1 : 0);
       if (bDelete) strNew = o;
       // A cell emptied reads as the NULL text: it is written as NULL whether
       // the row goes at once or with Update All (whose held texts turn it
-      // so), never as a zero-length string or an empty number refused.
+      // so), never as a zero-length string or an empty number refused. A
+      // cell that held an empty string and was left so keeps it.
       if (nChangeCode == kUpdate && !bNullCell && !bLob && !bBitData && !HasLayoutLobKind(i) &&
-          strNew.str() == strDisplayNull.str())
+          strNew.str() == strDisplayNull.str() && strNew.str() != o.str())
         strNew = strEnterNull;
       if (nChangeCode == kUpdate && HasLayoutLobKind(i) && !bNullCell) {
         CString& strOld = m_oldValues.ElementAt(i);
@@ -172,6 +176,7 @@ int CGridDataSource::ApplyRowChange(int nChangeCode, CGridRow* pRow, CStringArra
     request.pLobTypes = &lobKinds;
     request.pNewValues = &newValues;
     request.pOldValues = &m_oldValues;
+    request.pOldNulls = bInsert ? nullptr : &m_oldNulls;
     request.pBitData = &bitData;
     request.pFormObject = m_pGridOb;
     request.nListRow = -1;
@@ -227,7 +232,8 @@ int CGridDataSource::ApplyRowChange(int nChangeCode, CGridRow* pRow, CStringArra
     // column's default applies: it stays empty here, for the read-back that
     // follows and for a write that comes later (save mode 0), instead of
     // turning into NULL.
-    if (d.IsTextType() && strText.str() == strDisplayNull.str() && !(bInsert && strText.IsEmpty()))
+    const BOOL bKept = !bInsert && j < m_oldValues.GetSize() && !m_oldNulls[j] && strText.str() == m_oldValues[j].str();
+    if (d.IsTextType() && strText.str() == strDisplayNull.str() && !(bInsert && strText.IsEmpty()) && !bKept)
       strText = strEnterNull;
     if (IsDateOrTime(d.GetSqlType())) {
       CRuleDataTypeOb validator;

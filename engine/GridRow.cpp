@@ -19,6 +19,7 @@
 #include "engine/GridSupport.h"
 #include "foundations/HexText.h"
 #include "foundations/KoltRowReader.h"
+#include "foundations/RealText.h"
 
 namespace {
 
@@ -143,6 +144,10 @@ BOOL GridVariantBytes(const VARIANT& value, CString& strOut) {
       if (value.parray && value.parray->pvData)
         s.assign(static_cast<const char*>(value.parray->pvData), value.parray->rgsabound[0].cElements);
       return TRUE;
+    case VT_R4:
+    case VT_R8:
+      // Every digit the value needs: the row is found again by this text.
+      return ExactRealText(value, strOut);
     default: {
       VARIANT text;
       VariantInit(&text);

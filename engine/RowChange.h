@@ -21,6 +21,11 @@ struct CRowChangeRequest {
   CWordArray* pLobTypes = nullptr;       // 404, 408, 412 or -1; may be null
   CStringArray* pNewValues = nullptr;
   CStringArray* pOldValues = nullptr;
+  // Per old value, nonzero: the row held NULL. Given by a caller that read
+  // the row, whose old texts are then exactly what the row held (an empty
+  // string, a text that reads as the NULL input text); without it a NULL
+  // text stands for NULL. May be null or shorter.
+  CByteArray* pOldNulls = nullptr;
   CByteArray* pBitData = nullptr;        // nonzero: hexadecimal text; may be null
   CCorvelOb* pFormObject = nullptr;      // the grid or list view, or null
   int nListRow = -1;

@@ -70,6 +70,7 @@ public:
   int GetListColumn() const { return m_nListColumn; }
   int GetRow() const { return m_nRow; }
   BOOL StandsAlone() const { return m_bStandsAlone; }
+  BOOL IsAssignment() const { return m_bAssignment; }
   const CString& GetComparedColumn() const { return m_strComparedColumn; }
 
   // The text that replaces the reference, with the value's SQL type.

@@ -27,6 +27,7 @@
 #include "formmodel/TextBoxAttributes.h"
 #include "formmodel/TextBoxCtrl.h"
 #include "foundations/BusyIndicator.h"
+#include "foundations/RealText.h"
 #include "foundations/RelatedTables.h"
 #include "foundations/RowIdentifier.h"
 #include "foundations/SqlIdentifierHelper.h"
@@ -195,6 +196,19 @@ int COrlundView::ApplyRowChange(CRowChangeRequest* pRequest, CRelatedTables* pGr
       newValues.Add(req.pNewValues && i < req.pNewValues->GetSize() ? (*req.pNewValues)[i] : CString());
       oldValues.Add(req.pOldValues && i < req.pOldValues->GetSize() ? (*req.pOldValues)[i] : CString());
     }
+    // Which of the values that name the row (an update's old ones, a
+    // delete's) are NULL: said by the caller that read the row, or taken
+    // from the NULL texts.
+    std::vector<BOOL> rowNull(static_cast<size_t>(n), FALSE);
+    {
+      const CString& strEnterNullText = std::as_const(*this).GetEnterNullAs();
+      const CString& strDisplayNullText = GetDisplayNullText();
+      const CStringArray& named = nCode == CRowChangeRequest::kDelete ? newValues : oldValues;
+      for (INT_PTR i = 0; i < n; ++i)
+        rowNull[size_t(i)] = req.pOldNulls && i < req.pOldNulls->GetSize()
+                                 ? (*req.pOldNulls)[i] != 0
+                                 : named[i] == strEnterNullText || named[i] == strDisplayNullText;
+    }
 
     // The change's statement first: a connection the server ended (a unit
     // it ended under an earlier action) logs on again, as for any action,
@@ -307,8 +321,9 @@ int COrlundView::ApplyRowChange(CRowChangeRequest* pRequest, CRelatedTables* pGr
           nRefused = int(i);
           return FALSE;
         }
+        // A FLOAT keeps every digit it was read with.
         CString strChecked;
-        VariantToText(strChecked, checked);
+        if (!ExactRealText(checked, strChecked)) VariantToText(strChecked, checked);
         strLiteral = SqlBaseType(c.nType) == SQLTYPE_DECIMAL ? strValue : strChecked;
       } else if (IsQuotedSqlType(c.nType) && IsOneQuotedLiteral(strValue, chQuote, FALSE)) {
         CVyrColumn::UnquoteLiteral(strLiteral, strValue, chQuote);
@@ -433,6 +448,7 @@ int COrlundView::ApplyRowChange(CRowChangeRequest* pRequest, CRelatedTables* pGr
           columns.push_back(extra);
           newValues.Add(strEnterNull);
           oldValues.Add(strEnterNull);
+          rowNull.push_back(TRUE);
           nFound = INT_PTR(columns.size()) - 1;
         }
         order.push_back(nFound);
@@ -472,7 +488,7 @@ int COrlundView::ApplyRowChange(CRowChangeRequest* pRequest, CRelatedTables* pGr
           if (!shown[t]) continue;
           const INT_PTR i = order[t];
           const CRequestColumn& c = columns[size_t(i)];
-          const BOOL bNull = isNull(values[i]);
+          const BOOL bNull = rowNull[size_t(i)];
           CString strLiteral;
           const int nBound = bindValue(i, values[i], bNull, &strLiteral);
           if (nBound != 1) return nBound;
@@ -603,7 +619,8 @@ int COrlundView::ApplyRowChange(CRowChangeRequest* pRequest, CRelatedTables* pGr
     for (INT_PTR i = n - 1; i >= 0; --i) {
       const CRequestColumn& c = columns[size_t(i)];
       const CString& strRaw = nCode == CRowChangeRequest::kUpdate ? oldValues[i] : newValues[i];
-      const BOOL bNull = strRaw == strEnterNull || strRaw == strDisplayNull;
+      const BOOL bNull =
+          nCode == CRowChangeRequest::kInsert ? strRaw == strEnterNull || strRaw == strDisplayNull : rowNull[size_t(i)];
       if (nCode == CRowChangeRequest::kInsert) {
         if (c.IsRowId() || strRaw == strEnterDefault || strRaw.IsEmpty()) continue;
         CString strValue;
@@ -903,8 +920,8 @@ int COrlundView::PropagateKeyUpdate(CRowChangeRequest* pRequest, CRelatedTables*
   const INT_PTR n = req.pColumnNames->GetSize();
   CStringArray names, newLiterals, oldLiterals;
   CWordArray types;
-  auto literal = [&](CString strValue, short nType) {
-    if (strValue == strEnterNull || strValue == strDisplayNull) return strDisplayNull;
+  auto literal = [&](CString strValue, short nType, BOOL bNull) {
+    if (bNull) return strDisplayNull;
     const int nBase = SqlBaseType(nType);
     if (nBase == SQLTYPE_DATE || nBase == SQLTYPE_TIME || nBase == SQLTYPE_TIMESTAMP) {
       CRuleDataTypeOb converter;
@@ -916,14 +933,16 @@ int COrlundView::PropagateKeyUpdate(CRowChangeRequest* pRequest, CRelatedTables*
       QuoteSqlString(strQuoted, strValue, chQuote);
       return strQuoted;
     }
-    if (nBase == SQLTYPE_FLOAT || nBase == SQLTYPE_DECIMAL || nBase == SQLTYPE_NUMERIC) {
-      CString strNumber = strValue;
-      if (!BuildSqlLiteral(strNumber, nType, chQuote, '.')) return strNumber;
-      CString strFormatted;
-      strFormatted.Format("%f", std::atof(strNumber));
-      return strFormatted;
-    }
     CString strNumber = strValue;
+    if ((nBase == SQLTYPE_DECIMAL || nBase == SQLTYPE_NUMERIC) && BuildSqlLiteral(strNumber, nType, chQuote, '.')) {
+      // Every digit kept; a scale's trailing zeros dropped, so that 1.50
+      // and 1.5 are one key.
+      if (strNumber.Find('.') >= 0 && strNumber.FindOneOf("Ee") < 0) {
+        strNumber.TrimRight('0');
+        strNumber.TrimRight('.');
+      }
+      return strNumber;
+    }
     BuildSqlLiteral(strNumber, nType, chQuote, '.');
     return strNumber;
   };
@@ -931,8 +950,14 @@ int COrlundView::PropagateKeyUpdate(CRowChangeRequest* pRequest, CRelatedTables*
     const short nType = i < req.pSqlTypes->GetSize() ? short((*req.pSqlTypes)[i]) : short(SQLTYPE_VARCHAR);
     names.Add((*req.pColumnNames)[i]);
     types.Add(WORD(nType));
-    newLiterals.Add(literal(req.pNewValues && i < req.pNewValues->GetSize() ? (*req.pNewValues)[i] : CString(), nType));
-    oldLiterals.Add(literal(req.pOldValues && i < req.pOldValues->GetSize() ? (*req.pOldValues)[i] : CString(), nType));
+    const CString strNew = req.pNewValues && i < req.pNewValues->GetSize() ? (*req.pNewValues)[i] : CString();
+    const CString strOld = req.pOldValues && i < req.pOldValues->GetSize() ? (*req.pOldValues)[i] : CString();
+    const BOOL bOldNull = req.pOldNulls && i < req.pOldNulls->GetSize() ? (*req.pOldNulls)[i] != 0
+                                                                        : strOld == strEnterNull || strOld == strDisplayNull;
+    // A value left as it was is NULL as it was.
+    newLiterals.Add(
+        literal(strNew, nType, strNew == strOld ? bOldNull : strNew == strEnterNull || strNew == strDisplayNull));
+    oldLiterals.Add(literal(strOld, nType, bOldNull));
   }
 
   CBusyIndicator busy(m_pConnection, EngineString(IDS_ENG_UPDATING));

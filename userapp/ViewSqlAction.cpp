@@ -10,6 +10,7 @@
 #include "engine/ViewEngineSupport.h"
 #include "formmodel/PanelAttributes.h"
 #include "foundations/BusyIndicator.h"
+#include "foundations/ReferBackCtrl.h"
 #include "foundations/SqlStatement.h"
 #include "res/orlund/resource.h"
 #include "userapp/OrlundView.h"
@@ -23,6 +24,19 @@ BOOL ChangesRows(const CString& strText) {
   strVerb.TrimLeft();
   strVerb = strVerb.SpanExcluding(" \t\r\n(");
   return strVerb.CompareNoCase("UPDATE") == 0 || strVerb.CompareNoCase("DELETE") == 0;
+}
+
+// A value the statement compares with (not one it assigns) is empty: the
+// statement was given no key to find its rows by.
+BOOL HasEmptyCondition(CObArray& references, const CString& strEnterNull) {
+  for (INT_PTR i = 0; i < references.GetSize(); ++i) {
+    auto* pReference = static_cast<CReferBackCtrl*>(references[i]);
+    if (!pReference || pReference->IsAssignment()) continue;
+    CString strValue = pReference->GetValueText();
+    strValue.Trim();
+    if (strValue.IsEmpty() || strValue == strEnterNull) return TRUE;
+  }
+  return FALSE;
 }
 
 }  // namespace
@@ -87,8 +101,11 @@ int COrlundView::ExecuteSql(CObArray& references, CString& strText, const CStrin
     if (bSelect) CKoltResult(pStatement->Close());
     return 0;
   }
-  // A change that reached no row did not do what its message says.
-  if (!bSelect && !bCall && ChangesRows(strText) && run.GetRowCount() == 0) {
+  // A change given an empty key reached no row: it did not do what its
+  // message says, and what follows it would stand on it. A change whose
+  // condition simply names no row (an order without lines) did its work.
+  if (!bSelect && !bCall && ChangesRows(strText) && run.GetRowCount() == 0 &&
+      HasEmptyCondition(references, std::as_const(*this).GetEnterNullAs())) {
     EngineMessageBox(IDS_SQL_NO_ROW_CHANGED, MB_OK | MB_ICONINFORMATION);
     return 0;
   }

@@ -353,7 +353,9 @@ void CRowEditDlg::CollectValues(int nCode) {
     if (!IsLobType(i)) {
       // The NULL text goes on as typed: the grid and the view take it for
       // NULL, where the text shown for NULL would be written as a value.
-      m_values[i] = strText;
+      // A field emptied is NULL too, as the grid and the forms write it; a
+      // field that was empty and left so stays as it was.
+      m_values[i] = strText.IsEmpty() && strText != m_oldValues[i] ? strEnterNull : strText;
       continue;
     }
     if (strText == strEnterNull) strText = strDisplayNull;

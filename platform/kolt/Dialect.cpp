@@ -46,6 +46,10 @@ const DdlTypeRule kSqliteTypes[] = {
     {"CHAR FOR BIT DATA", "BINARY%s"},
     {"CHARACTER FOR BIT DATA", "BINARY%s"},
     {"VARCHAR FOR BIT DATA", "VARBINARY%s"},
+    // A fixed-length text compares as the server compares one, without
+    // its trailing blanks: the padded value read names its row again.
+    {"CHAR", "CHAR%s COLLATE RTRIM"},
+    {"CHARACTER", "CHARACTER%s COLLATE RTRIM"},
     // The type names keep what describe needs and get TEXT affinity.
     {"LONG VARGRAPHIC", "LONG VARGRAPHIC TEXT"},
     {"VARGRAPHIC", "VARGRAPHIC_TEXT%s"},
@@ -1277,6 +1281,8 @@ class Translator {
       // two-word names: LONG VARCHAR
       while (w < words.size() && words[w] != "FOR" && sigTok(j).isWord(words[w])) ++w, ++j;
       if (w < words.size() && words[w] != "FOR") continue;
+      // CHARACTER VARYING, CHARACTER LARGE OBJECT: other types.
+      if (sigTok(j).isWord("VARYING") || sigTok(j).isWord("LARGE")) continue;
       std::string args;
       std::size_t argEnd = j;
       if (sigTok(j).isPunct('(')) {

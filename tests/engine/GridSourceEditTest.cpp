@@ -708,6 +708,40 @@ TEST_P(GridSourceEditTest, ARowWithoutAKeyChangesOnlyWhenItIsTheOnlyMatch) {
   EXPECT_EQ(PendingMessageBoxes(), 0u);
 }
 
+// A row of a table without a key is found by the values it was read as,
+// exactly: a FLOAT beyond fifteen digits beside its rounded twin, an empty
+// string, a text that reads as the NULL input text, a NULL, and a CHAR
+// padded to its length. Each edit changes its own row and no other.
+TEST_P(GridSourceEditTest, ARowIsFoundByTheValuesItWasReadAs) {
+  Exec("CREATE TABLE " + T("LOOSE") + " (F FLOAT, NOTE VARCHAR(10), C CHAR(10))");
+  Exec("INSERT INTO " + T("LOOSE") +
+       " VALUES (0.30000000000000004, 'x', 'abc'), (0.3, 'x', 'abc'), (1, '', 'e'), (2, '-', 'm'), (3, NULL, 'n')");
+  ASSERT_NE(OpenGridForm("table OWNER.LOOSE primary F:FLOAT? NOTE:VARCHAR(10)? C:CHAR(10)?", "LOOSE.F LOOSE.NOTE LOOSE.C"),
+            nullptr);
+  for (const int nSaveMode : {2, 0}) {
+    SCOPED_TRACE(nSaveMode);
+    Exec("UPDATE " + T("LOOSE") + " SET C = 'abc' WHERE F < 1");
+    m_source = MakeSource("SELECT F, NOTE, C FROM OWNER.LOOSE ORDER BY F", nSaveMode);
+    ASSERT_TRUE(m_source->Open(TRUE));
+    struct Case {
+      long nRow;
+      int nColumn;
+      const char* pszText;
+    } const cases[] = {{1, 2, "one"}, {0, 2, "zero"}, {2, 2, "empty"}, {3, 2, "dash"}, {4, 2, "null"}};
+    for (const Case& c : cases) EXPECT_EQ(Update(c.nRow, {{c.nColumn, c.pszText}}), 0) << c.nRow;
+    if (nSaveMode == 0) {
+      BOOL bCancelled = FALSE;
+      ExpectMessageBox(IDOK);
+      EXPECT_TRUE(ApplyAll(bCancelled));
+    }
+    EXPECT_EQ(PendingMessageBoxes(), 0u);
+    ResetMessageBoxes();
+    EXPECT_EQ(Rows("SELECT NOTE, TRIM(C) FROM " + T("LOOSE") + " ORDER BY F"),
+              (std::vector<std::vector<std::string>>{
+                  {"x", "zero"}, {"x", "one"}, {"", "empty"}, {"-", "dash"}, {"NULL", "null"}}));
+  }
+}
+
 // Update All where rows of every kind are refused: each answer of the
 // error dialog keeps its promise for its own row, and a second Update All
 // after the user corrected the refused rows writes each of them once.

@@ -503,4 +503,30 @@ TEST_P(ListRowEditRefusedTest, WhatWasTypedStaysAfterARefusal) {
 INSTANTIATE_TEST_SUITE_P(Engines, ListRowEditRefusedTest, ::testing::Values(Engine::Sqlite, Engine::Postgres),
                          EngineName);
 
+// A field emptied in the dialog is written as NULL, a text and a number
+// alike, as the grid and the forms write it; the row is then found again
+// by its NULLs and edited a second time.
+class ListRowEditEmptiedTest : public ListRowEditDlgTest {};
+
+TEST_P(ListRowEditEmptiedTest, AnEmptiedFieldIsNullAndTheRowIsEditedAgain) {
+  Exec("CREATE TABLE " + T("PARTS") + " (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(20), QTY INTEGER)");
+  Exec("INSERT INTO " + T("PARTS") + " VALUES (1, 'a', 1)");
+  auto* pOb = OpenList("PARTS", "primary ID:INTEGER NAME:VARCHAR(20)? QTY:INTEGER?", 0);
+  ASSERT_NE(pOb, nullptr);
+  RunOnF2(*pOb, [&](CRowEditDlg& d) {
+    d.m_list.SetItemText(1, 2, "");
+    d.m_list.SetItemText(2, 2, "");
+    Press(d, IDC_ROW_EDIT_UPDATE);
+    EXPECT_EQ(PendingMessageBoxes(), 0u);
+    EXPECT_EQ(Rows("SELECT NAME, QTY FROM " + T("PARTS")), (std::vector<std::vector<std::string>>{{"NULL", "NULL"}}));
+    d.m_list.SetItemText(2, 2, "7");
+    Press(d, IDC_ROW_EDIT_UPDATE);
+  });
+  EXPECT_EQ(PendingMessageBoxes(), 0u);
+  EXPECT_EQ(Rows("SELECT NAME, QTY FROM " + T("PARTS")), (std::vector<std::vector<std::string>>{{"NULL", "7"}}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, ListRowEditEmptiedTest, ::testing::Values(Engine::Sqlite, Engine::Postgres),
+                         EngineName);
+
 }  // namespace list_row_edit_dlg_test

@@ -323,6 +323,13 @@ TEST_P(ActionFormTest, AnSqlActionSaysWhenItCannotRunOrChangedNothing) {
   run("UPDATE OWNER.STAFF SET NAME = [NameBox] WHERE ID = [IdBox]", 0);
   EXPECT_EQ(PendingMessageBoxes(), 0u);
   EXPECT_EQ(Staff(), before);
+  // A key that names no row is no failure: the statement did its work, and
+  // a chain of actions goes on after it.
+  Type(*view, "IdBox", "99");
+  ExpectMessageBox(IDOK, "Done");
+  run("DELETE FROM OWNER.STAFF WHERE ID = [IdBox]", 1);
+  EXPECT_EQ(PendingMessageBoxes(), 0u);
+  EXPECT_EQ(Staff(), before);
   // An empty field assigned is NULL assigned, whatever follows it.
   Type(*view, "IdBox", "1");
   Type(*view, "NameBox", "");
