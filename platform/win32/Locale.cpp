@@ -477,6 +477,11 @@ LCID EnvironmentLcid() {
 
 }  // namespace
 
+void SetProcessLocale() {
+  std::setlocale(LC_ALL, "");
+  std::setlocale(LC_NUMERIC, "C");
+}
+
 void ResetUserLocale() { g_environmentLcid.store(0, std::memory_order_relaxed); }
 
 LCID UserLocaleLcid() {

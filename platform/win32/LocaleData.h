@@ -105,3 +105,16 @@ void ResetUserLocale();
 
 // Fixes the user's locale for tests; 0 returns to the environment.
 void SetLocaleForTesting(LCID lcid);
+
+// Two sides convert numbers and dates. The user's side (what a field, a
+// cell or a message shows, and what the user types) goes through this
+// layer: GetLocaleInfo, the Get*Format calls and the readers built on
+// them. The SQL side (literals in statement text, bound values, values
+// fetched, stored files) is locale-free: std::to_chars/from_chars, or the
+// C library's conversions, whose numbers this keeps in the C style.
+// SetProcessLocale takes the C library's locale from the environment for
+// text and collation (LC_CTYPE, LC_COLLATE...) and keeps LC_NUMERIC at
+// "C", so that strtod, atof and printf("%f") read and write a '.' in any
+// regional style; the programs call it at start and again once the
+// window layer's application exists (which sets every category again).
+void SetProcessLocale();

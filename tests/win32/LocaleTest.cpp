@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "win32/LocaleData.h"
 #include "win32/LocaleFormat.h"
 #include "win32/Win32.h"
+#include "tests/fixtures/UserLocale.h"
 
 namespace {
 
@@ -97,6 +99,21 @@ TEST_F(LocaleTest, UserLocaleFollowsTestSettingThenEnvironment) {
   if (old) setenv("ORLUND_LOCALE", saved.c_str(), 1);
   else unsetenv("ORLUND_LOCALE");
   ResetUserLocale();
+}
+
+// The programs' C library locale is the user's for text, the C one for
+// numbers: what strtod and printf make of SQL text is the same in every
+// regional style.
+TEST_F(LocaleTest, ProcessLocaleKeepsNumbersInCStyle) {
+  for (const char* name : {"de_DE", "fr_FR"}) {
+    CUserLocaleScope scope(name);
+    ASSERT_TRUE(scope.Taken()) << name;
+    EXPECT_EQ(std::strtod("2.5", nullptr), 2.5) << name;
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.2f", 1234.5);
+    EXPECT_STREQ(buf, "1234.50") << name;
+    EXPECT_EQ(std::string(std::setlocale(LC_TIME, nullptr)), std::string(name) + ".UTF-8");
+  }
 }
 
 TEST_F(LocaleTest, DateFormats) {
