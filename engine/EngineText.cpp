@@ -46,6 +46,42 @@ BOOL IsNumberText(const std::string& s, char chDecimal) {
   return i == s.size();
 }
 
+// A DECIMAL takes no exponent: the digits with the decimal separator moved
+// by it, exactly (a double would round what does not fit in 17 digits);
+// s is a number text IsNumberText took.
+std::string ExpandExponent(const std::string& s, char chDecimal) {
+  size_t i = 0;
+  std::string sign;
+  if (s[i] == '+' || s[i] == '-') {
+    if (s[i] == '-') sign = "-";
+    ++i;
+  }
+  std::string digits;
+  long long nPoint = -1;  // digits before the separator
+  for (; i < s.size() && s[i] != 'E' && s[i] != 'e'; ++i) {
+    if (s[i] == chDecimal) nPoint = static_cast<long long>(digits.size());
+    else digits += s[i];
+  }
+  if (nPoint < 0) nPoint = static_cast<long long>(digits.size());
+  ++i;
+  const bool bNegative = i < s.size() && s[i] == '-';
+  if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+  long long nExponent = 0;
+  for (; i < s.size(); ++i)
+    if ((nExponent = nExponent * 10 + (s[i] - '0')) > 1000) return s;  // no DECIMAL holds it: the server says so
+  nPoint += bNegative ? -nExponent : nExponent;
+  if (nPoint <= 0) {
+    digits.insert(0, size_t(-nPoint) + 1, '0');
+    nPoint = 1;
+  } else if (nPoint > static_cast<long long>(digits.size())) {
+    digits.append(size_t(nPoint) - digits.size(), '0');
+  }
+  std::string whole = digits.substr(0, size_t(nPoint)), fraction = digits.substr(size_t(nPoint));
+  whole.erase(0, std::min(whole.find_first_not_of('0'), whole.size() - 1));
+  while (!fraction.empty() && fraction.back() == '0') fraction.pop_back();
+  return sign + whole + (fraction.empty() ? std::string() : chDecimal + fraction);
+}
+
 BOOL DateLiteral(CString& strText) {
   CSqlDate date{};
   for (int style : {sqlStyleLocal, sqlStyleIso, sqlStyleUsa, sqlStyleEur, sqlStyleJis})
@@ -207,16 +243,7 @@ BOOL BuildSqlLiteral(CString& strText, short nSqlType, char chQuote, char chDeci
     strText.Empty();
     return FALSE;
   }
-  if (base == SQLTYPE_DECIMAL && kept.find_first_of("Ee") != std::string::npos) {
-    std::string plain(kept);
-    for (char& c : plain)
-      if (c == chDecimal) c = '.';
-    char buf[400];
-    std::snprintf(buf, sizeof buf, "%lf", std::strtod(plain.c_str(), nullptr));
-    kept = buf;
-    for (char& c : kept)
-      if (c == '.') c = chDecimal;
-  }
+  if (base == SQLTYPE_DECIMAL && kept.find_first_of("Ee") != std::string::npos) kept = ExpandExponent(kept, chDecimal);
   strText = CString(std::move(kept));
   return TRUE;
 }

@@ -11,7 +11,7 @@
 #include "engine/GridRow.h"
 #include "formmodel/ColumnLayout.h"
 #include "foundations/SqlTypes.h"
-#include "runtime/ParseLocaleNumber.h"
+#include "foundations/ParseLocaleNumber.h"
 #include "win32/Win32.h"
 
 namespace {

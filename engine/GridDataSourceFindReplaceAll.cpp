@@ -34,7 +34,7 @@
 #include "foundations/SqlText.h"
 #include "foundations/SqlTypes.h"
 #include "foundations/VyrColumn.h"
-#include "runtime/ParseLocaleNumber.h"
+#include "foundations/ParseLocaleNumber.h"
 #include "runtime/RuleEngine.h"
 #include "ui/Wnd.h"
 #include "velmora/CorvelOb.h"

@@ -13,7 +13,7 @@
 #include "formmodel/ColumnLayout.h"
 #include "formmodel/GridCtrlAttributes.h"
 #include "foundations/SqlTypes.h"
-#include "runtime/ParseLocaleNumber.h"
+#include "foundations/ParseLocaleNumber.h"
 #include "engine/GridSourceView.h"
 #include "win32/Win32.h"
 

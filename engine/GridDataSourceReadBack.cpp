@@ -15,7 +15,7 @@
 #include "foundations/KoltWrappers.h"
 #include "foundations/SqlTypes.h"
 #include "foundations/VyrColumn.h"
-#include "runtime/ParseLocaleNumber.h"
+#include "foundations/ParseLocaleNumber.h"
 #include "engine/GridSourceView.h"
 
 namespace {

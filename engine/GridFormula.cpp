@@ -13,7 +13,7 @@
 #include "engine/ViewEngineSupport.h"
 #include "formmodel/GridCtrlAttributes.h"
 #include "foundations/SqlTypes.h"
-#include "runtime/ParseLocaleNumber.h"
+#include "foundations/ParseLocaleNumber.h"
 #include "win32/Win32.h"
 
 namespace {

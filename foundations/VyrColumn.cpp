@@ -367,6 +367,22 @@ void CVyrColumn::HexEncode(CString& out, const void* pData, int nDigits) {
   out = CString(std::move(s));
 }
 
+namespace {
+// A number in the scientific format the user sees ("1,234568e+04" in a
+// comma style), which the user's number reader takes back.
+CString ScientificText(double d) {
+  char buf[64];
+  const auto result = std::to_chars(buf, buf + sizeof buf, d, std::chars_format::scientific, 6);
+  std::string text(buf, result.ptr);
+  char decimal[8] = {};
+  if (GetLocaleInfoA(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, decimal, int(sizeof decimal)) > 0 && decimal[0]) {
+    const size_t nAt = text.find('.');
+    if (nAt != std::string::npos) text.replace(nAt, 1, decimal);
+  }
+  return CString(std::move(text));
+}
+}  // namespace
+
 CString CVyrColumn::GetDisplayText(IVyrColumnHost* pView) {
   CColumnNumberFormat fmt;
   if (pView)
@@ -395,7 +411,7 @@ CString CVyrColumn::DisplayTextOf(const VARIANT& value, BOOL bSpecialRegister, c
     if (fmt.bScientific) {
       COleVariant d;
       if (SUCCEEDED(VariantChangeType(&d, &value, 0, VT_R8)))
-        text.Format("%e", d.dblVal);
+        text = ScientificText(d.dblVal);
       return text;
     }
     text = PlainText(value, EnterNullAs());
@@ -429,7 +445,13 @@ CString CVyrColumn::DisplayTextOf(const VARIANT& value, BOOL bSpecialRegister, c
     }
     if (IsNumberType(base)) {
       if (fmt.bScientific) {
-        text.Format("%e", std::atof(text));
+        // The fetched text is the server's, locale-free.
+        double d = 0;
+        const std::string& digits = text.str();
+        const size_t nFirst = digits.find_first_not_of(" +");
+        if (nFirst != std::string::npos)
+          std::from_chars(digits.data() + nFirst, digits.data() + digits.size(), d);
+        text = ScientificText(d);
         return text;
       }
       FormatNumberText(fmt, text);

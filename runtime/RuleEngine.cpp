@@ -21,7 +21,7 @@
 #include "formmodel/RuleValueOb.h"
 #include "formmodel/RuleView.h"
 #include "kolt/KoltDispatchIds.h"
-#include "runtime/ParseLocaleNumber.h"
+#include "foundations/ParseLocaleNumber.h"
 #include "runtime/RuleLookup.h"
 #include "win32/Win32.h"
 

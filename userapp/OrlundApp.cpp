@@ -1,6 +1,5 @@
 #include "userapp/OrlundApp.h"
 
-#include <clocale>
 #include <cstdlib>
 #include <ctime>
 #include <fcntl.h>
@@ -32,6 +31,7 @@
 #include "userapp/OrlundDoc.h"
 #include "userapp/OrlundDocTemplate.h"
 #include "velmora/Velmora.h"
+#include "win32/LocaleData.h"
 #include "win32/RegistryStore.h"
 
 namespace {
@@ -215,7 +215,7 @@ COrlundApp::COrlundApp() : m_pFormHost(std::make_unique<CFormHost>(*this)) {
   SetRegistryKey("QBX");
   m_pszAppName = nullptr;
   LoadOptions();
-  std::setlocale(LC_ALL, "");
+  SetProcessLocale();
 }
 
 COrlundApp::~COrlundApp() {

@@ -11,7 +11,7 @@
 #include "formmodel/CtrlAttributes.h"
 #include "formmodel/FormCtrl.h"
 #include "foundations/VyrColumn.h"
-#include "runtime/ParseLocaleNumber.h"
+#include "foundations/ParseLocaleNumber.h"
 #include "runtime/VwEditObs.h"
 #include "userapp/ControlNames.h"
 #include "userapp/OrlundView.h"

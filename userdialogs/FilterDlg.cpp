@@ -7,7 +7,7 @@
 #include "foundations/NormalizeDateTime.h"
 #include "foundations/SqlTypes.h"
 #include "grid/LCGrid.h"
-#include "runtime/ParseLocaleNumber.h"
+#include "foundations/ParseLocaleNumber.h"
 #include "ui/DataExchange.h"
 #include "commonui/ListHelpers.h"
 #include "win32/Win32.h"

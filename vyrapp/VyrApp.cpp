@@ -2,7 +2,6 @@
 // connection registry and the CURRENT SQLID of each server for the run.
 #include "vyrapp/VyrApp.h"
 
-#include <clocale>
 #include <memory>
 
 #include "afx/MsgBox.h"
@@ -17,6 +16,7 @@
 #include "ui/DocTemplate.h"
 #include "ui/Document.h"
 #include "res/vyr/resource.h"
+#include "win32/LocaleData.h"
 
 namespace {
 
@@ -30,7 +30,7 @@ CVyrApp::CVyrApp() {
   m_pszAppName = "Quenzel";
   SetRegistryKey("QBX");
   m_pszAppName = nullptr;
-  std::setlocale(LC_ALL, "");
+  SetProcessLocale();
   InstallFormHost();
 }
 

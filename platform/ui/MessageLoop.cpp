@@ -8,9 +8,13 @@
 #include "ui/MsgBoxPresenter.h"
 #include "ui/Shell.h"
 #include "ui/Wnd.h"
+#include "win32/LocaleData.h"
 
 void AfxInitWindowLayer(int& argc, char** argv) {
   if (!QApplication::instance()) new QApplication(argc, argv);
+  // The application set every category of the C library's locale to the
+  // user's, its numbers too.
+  SetProcessLocale();
   QApplication::setQuitOnLastWindowClosed(false);  // the program ends with PostQuitMessage
   AfxInstallMessageBoxPresenter();
   AfxSetShellOpener(nullptr);

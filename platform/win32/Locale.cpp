@@ -1,6 +1,6 @@
 // The locale service: regional settings, date, time, number and currency
-// formatting, and comparison of texts the user sees. Settings come from the
-// built-in tables (LocaleData.h); collation uses the C library's locale of
+// formatting, and comparison of texts the user sees. Settings come from
+// Qt's locale data (LocaleQt.cpp); collation uses the C library's locale of
 // the same name when it is installed and a built-in multi-level order
 // otherwise.
 #include <unistd.h>
@@ -27,31 +27,6 @@
 namespace {
 
 std::atomic<LCID> g_testLcid{0};
-
-std::string AsciiLowerString(std::string s) {
-  for (char& c : s)
-    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-  return s;
-}
-
-LCID LcidFromPosixName(const char* name) {
-  if (!name || !*name) return 0;
-  std::string n = AsciiLowerString(name);
-  if (n == "c" || n == "posix" || n.rfind("c.", 0) == 0) return 0x007F;
-  for (const auto& d : kLocaleTable) {
-    std::string p = AsciiLowerString(d.posixName);
-    if (n.rfind(p, 0) == 0 && (n.size() == p.size() || n[p.size()] == '.' || n[p.size()] == '@')) return d.lcid;
-  }
-  // Same language, another country: that language's table.
-  std::string lang = n.substr(0, n.find_first_of("_.@-"));
-  for (const auto& d : kLocaleTable) {
-    std::string p = AsciiLowerString(d.posixName);
-    if (p.substr(0, p.find('_')) == lang) return d.lcid;
-  }
-  return 0x007F;
-}
-
-const LocaleData& Neutral() { return kLocaleTable[0]; }
 
 // Copies an answer into the caller's buffer the Win32 way: with cch 0 the
 // needed size (terminator included), else the count written or 0 with
@@ -471,11 +446,16 @@ LCID EnvironmentLcid() {
         values[i] = entry + kVariables[i].size();
   }
   for (const char* v : values)
-    if (v && *v) return LcidFromPosixName(v);
+    if (v && *v) return LocaleLcidFromName(v);
   return 0x007F;
 }
 
 }  // namespace
+
+void SetProcessLocale() {
+  std::setlocale(LC_ALL, "");
+  std::setlocale(LC_NUMERIC, "C");
+}
 
 void ResetUserLocale() { g_environmentLcid.store(0, std::memory_order_relaxed); }
 
@@ -487,17 +467,6 @@ LCID UserLocaleLcid() {
     g_environmentLcid.store(lcid, std::memory_order_relaxed);
   }
   return lcid;
-}
-
-const LocaleData& LocaleDataFor(LCID lcid) {
-  if (lcid == LOCALE_USER_DEFAULT || lcid == LOCALE_SYSTEM_DEFAULT || lcid == 0) {
-    lcid = UserLocaleLcid();
-  }
-  for (const auto& d : kLocaleTable)
-    if (d.lcid == LANGIDFROMLCID(lcid)) return d;
-  for (const auto& d : kLocaleTable)
-    if ((d.lcid & 0x3FF) == (LANGIDFROMLCID(lcid) & 0x3FF)) return d;
-  return Neutral();
 }
 
 LCID GetUserDefaultLCID() { return UserLocaleLcid(); }

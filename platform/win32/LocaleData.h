@@ -1,6 +1,7 @@
-// The locale service's built-in tables: the regional settings of the
-// locales the programs are used in (Traditional Chinese Taiwan, German,
-// US English) and a neutral fallback, with the choice of the user's locale.
+// The locale service's regional settings: separators, grouping, currency,
+// date and time styles and names of every locale the system knows, taken
+// from Qt's locale data (LocaleQt.cpp), and a neutral set; with the choice
+// of the user's locale.
 #pragma once
 
 #include "win32/Win32.h"
@@ -54,44 +55,21 @@ struct LocaleData {
   const char* abbrevMonthNames[12];
 };
 
-inline const LocaleData kLocaleTable[] = {
-    {0x007F, "C", "007f", "Invariant Language", "Invariant Language", "IVL", "1", "Invariant Country", ",", "0", ".",
-     ",", "3;0", "2", "1", "1", "\xC2\xA4", "XDR", ".", ",", "3;0", "2", "0", "0", "/", ":", "MM/dd/yyyy",
-     "dddd, dd MMMM yyyy", "HH:mm:ss", "0", "0", "1", "0", "1", "1", "1", "1", "AM", "PM", "A.D.", "", "-",
-     {"Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday", "Sunday"},
-     {"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"},
-     {"January", "February", "March", "April", "May", "June", "July", "August", "September", "October", "November",
-      "December"},
-     {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"}},
-    {0x0409, "en_US", "0409", "English (United States)", "English", "ENU", "1", "United States", ",", "1", ".", ",",
-     "3;0", "2", "1", "1", "$", "USD", ".", ",", "3;0", "2", "0", "0", "/", ":", "M/d/yyyy", "dddd, MMMM d, yyyy",
-     "h:mm:ss tt", "0", "0", "0", "0", "1", "0", "0", "0", "AM", "PM", "A.D.", "", "-",
-     {"Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday", "Sunday"},
-     {"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"},
-     {"January", "February", "March", "April", "May", "June", "July", "August", "September", "October", "November",
-      "December"},
-     {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"}},
-    {0x0404, "zh_TW", "0404", "中文(繁體，台灣)", "Chinese", "CHT", "886", "台灣", ",", "0", ".", ",", "3;0", "2", "1",
-     "1", "NT$", "TWD", ".", ",", "3;0", "2", "0", "1", "/", ":", "yyyy/M/d", "yyyy'年'M'月'd'日'", "tt hh:mm:ss",
-     "2", "2", "0", "1", "1", "1", "0", "0", "上午", "下午", "西元", "", "-",
-     {"星期一", "星期二", "星期三", "星期四", "星期五", "星期六", "星期日"},
-     {"週一", "週二", "週三", "週四", "週五", "週六", "週日"},
-     {"一月", "二月", "三月", "四月", "五月", "六月", "七月", "八月", "九月", "十月", "十一月", "十二月"},
-     {"一月", "二月", "三月", "四月", "五月", "六月", "七月", "八月", "九月", "十月", "十一月", "十二月"}},
-    {0x0407, "de_DE", "0407", "Deutsch (Deutschland)", "German", "DEU", "49", "Deutschland", ";", "0", ",", ".", "3;0",
-     "2", "1", "1", "€", "EUR", ",", ".", "3;0", "2", "3", "8", ".", ":", "dd.MM.yyyy", "dddd, d. MMMM yyyy",
-     "HH:mm:ss", "1", "1", "1", "0", "1", "1", "1", "1", "", "", "n. Chr.", "", "-",
-     {"Montag", "Dienstag", "Mittwoch", "Donnerstag", "Freitag", "Samstag", "Sonntag"},
-     {"Mo", "Di", "Mi", "Do", "Fr", "Sa", "So"},
-     {"Januar", "Februar", "März", "April", "Mai", "Juni", "Juli", "August", "September", "Oktober", "November",
-      "Dezember"},
-     {"Jan", "Feb", "Mär", "Apr", "Mai", "Jun", "Jul", "Aug", "Sep", "Okt", "Nov", "Dez"}},
-};
-
-// The table of an LCID: LOCALE_USER_DEFAULT, LOCALE_SYSTEM_DEFAULT and 0
-// name the user's locale; another locale of the same language takes that
-// language's table; anything else the neutral table.
+// The settings of an LCID: LOCALE_USER_DEFAULT, LOCALE_SYSTEM_DEFAULT and 0
+// name the user's locale; an LCID not known takes its language's
+// settings; LOCALE_INVARIANT (0x007F) and anything else the neutral ones.
+// The settings live as long as the process.
 const LocaleData& LocaleDataFor(LCID lcid);
+
+// The neutral settings (LOCALE_INVARIANT): '.' and ',' and the ISO-like
+// styles a text meant for no one region uses.
+const LocaleData& NeutralLocaleData();
+
+// The LCID of a POSIX locale name ("fr_FR", "de_CH.UTF-8", "de"): the
+// system's own number where it has one, else a number given to the name for
+// the rest of the process; LOCALE_INVARIANT for "C", "POSIX" and names no
+// region answers to.
+LCID LocaleLcidFromName(const char* name);
 
 // The user's locale: the one fixed by SetLocaleForTesting, else the
 // environment variable ORLUND_LOCALE ("zh_TW", "de_DE", "en_US"), else the
@@ -105,3 +83,16 @@ void ResetUserLocale();
 
 // Fixes the user's locale for tests; 0 returns to the environment.
 void SetLocaleForTesting(LCID lcid);
+
+// Two sides convert numbers and dates. The user's side (what a field, a
+// cell or a message shows, and what the user types) goes through this
+// layer: GetLocaleInfo, the Get*Format calls and the readers built on
+// them. The SQL side (literals in statement text, bound values, values
+// fetched, stored files) is locale-free: std::to_chars/from_chars, or the
+// C library's conversions, whose numbers this keeps in the C style.
+// SetProcessLocale takes the C library's locale from the environment for
+// text and collation (LC_CTYPE, LC_COLLATE...) and keeps LC_NUMERIC at
+// "C", so that strtod, atof and printf("%f") read and write a '.' in any
+// regional style; the programs call it at start and again once the
+// window layer's application exists (which sets every category again).
+void SetProcessLocale();

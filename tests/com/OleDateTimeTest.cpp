@@ -79,7 +79,7 @@ TEST(OleDateTimeTest, FormatTable) {
   } rows[] = {
       {&dt, 0, kLcidUS, "2/3/2001 2:05:06 PM"},
       {&dt, 0, kLcidDE, "03.02.2001 14:05:06"},
-      {&dt, 0, kLcidTW, "2001/2/3 下午 02:05:06"},
+      {&dt, 0, kLcidTW, "2001/2/3 下午2:05:06"},
       {&dt, VAR_DATEVALUEONLY, kLcidDE, "03.02.2001"},
       {&dt, VAR_TIMEVALUEONLY, kLcidDE, "14:05:06"},
       {&midnight, 0, kLcidDE, "03.02.2001"},

@@ -6,6 +6,7 @@
 #include "engine/EngineText.h"
 #include "foundations/SqlTypes.h"
 #include "commonui/ListHelpers.h"
+#include "tests/fixtures/UserLocale.h"
 
 namespace {
 
@@ -76,7 +77,10 @@ TEST(EngineText, LiteralsByColumnType) {
       {"1.5", SQLTYPE_TIME, '\'', '.', FALSE, ""},
       {"2001-12-31-23.59.59.000001", SQLTYPE_TIMESTAMP, '\'', '.', TRUE, "'2001-12-31-23.59.59.000001'"},
       {"1,234.50", SQLTYPE_DECIMAL, '\'', '.', TRUE, "1234.50"},
-      {"1.5E3", SQLTYPE_DECIMAL, '\'', '.', TRUE, "1500.000000"},
+      // A DECIMAL's exponent moves the separator: every digit kept.
+      {"1.5E3", SQLTYPE_DECIMAL, '\'', '.', TRUE, "1500"},
+      {"-1.2345678901234567E-3", SQLTYPE_DECIMAL, '\'', '.', TRUE, "-0.0012345678901234567"},
+      {"12.5E-1", SQLTYPE_DECIMAL, '\'', ',', TRUE, "1,25"},
       {"2.5", SQLTYPE_DECIMAL, '\'', ',', TRUE, "2,5"},
       {"-42", SQLTYPE_INTEGER, '\'', '.', TRUE, "-42"},
       // Nothing but a number reaches SQL for a numeric column.
@@ -88,6 +92,20 @@ TEST(EngineText, LiteralsByColumnType) {
     CString s(c.text);
     EXPECT_EQ(BuildSqlLiteral(s, c.type, c.quote, c.decimal), c.ok) << c.text;
     EXPECT_STREQ(s, c.literal) << c.text;
+  }
+}
+
+// The programs' own C library locale is the user's but for its numbers: a
+// DECIMAL typed with an exponent in a comma style is its value in SQL.
+TEST(EngineText, ExponentLiteralInCommaStyles) {
+  for (const char* name : {"de_DE"}) {
+    CUserLocaleScope scope(name);
+    ASSERT_TRUE(scope.Taken()) << name;
+    for (const auto& [text, literal] : {std::pair{"1,5E3", "1500"}, std::pair{"-2,5e-2", "-0.025"}}) {
+      CString s(text);
+      EXPECT_TRUE(BuildSqlLiteral(s, SQLTYPE_DECIMAL, '\'', '.')) << name << " " << text;
+      EXPECT_STREQ(s, literal) << name << " " << text;
+    }
   }
 }
 

@@ -213,8 +213,10 @@ TEST_F(SqlDateText, LocalStyleInTraditionalChinese) {
   ASSERT_TRUE(t.Parse("下午 11:15:00", sqlStyleLocal));
   EXPECT_EQ(t.hour, 23);
   EXPECT_EQ(t.minute, 15);
-  EXPECT_EQ(TimeText(13, 45, 10, sqlStyleLocal), "下午 01:45:10");
-  EXPECT_EQ(TimeText(24, 0, 0, sqlStyleLocal), "上午 12:00:00");  // 24:00:00 is midnight
+  EXPECT_EQ(TimeText(13, 45, 10, sqlStyleLocal), "下午1:45:10");
+  ASSERT_TRUE(t.Parse("下午1:45:10", sqlStyleLocal));  // what is shown types back
+  EXPECT_EQ(t.hour, 13);
+  EXPECT_EQ(TimeText(24, 0, 0, sqlStyleLocal), "上午12:00:00");  // 24:00:00 is midnight
   EXPECT_EQ(TimeText(25, 0, 0, sqlStyleLocal), "");            // refused by the locale service
 
   CSqlTimestamp ts{};

@@ -1,5 +1,5 @@
-// The locale number parser in a locale with a decimal point and one with a
-// decimal comma.
+// The locale number parser in locales with a decimal point, a decimal
+// comma, space grouping and groups of other sizes.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "foundations/VyrColumn.h"
-#include "runtime/ParseLocaleNumber.h"
+#include "foundations/ParseLocaleNumber.h"
 #include "tests/win32/TestSupport.h"
 #include "win32/LocaleData.h"
 
@@ -25,7 +25,7 @@ struct Case {
   const char* plain;
 };
 
-constexpr LCID kUs = 0x0409, kGerman = 0x0407;
+constexpr LCID kUs = 0x0409, kGerman = 0x0407, kFrench = 0x040C, kSwiss = 0x0807, kHindi = 0x0439;
 
 const Case kCases[] = {
     {kUs, "(1,234.50)", "$", true, false, -1234.5, "-1234.50"},
@@ -82,9 +82,19 @@ const Case kCases[] = {
     {kGerman, "12.5", "€", true, true, 125, "125"},
     {kGerman, "1,2,3", "€", false, false, 0, ""},
     {kGerman, "-1,5E2", "€", true, true, -150, "-1.5E2"},
+    // The scientific format as a comma style shows it.
+    {kGerman, "1,234500e+03", "€", true, false, 1234.5, "1.234500E03"},
+    // A comma style's decimal comma, and its grouping with any space.
+    {kFrench, "2,5", "€", true, false, 2.5, "2.5"},
+    {kFrench, "1\u202F234,5", "€", true, false, 1234.5, "1234.5"},
+    {kFrench, "1\u00A0234,5 €", "€", true, false, 1234.5, "1234.5"},
+    {kFrench, "-1 234,50", "€", true, false, -1234.5, "-1234.50"},
+    {kFrench, "1.5", "€", false, false, 0, ""},
+    {kSwiss, "1’234.5", "CHF", true, false, 1234.5, "1234.5"},
+    {kHindi, "12,34,567.5", "₹", true, false, 1234567.5, "1234567.5"},
 };
 
-TEST(ParseLocaleNumberTest, TableInTwoLocales) {
+TEST(ParseLocaleNumberTest, TableInEachStyle) {
   ScopedConfigDir config;
   for (const Case& c : kCases) {
     SCOPED_TRACE(testing::Message() << std::hex << c.lcid << " \"" << c.text << "\"");
@@ -140,7 +150,7 @@ TEST(ParseLocaleNumberTest, EveryFormatShownReadsBackAsTheValueShown) {
             formats.push_back(f);
           }
       }
-  for (LCID lcid : {LCID(0x0409), LCID(0x0407), LCID(0x0404)}) {
+  for (LCID lcid : {kUs, kGerman, LCID(0x0404), kFrench, kSwiss, kHindi}) {
     SetLocaleForTesting(lcid);
     for (const CColumnNumberFormat& f : formats) {
       const CVyrColumn::CNumberTextFormat format(f);

@@ -3,17 +3,22 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "win32/LocaleData.h"
 #include "win32/LocaleFormat.h"
 #include "win32/Win32.h"
+#include "tests/fixtures/UserLocale.h"
 
 namespace {
 
 constexpr LCID kZhTw = 0x0404;
 constexpr LCID kDeDe = 0x0407;
+// The neutral style, en-US, zh-TW, de-DE, fr-FR, and two with other
+// separators or grouping: de-CH and hi-IN.
+constexpr LCID kAllStyles[] = {0x007F, 0x0409, 0x0404, 0x0407, 0x040C, 0x0807, 0x0439};
 
 SYSTEMTIME Date(int y, int m, int d) {
   SYSTEMTIME st{};
@@ -53,26 +58,31 @@ TEST_F(LocaleTest, RegionalSettings) {
     LCTYPE type;
     const char* expected;
   } cases[] = {
-      {kZhTw, LOCALE_SSHORTDATE, "yyyy/M/d"},   {kZhTw, LOCALE_STIMEFORMAT, "tt hh:mm:ss"},
+      {kZhTw, LOCALE_SSHORTDATE, "yyyy/M/d"},   {kZhTw, LOCALE_STIMEFORMAT, "tth:mm:ss"},
       {kZhTw, LOCALE_S1159, "上午"},            {kZhTw, LOCALE_S2359, "下午"},
       {kZhTw, LOCALE_SDECIMAL, "."},            {kZhTw, LOCALE_STHOUSAND, ","},
-      {kZhTw, LOCALE_SCURRENCY, "NT$"},         {kZhTw, LOCALE_IDATE, "2"},
+      {kZhTw, LOCALE_SCURRENCY, "$"},           {kZhTw, LOCALE_IDATE, "2"},
       {kZhTw, LOCALE_SDATE, "/"},               {kZhTw, LOCALE_SDAYNAME1, "星期一"},
-      {kZhTw, LOCALE_SDAYNAME1 + 6, "星期日"},  {kZhTw, LOCALE_SMONTHNAME1 + 11, "十二月"},
+      {kZhTw, LOCALE_SDAYNAME1 + 6, "星期日"},  {kZhTw, LOCALE_SMONTHNAME1 + 11, "12月"},
       {kDeDe, LOCALE_SSHORTDATE, "dd.MM.yyyy"}, {kDeDe, LOCALE_STIMEFORMAT, "HH:mm:ss"},
       {kDeDe, LOCALE_SDECIMAL, ","},            {kDeDe, LOCALE_STHOUSAND, "."},
       {kDeDe, LOCALE_SCURRENCY, "€"},           {kDeDe, LOCALE_ICURRENCY, "3"},
-      {kDeDe, LOCALE_SABBREVMONTHNAME1 + 2, "Mär"}, {kDeDe, LOCALE_IDIGITS, "2"},
+      {kDeDe, LOCALE_SABBREVMONTHNAME1 + 2, "März"}, {kDeDe, LOCALE_IDIGITS, "2"},
       {kDeDe, LOCALE_SNEGATIVESIGN, "-"},       {kDeDe, LOCALE_SGROUPING | LOCALE_NOUSEROVERRIDE, "3;0"},
-      {0x0C04, LOCALE_SCURRENCY, "NT$"},  // another Chinese locale falls back to its language's table
+      {0x0C04, LOCALE_SCURRENCY, "HK$"},
       {0x0409, LOCALE_SSHORTDATE, "M/d/yyyy"},
-      {0x0419, LOCALE_SDECIMAL, "."},     // unknown language: the neutral table
+      // Every locale has its own style, a year always in full.
+      {0x0419, LOCALE_SDECIMAL, ","},     {0x040C, LOCALE_SSHORTDATE, "dd/MM/yyyy"},
+      {0x040C, LOCALE_STHOUSAND, "\u202F"}, {0x040C, LOCALE_ICURRENCY, "3"},
+      {0x0807, LOCALE_STHOUSAND, "’"},    {0x0807, LOCALE_SDECIMAL, "."},
+      {0x0439, LOCALE_SGROUPING, "3;2;0"}, {0x0439, LOCALE_SDECIMAL, "."},
+      {0x1234, LOCALE_SDECIMAL, "."},     // no locale: the neutral settings
   };
   for (const auto& c : cases) EXPECT_EQ(Info(c.lcid, c.type), c.expected) << std::hex << c.lcid << " " << c.type;
 
-  EXPECT_EQ(GetLocaleInfoA(kZhTw, LOCALE_SCURRENCY, nullptr, 0), 4);
+  EXPECT_EQ(GetLocaleInfoA(kDeDe, LOCALE_SCURRENCY, nullptr, 0), 4);
   char small[3];
-  EXPECT_EQ(GetLocaleInfoA(kZhTw, LOCALE_SCURRENCY, small, sizeof small), 0);
+  EXPECT_EQ(GetLocaleInfoA(kDeDe, LOCALE_SCURRENCY, small, sizeof small), 0);
   EXPECT_EQ(GetLastError(), DWORD(ERROR_INSUFFICIENT_BUFFER));
   EXPECT_EQ(GetLocaleInfoA(kZhTw, 0x7777, small, sizeof small), 0);
   EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_FLAGS));
@@ -99,6 +109,21 @@ TEST_F(LocaleTest, UserLocaleFollowsTestSettingThenEnvironment) {
   ResetUserLocale();
 }
 
+// The programs' C library locale is the user's for text, the C one for
+// numbers: what strtod and printf make of SQL text is the same in every
+// regional style.
+TEST_F(LocaleTest, ProcessLocaleKeepsNumbersInCStyle) {
+  for (const char* name : {"de_DE", "fr_FR"}) {
+    CUserLocaleScope scope(name);
+    ASSERT_TRUE(scope.Taken()) << name;
+    EXPECT_EQ(std::strtod("2.5", nullptr), 2.5) << name;
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.2f", 1234.5);
+    EXPECT_STREQ(buf, "1234.50") << name;
+    EXPECT_EQ(std::string(std::setlocale(LC_TIME, nullptr)), std::string(name) + ".UTF-8");
+  }
+}
+
 TEST_F(LocaleTest, DateFormats) {
   struct Case {
     LCID lcid;
@@ -109,11 +134,11 @@ TEST_F(LocaleTest, DateFormats) {
   } cases[] = {
       {kZhTw, 0, nullptr, Date(2024, 3, 5), "2024/3/5"},
       {kZhTw, DATE_SHORTDATE, nullptr, Date(2024, 12, 25), "2024/12/25"},
-      {kZhTw, DATE_LONGDATE, nullptr, Date(2024, 3, 5), "2024年3月5日"},
-      {kZhTw, 0, "gg yyyy dddd ddd MMMM", Date(2024, 3, 5), "西元 2024 星期二 週二 三月"},
+      {kZhTw, DATE_LONGDATE, nullptr, Date(2024, 3, 5), "2024年3月5日 星期二"},
+      {kZhTw, 0, "gg yyyy dddd ddd MMMM", Date(2024, 3, 5), "A.D. 2024 星期二 週二 3月"},
       {kDeDe, 0, nullptr, Date(2024, 3, 5), "05.03.2024"},
       {kDeDe, DATE_LONGDATE, nullptr, Date(2024, 3, 5), "Dienstag, 5. März 2024"},
-      {kDeDe, 0, "d/M/y yy ddd MMM", Date(2009, 1, 4), "4/1/9 09 So Jan"},
+      {kDeDe, 0, "d/M/y yy ddd MMM", Date(2009, 1, 4), "4/1/9 09 So. Jan."},
       {kDeDe, 0, "'Tag' d 'im ''Jahr''' yyyy", Date(2000, 2, 29), "Tag 29 im 'Jahr' 2000"},
       {kDeDe, 0, "dd.MM.yyyy", Date(1601, 1, 1), "01.01.1601"},
   };
@@ -143,13 +168,13 @@ TEST_F(LocaleTest, TimeFormats) {
     SYSTEMTIME time;
     const char* expected;
   } cases[] = {
-      {kZhTw, 0, nullptr, Time(9, 5, 7), "上午 09:05:07"},
-      {kZhTw, 0, nullptr, Time(21, 5, 7), "下午 09:05:07"},
-      {kZhTw, 0, nullptr, Time(0, 0, 0), "上午 12:00:00"},
-      {kZhTw, 0, nullptr, Time(12, 30, 0), "下午 12:30:00"},
-      {kZhTw, TIME_NOSECONDS, nullptr, Time(9, 5, 7), "上午 09:05"},
-      {kZhTw, TIME_NOMINUTESORSECONDS, nullptr, Time(9, 5, 7), "上午 09"},
-      {kZhTw, TIME_NOTIMEMARKER, nullptr, Time(21, 5, 7), "09:05:07"},
+      {kZhTw, 0, nullptr, Time(9, 5, 7), "上午9:05:07"},
+      {kZhTw, 0, nullptr, Time(21, 5, 7), "下午9:05:07"},
+      {kZhTw, 0, nullptr, Time(0, 0, 0), "上午12:00:00"},
+      {kZhTw, 0, nullptr, Time(12, 30, 0), "下午12:30:00"},
+      {kZhTw, TIME_NOSECONDS, nullptr, Time(9, 5, 7), "上午9:05"},
+      {kZhTw, TIME_NOMINUTESORSECONDS, nullptr, Time(9, 5, 7), "上午9"},
+      {kZhTw, TIME_NOTIMEMARKER, nullptr, Time(21, 5, 7), "9:05:07"},
       {kZhTw, TIME_FORCE24HOURFORMAT, nullptr, Time(21, 5, 7), "21:05:07"},
       {kZhTw, 0, "t h:m:s", Time(13, 2, 3), "下 1:2:3"},
       {kDeDe, 0, nullptr, Time(21, 5, 7), "21:05:07"},
@@ -266,7 +291,8 @@ TEST_F(LocaleTest, PreparedNumberFormatsMatchTheGeneralSteps) {
       EXPECT_EQ(fromValue, fromDigits) << what << " whole " << n;
     }
   };
-  for (const LocaleData& locale : kLocaleTable) {
+  for (LCID lcid : kAllStyles) {
+    const LocaleData& locale = LocaleDataFor(lcid);
     for (bool bCurrency : {false, true}) {
       CLocaleNumberFormat format;
       format.PrepareLocale(locale.lcid, bCurrency);
@@ -275,7 +301,7 @@ TEST_F(LocaleTest, PreparedNumberFormatsMatchTheGeneralSteps) {
   }
   // A format given whole takes only the negative sign from the locale.
   {
-    const LocaleData& locale = kLocaleTable[3];
+    const LocaleData& locale = LocaleDataFor(kDeDe);
     for (UINT digits : {0u, 1u, 2u, 3u, 9u})
       for (UINT zero : {0u, 1u})
         for (UINT grouping : {0u, 3u, 1u, 32u, 30u})
@@ -319,7 +345,8 @@ TEST_F(LocaleTest, PreparedDatePicturesMatchTheGeneralSteps) {
       "dddd, d. MMMM yyyy g", "'It''s' d'''' M ''y", "yyyy'\xE5\xB9\xB4'M'\xE6\x9C\x88'd'\xE6\x97\xA5'", "",
       "'unclosed d"};
   const std::string longPicture = "'" + manyLiterals + "' dddd MMMM";
-  for (const LocaleData& locale : kLocaleTable) {
+  for (LCID lcid : kAllStyles) {
+    const LocaleData& locale = LocaleDataFor(lcid);
     for (DWORD flags : {DWORD(0), DWORD(DATE_SHORTDATE), DWORD(DATE_LONGDATE)}) {
       std::vector<const char*> tried(pictures);
       tried.push_back(longPicture.c_str());
@@ -347,9 +374,12 @@ TEST_F(LocaleTest, CurrencyFormats) {
     const char* value;
     const char* expected;
   } cases[] = {
-      {kZhTw, "1234.5", "NT$1,234.50"},
-      {kZhTw, "-1234.5", "-NT$1,234.50"},
-      {kZhTw, "0", "NT$0.00"},
+      {kZhTw, "1234.5", "$1,234.50"},
+      {kZhTw, "-1234.5", "-$1,234.50"},
+      {kZhTw, "0", "$0.00"},
+      {0x040C, "-1234.5", "-1\u202F234,50 €"},
+      {0x0439, "1234567.5", "₹12,34,567.50"},
+      {0x0807, "1234.5", "1’234.50 CHF"},
       {kDeDe, "1234.5", "1.234,50 €"},
       {kDeDe, "-1234.5", "-1.234,50 €"},
   };

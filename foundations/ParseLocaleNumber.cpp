@@ -1,7 +1,7 @@
 // The locale number parser. Symbols (signs, separators, currency) are the
 // user's locale's and are compared with the locale's comparison ignoring
 // case and width; conversion is independent of the process's C locale.
-#include "runtime/ParseLocaleNumber.h"
+#include "foundations/ParseLocaleNumber.h"
 
 #include <charconv>
 #include <cmath>
@@ -41,8 +41,14 @@ public:
     }
     return false;
   }
+  // Blanks, the no-break spaces a format puts before a symbol among them.
   void SkipBlanks() {
-    while (m_nPos < m_nEnd && (m_text[m_nPos] == ' ' || m_text[m_nPos] == '\t')) ++m_nPos;
+    for (;;) {
+      if (m_nPos < m_nEnd && (m_text[m_nPos] == ' ' || m_text[m_nPos] == '\t')) ++m_nPos;
+      else if (m_text.compare(m_nPos, 2, "\xC2\xA0") == 0 && m_nPos + 2 <= m_nEnd) m_nPos += 2;
+      else if (m_text.compare(m_nPos, 3, "\xE2\x80\xAF") == 0 && m_nPos + 3 <= m_nEnd) m_nPos += 3;
+      else return;
+    }
   }
   bool AtEnd() const { return m_nPos >= m_nEnd; }
   char Peek() const { return m_nPos < m_nEnd ? m_text[m_nPos] : '\0'; }
@@ -52,6 +58,20 @@ private:
   size_t m_nPos;
   size_t m_nEnd;
 };
+
+const char* const kSpaces[] = {" ", "\xC2\xA0", "\xE2\x80\xAF"};  // space, no-break, narrow no-break
+
+bool IsSpaceText(const CString& strText) {
+  for (const char* pszSpace : kSpaces)
+    if (strText == pszSpace) return true;
+  return false;
+}
+
+bool TakeSpace(CNumberScanner& scan) {
+  for (const char* pszSpace : kSpaces)
+    if (scan.Take(CString(pszSpace))) return true;
+  return false;
+}
 
 struct CAffixes {
   bool bSign = false;
@@ -65,7 +85,7 @@ struct CAffixes {
 bool ScanAffixes(CNumberScanner& scan, CAffixes& seen, const CString& strNegative, const CString& strPositive,
                  const CString& strCurrency) {
   for (;;) {
-    if (scan.Take(strNegative)) {
+    if (scan.Take(strNegative) || scan.TakeChar('-')) {
       if (seen.bSign) return false;
       seen.bSign = seen.bNegative = true;
     } else if (scan.Take(strPositive)) {
@@ -92,6 +112,9 @@ BOOL ParseLocaleNumber(const char* pszText, const CString& strCurrency, BOOL* pI
   const CString strPositive = LocaleText(LOCALE_SPOSITIVESIGN, "+");
   const CString strThousands = LocaleText(LOCALE_STHOUSAND, ",");
   const CString strDecimal = LocaleText(LOCALE_SDECIMAL, ".");
+  // A style that groups with a space (fr: U+202F) takes any of the spaces a
+  // keyboard types there.
+  const bool bSpaceGroups = IsSpaceText(strThousands);
 
   CString strText(pszText ? pszText : "");
   strText.Trim();
@@ -122,7 +145,7 @@ BOOL ParseLocaleNumber(const char* pszText, const CString& strCurrency, BOOL* pI
     if (ch >= '0' && ch <= '9') {
       plain += ch;
       scan.TakeChar(ch);
-    } else if (scan.Take(strThousands)) {
+    } else if (scan.Take(strThousands) || (bSpaceGroups && TakeSpace(scan))) {
       // Thousands separators may stand anywhere in the digits.
     } else if (scan.Take(strDecimal)) {
       if (bDecimal || bExponent) return FALSE;
@@ -134,7 +157,7 @@ BOOL ParseLocaleNumber(const char* pszText, const CString& strCurrency, BOOL* pI
       bExponent = true;
       scan.TakeChar(ch);
       plain += 'E';
-      if (scan.Take(strNegative))
+      if (scan.Take(strNegative) || scan.TakeChar('-'))
         plain += '-';
       else
         scan.Take(strPositive);
