@@ -43,6 +43,18 @@ inline QImage Stripes(int w, int h, QImage::Format format) {
   return image;
 }
 
+// A rich text value of n pictures of side x side pixels, shown at their own
+// size, with a line of text between them.
+inline std::string RichTextPictures(int n, int side) {
+  std::string rtf = "{\\rtf1\\ansi ";
+  for (int i = 0; i < n; ++i) {
+    QImage image = Stripes(side, side, QImage::Format_RGB32);
+    image.setPixelColor(i, 1, Qt::red);  // each picture its own
+    rtf += "picture " + std::to_string(i) + "\\par {\\pict\\pngblip " + Png(image).toHex().toStdString() + "}\\par ";
+  }
+  return rtf + "}";
+}
+
 inline CString Words(size_t nBytes) {
   std::string text;
   text.reserve(nBytes);
