@@ -179,6 +179,7 @@ struct CCost {
   double slowestMs = 0;
   long peakRiseKb = 0;
   bool bPeak = false;
+  bool bFailed = false;  // a round did not do its work: no cost of it is within the budget
   long nBeforeKb = -1;
   double from = 0;
 
@@ -198,7 +199,9 @@ struct CCost {
   void End() {
     if (bPeak && nBeforeKb >= 0) peakRiseKb = std::max(peakRiseKb, StatusKb("VmHWM") - nBeforeKb);
   }
-  bool WithinBudget() const { return slowestMs <= kStepBudgetMs && (peakRiseKb >> 10) <= kMemoryBudgetMb; }
+  bool WithinBudget() const {
+    return !bFailed && slowestMs <= kStepBudgetMs && (peakRiseKb >> 10) <= kMemoryBudgetMb;
+  }
 };
 
 // Prints a case's cost against the budget; false when it passes it.
@@ -208,7 +211,7 @@ inline bool ReportCost(const char* program, const char* name, const CCost& cost)
       "%s %s: slowest step %.0f ms (within %.0f), memory +%ld MB "
       "(within %ld)%s\n",
       program, name, cost.slowestMs, kStepBudgetMs, cost.peakRiseKb >> 10, kMemoryBudgetMb,
-      bWithin ? "" : " OVER BUDGET");
+      cost.bFailed ? " FAILED" : bWithin ? "" : " OVER BUDGET");
   return bWithin;
 }
 

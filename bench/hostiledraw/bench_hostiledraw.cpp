@@ -166,7 +166,11 @@ void OpenAndPaint(const CByteArray& bytes) {
   }();
   CVyrDoc doc;
   doc.m_bAutoDelete = FALSE;
-  doc.LoadArchive(bytes.GetData(), size_t(bytes.GetSize()));
+  if (!doc.LoadArchive(bytes.GetData(), size_t(bytes.GetSize()))) {
+    // A form that did not open is a failure, not a round of no cost.
+    cost.bFailed = true;
+    return;
+  }
   CCreateContext ctx;
   ctx.m_pCurrentDoc = &doc;
   auto* view = new CVyrView;
@@ -221,6 +225,7 @@ int main(int argc, char** argv) {
   // What the first form costs the process once (fonts, the view's
   // classes) is no form's own.
   OpenAndPaint(FormCases().front().bytes);
+  FormCosts().clear();
   for (const hostile::CFormCase& c : FormCases())
     benchmark::RegisterBenchmark(c.name, FormCase, &c.bytes)->Unit(benchmark::kMillisecond)->MinTime(0.2);
   RatioReporter reporter;
@@ -231,8 +236,8 @@ int main(int argc, char** argv) {
   reporter.PrintRatio("LongLabel", "ShortLabel", " (goal at most 2)");
   bool bWithin = true;
   for (const hostile::CFormCase& c : FormCases()) {
-    if (std::strcmp(c.name, "PlainForm") == 0 || !reporter.times.count(c.name)) continue;
-    reporter.PrintRatio(c.name, "PlainForm");
+    if (!FormCosts().count(&c.bytes)) continue;
+    if (std::strcmp(c.name, "PlainForm") != 0) reporter.PrintRatio(c.name, "PlainForm");
     bWithin = hostile::ReportCost("designer", c.name, FormCosts()[&c.bytes]) && bWithin;
   }
   benchmark::Shutdown();

@@ -51,6 +51,8 @@ void OpenAndPaint(const std::string& name, const std::string& path, benchmark::S
   AfxPumpMessages();
   COrlundView* view = doc ? doc->GetFormView() : nullptr;
   if (!view) {
+    // A form that did not open is a failure, not a round of no cost.
+    cost.bFailed = true;
     if (pState) pState->SkipWithError("the form did not open");
     return;
   }
@@ -103,6 +105,7 @@ void PictureValue(benchmark::State& state, std::string name, std::string path, b
     cost.Begin();
     COmbrel picture;
     if (bool(picture.ReadFile(path.c_str())) != bReads) {
+      cost.bFailed = true;
       state.SkipWithError(bReads ? "the picture did not read" : "the picture was not refused");
       return;
     }
@@ -129,6 +132,7 @@ void PictureValuesTogether(benchmark::State& state, std::string name, std::strin
     CCanvas window(1200, 800);
     for (auto [pPicture, path] : {std::pair(&large, largePath), std::pair(&deep, deepPath), std::pair(&large, std::string())}) {
       if (!path.empty() && !pPicture->ReadFile(path.c_str())) {
+        cost.bFailed = true;
         state.SkipWithError("the picture did not read");
         return;
       }
@@ -243,8 +247,8 @@ int main(int argc, char** argv) {
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     for (const auto& [name, path] : cases) {
-      if (name == "PlainForm" || !g_costs.count(name)) continue;
-      reporter.PrintRatio(name, "PlainForm");
+      if (!g_costs.count(name)) continue;
+      if (name != "PlainForm") reporter.PrintRatio(name, "PlainForm");
       bWithin = hostile::ReportCost("user program", name.c_str(), g_costs[name]) && bWithin;
     }
     for (const char* name : {"DeepPictureValue", "RefusedPictureValue", "PictureValuesTogether", "RichTextPictureValue"})
