@@ -76,6 +76,13 @@ inline vyr::CVwTextOb* Label(const CRect& rc, const CString& text, LONG nRotatio
   p->m_nRotation = nRotation;
   return p;
 }
+inline vyr::CVwEdit* Edit(const CRect& rc, const CString& text) {
+  auto* p = new vyr::CVwEdit;
+  p->SetCode("Edit", -1);
+  p->SetText(text);
+  p->SetRect(rc);
+  return p;
+}
 inline vyr::CVwBitmapOb* Picture(const CRect& rc, const QImage& image) {
   auto* p = new vyr::CVwBitmapOb;
   p->SetCode("Picture", -1);
@@ -150,6 +157,11 @@ inline std::vector<CFormCase> MakeFormCases(const char* server = "") {
       {"LargePictureForm",
        FormBytes(with(Picture(CRect(0, 170, 4096, 4266), Stripes(4096, 4096, QImage::Format_RGB32))), server)});
   cases.push_back({"WidePenForm", FormBytes(with(pWide), server)});
+  // Eight edit boxes whose faces show a line of 1.5 MB each, laid out whole.
+  std::vector<CCorvelOb*> lines = plain();
+  for (int i = 0; i < 8; ++i)
+    lines.push_back(Edit(CRect(10, 170 + 30 * i, 610, 194 + 30 * i), CString(std::to_string(i).c_str()) + FormWords(3 << 19)));
+  cases.push_back({"LongLinesForm", FormBytes(lines, server)});
   return cases;
 }
 

@@ -19,7 +19,8 @@
 // 32,767, the tall one again placed off the window at x = 30,000, a
 // picture of 3,000 x 3,000 pixels at 16 bits a channel (72 MB decoded) in
 // a small object, one of 4,096 x 4,096 in an object as large, a label
-// turned, and a zig-zag of 2,000 points drawn with a pen 40 wide. Prints
+// turned, a zig-zag of 2,000 points drawn with a pen 40 wide, and eight
+// edit boxes whose faces show a line of 1.5 MB each. Prints
 // each ratio of a round, its slowest step (the opening with the first
 // paint, or one of the others) in CPU time and the most resident memory a
 // round added, and ends with a failure when a form passes a second a step
