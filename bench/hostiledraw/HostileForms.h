@@ -162,6 +162,12 @@ inline std::vector<CFormCase> MakeFormCases(const char* server = "") {
   for (int i = 0; i < 8; ++i)
     lines.push_back(Edit(CRect(10, 170 + 30 * i, 610, 194 + 30 * i), CString(std::to_string(i).c_str()) + FormWords(3 << 19)));
   cases.push_back({"LongLinesForm", FormBytes(lines, server)});
+  // A label whose tip is 20,000 lines, as the designer writes its breaks.
+  std::string tip = "tip";
+  for (int i = 0; i < 20000; ++i) tip += "\\r\\nline";
+  CCorvelOb* pTipped = Label(CRect(10, 170, 310, 200), "tipped");
+  pTipped->SetTipText(tip.c_str());
+  cases.push_back({"LongTipForm", FormBytes(with(pTipped), server)});
   return cases;
 }
 

@@ -70,6 +70,12 @@ void OpenAndPaint(const std::string& name, const std::string& path, benchmark::S
   paint();
   DrawPreviewPage(view, {-600, -400});
   cost.Step();
+  // A hover over each object with a tip measures its tip.
+  CTipWnd& tip = view->GetToolTip();
+  for (INT_PTR i = 0; i < tip.GetToolCount(); ++i) {
+    tip.CalcTextRect(tip.GetTool(i)->m_strText, tip.GetTool(i)->m_nMaxWidth);
+    cost.Step();
+  }
   cost.End();
   doc->OnCloseDocument();
   AfxPumpMessages();
