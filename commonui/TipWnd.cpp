@@ -232,15 +232,29 @@ void CTipWnd::ShowAt(CPoint pt, BOOL bSecondPart) {
 CRect CTipWnd::CalcTextRect(const CString& strText, int nMaxWidth) {
   CClientDC dc(nullptr);
   CFont* pOld = dc.SelectObject(&m_font);
+  // What a screen can hold is measured, in one pass: lines below its
+  // height never show, nor a line's part past its width.
+  const int cxScreen = std::max(1, GetSystemMetrics(SM_CXSCREEN));
+  const int cyScreen = std::max(1, GetSystemMetrics(SM_CYSCREEN));
   int nWidth = nMaxWidth;
   if (nWidth == 0) {
-    int nLines = 1;
-    for (int at = strText.Find('\n'); at >= 0; at = strText.Find('\n', at + 1)) ++nLines;
-    for (int i = 0; i < nLines; ++i)
-      nWidth = std::max(nWidth, int(dc.GetTextExtent(TextPart(strText, i, '\n') + "  ").cx));
+    TEXTMETRIC tm{};
+    dc.GetTextMetrics(&tm);
+    const int nMaxLines = cyScreen / std::max(1, int(tm.tmHeight)) + 1;
+    const char* p = strText.GetString();
+    const int n = strText.GetLength();
+    for (int from = 0, nLines = 0; nLines < nMaxLines && nWidth < cxScreen; ++nLines) {
+      const void* pBreak = std::memchr(p + from, '\n', size_t(n - from));
+      const int end = pBreak ? int(static_cast<const char*>(pBreak) - p) : n;
+      nWidth = std::max(nWidth, int(dc.GetTextExtent(CString(p + from, end - from) + "  ").cx));
+      if (!pBreak) break;
+      from = end + 1;
+    }
+    nWidth = std::min(nWidth, cxScreen);
   }
-  CRect rc(0, 0, nWidth, 0);
-  dc.DrawText(strText, &rc, m_nTextFormat | DT_CALCRECT);
+  CRect rc(0, 0, nWidth, cyScreen);
+  dc.MeasureTextWithin(strText, &rc, m_nTextFormat);
+  rc.bottom = std::min(rc.bottom, LONG(cyScreen));
   dc.SelectObject(pOld);
   rc.right += m_margins.left + m_margins.right;
   rc.bottom += m_margins.top + m_margins.bottom;

@@ -43,6 +43,18 @@ inline QImage Stripes(int w, int h, QImage::Format format) {
   return image;
 }
 
+// A rich text value of n pictures of side x side pixels, shown at their own
+// size, with a line of text between them.
+inline std::string RichTextPictures(int n, int side) {
+  std::string rtf = "{\\rtf1\\ansi ";
+  for (int i = 0; i < n; ++i) {
+    QImage image = Stripes(side, side, QImage::Format_RGB32);
+    image.setPixelColor(i, 1, Qt::red);  // each picture its own
+    rtf += "picture " + std::to_string(i) + "\\par {\\pict\\pngblip " + Png(image).toHex().toStdString() + "}\\par ";
+  }
+  return rtf + "}";
+}
+
 inline CString Words(size_t nBytes) {
   std::string text;
   text.reserve(nBytes);
@@ -62,6 +74,13 @@ inline vyr::CVwTextOb* Label(const CRect& rc, const CString& text, LONG nRotatio
   p->SetText(text);
   p->SetRect(rc);
   p->m_nRotation = nRotation;
+  return p;
+}
+inline vyr::CVwEdit* Edit(const CRect& rc, const CString& text) {
+  auto* p = new vyr::CVwEdit;
+  p->SetCode("Edit", -1);
+  p->SetText(text);
+  p->SetRect(rc);
   return p;
 }
 inline vyr::CVwBitmapOb* Picture(const CRect& rc, const QImage& image) {
@@ -138,6 +157,17 @@ inline std::vector<CFormCase> MakeFormCases(const char* server = "") {
       {"LargePictureForm",
        FormBytes(with(Picture(CRect(0, 170, 4096, 4266), Stripes(4096, 4096, QImage::Format_RGB32))), server)});
   cases.push_back({"WidePenForm", FormBytes(with(pWide), server)});
+  // Eight edit boxes whose faces show a line of 1.5 MB each, laid out whole.
+  std::vector<CCorvelOb*> lines = plain();
+  for (int i = 0; i < 8; ++i)
+    lines.push_back(Edit(CRect(10, 170 + 30 * i, 610, 194 + 30 * i), CString(std::to_string(i).c_str()) + FormWords(3 << 19)));
+  cases.push_back({"LongLinesForm", FormBytes(lines, server)});
+  // A label whose tip is 20,000 lines, as the designer writes its breaks.
+  std::string tip = "tip";
+  for (int i = 0; i < 20000; ++i) tip += "\\r\\nline";
+  CCorvelOb* pTipped = Label(CRect(10, 170, 310, 200), "tipped");
+  pTipped->SetTipText(tip.c_str());
+  cases.push_back({"LongTipForm", FormBytes(with(pTipped), server)});
   return cases;
 }
 
@@ -167,6 +197,7 @@ struct CCost {
   double slowestMs = 0;
   long peakRiseKb = 0;
   bool bPeak = false;
+  bool bFailed = false;  // a round did not do its work: no cost of it is within the budget
   long nBeforeKb = -1;
   double from = 0;
 
@@ -186,7 +217,9 @@ struct CCost {
   void End() {
     if (bPeak && nBeforeKb >= 0) peakRiseKb = std::max(peakRiseKb, StatusKb("VmHWM") - nBeforeKb);
   }
-  bool WithinBudget() const { return slowestMs <= kStepBudgetMs && (peakRiseKb >> 10) <= kMemoryBudgetMb; }
+  bool WithinBudget() const {
+    return !bFailed && slowestMs <= kStepBudgetMs && (peakRiseKb >> 10) <= kMemoryBudgetMb;
+  }
 };
 
 // Prints a case's cost against the budget; false when it passes it.
@@ -196,7 +229,7 @@ inline bool ReportCost(const char* program, const char* name, const CCost& cost)
       "%s %s: slowest step %.0f ms (within %.0f), memory +%ld MB "
       "(within %ld)%s\n",
       program, name, cost.slowestMs, kStepBudgetMs, cost.peakRiseKb >> 10, kMemoryBudgetMb,
-      bWithin ? "" : " OVER BUDGET");
+      cost.bFailed ? " FAILED" : bWithin ? "" : " OVER BUDGET");
   return bWithin;
 }
 

@@ -19,7 +19,8 @@
 // 32,767, the tall one again placed off the window at x = 30,000, a
 // picture of 3,000 x 3,000 pixels at 16 bits a channel (72 MB decoded) in
 // a small object, one of 4,096 x 4,096 in an object as large, a label
-// turned, and a zig-zag of 2,000 points drawn with a pen 40 wide. Prints
+// turned, a zig-zag of 2,000 points drawn with a pen 40 wide, and eight
+// edit boxes whose faces show a line of 1.5 MB each. Prints
 // each ratio of a round, its slowest step (the opening with the first
 // paint, or one of the others) in CPU time and the most resident memory a
 // round added, and ends with a failure when a form passes a second a step
@@ -166,7 +167,11 @@ void OpenAndPaint(const CByteArray& bytes) {
   }();
   CVyrDoc doc;
   doc.m_bAutoDelete = FALSE;
-  doc.LoadArchive(bytes.GetData(), size_t(bytes.GetSize()));
+  if (!doc.LoadArchive(bytes.GetData(), size_t(bytes.GetSize()))) {
+    // A form that did not open is a failure, not a round of no cost.
+    cost.bFailed = true;
+    return;
+  }
   CCreateContext ctx;
   ctx.m_pCurrentDoc = &doc;
   auto* view = new CVyrView;
@@ -221,6 +226,7 @@ int main(int argc, char** argv) {
   // What the first form costs the process once (fonts, the view's
   // classes) is no form's own.
   OpenAndPaint(FormCases().front().bytes);
+  FormCosts().clear();
   for (const hostile::CFormCase& c : FormCases())
     benchmark::RegisterBenchmark(c.name, FormCase, &c.bytes)->Unit(benchmark::kMillisecond)->MinTime(0.2);
   RatioReporter reporter;
@@ -231,8 +237,8 @@ int main(int argc, char** argv) {
   reporter.PrintRatio("LongLabel", "ShortLabel", " (goal at most 2)");
   bool bWithin = true;
   for (const hostile::CFormCase& c : FormCases()) {
-    if (std::strcmp(c.name, "PlainForm") == 0 || !reporter.times.count(c.name)) continue;
-    reporter.PrintRatio(c.name, "PlainForm");
+    if (!FormCosts().count(&c.bytes)) continue;
+    if (std::strcmp(c.name, "PlainForm") != 0) reporter.PrintRatio(c.name, "PlainForm");
     bWithin = hostile::ReportCost("designer", c.name, FormCosts()[&c.bytes]) && bWithin;
   }
   benchmark::Shutdown();

@@ -6,7 +6,9 @@
 // a picture value of 3,000 x 3,000 pixels at 16 bits a channel (a PNG of a
 // few kilobytes) read from its file, drawn at a window's size at its start
 // and scrolled to its far corner, and shrunk into a small window, and one
-// of 3,900 x 3,900, which the viewer refuses. Prints
+// of 3,900 x 3,900, which the viewer refuses; a large picture value kept
+// while a deep one is decoded beside it; and a rich text value of three
+// pictures of 4,000 x 4,000 shown in the value viewer's editor. Prints
 // each case's slowest step in CPU time and the most resident memory a
 // round added, and ends with a failure when one passes a second a step or
 // 100 MB.
@@ -27,6 +29,7 @@
 #include "bench/PreviewPage.h"
 #include "bench/RatioReporter.h"
 #include "bench/hostiledraw/HostileForms.h"
+#include "grid/RichEditCtrlExt.h"
 #include "ombrel/Ombrel.h"
 #include "ui/CreateContext.h"
 #include "ui/DC.h"
@@ -48,6 +51,8 @@ void OpenAndPaint(const std::string& name, const std::string& path, benchmark::S
   AfxPumpMessages();
   COrlundView* view = doc ? doc->GetFormView() : nullptr;
   if (!view) {
+    // A form that did not open is a failure, not a round of no cost.
+    cost.bFailed = true;
     if (pState) pState->SkipWithError("the form did not open");
     return;
   }
@@ -65,6 +70,12 @@ void OpenAndPaint(const std::string& name, const std::string& path, benchmark::S
   paint();
   DrawPreviewPage(view, {-600, -400});
   cost.Step();
+  // A hover over each object with a tip measures its tip.
+  CTipWnd& tip = view->GetToolTip();
+  for (INT_PTR i = 0; i < tip.GetToolCount(); ++i) {
+    tip.CalcTextRect(tip.GetTool(i)->m_strText, tip.GetTool(i)->m_nMaxWidth);
+    cost.Step();
+  }
   cost.End();
   doc->OnCloseDocument();
   AfxPumpMessages();
@@ -100,6 +111,7 @@ void PictureValue(benchmark::State& state, std::string name, std::string path, b
     cost.Begin();
     COmbrel picture;
     if (bool(picture.ReadFile(path.c_str())) != bReads) {
+      cost.bFailed = true;
       state.SkipWithError(bReads ? "the picture did not read" : "the picture was not refused");
       return;
     }
@@ -112,6 +124,59 @@ void PictureValue(benchmark::State& state, std::string name, std::string path, b
     picture.DrawStretch(&small.DC(), 0, 0, 300, 200);
     cost.Step();
     cost.End();
+  }
+}
+
+// A round of two picture values shown one after the other while both are
+// open: a large one kept (55 MB decoded), then a deep one (64 MB decoded)
+// beside it, then the first drawn again.
+void PictureValuesTogether(benchmark::State& state, std::string name, std::string largePath, std::string deepPath) {
+  for (auto _ : state) {
+    hostile::CCost& cost = g_costs[name];
+    cost.Begin();
+    COmbrel large, deep;
+    CCanvas window(1200, 800);
+    for (auto [pPicture, path] : {std::pair(&large, largePath), std::pair(&deep, deepPath), std::pair(&large, std::string())}) {
+      if (!path.empty() && !pPicture->ReadFile(path.c_str())) {
+        cost.bFailed = true;
+        state.SkipWithError("the picture did not read");
+        return;
+      }
+      pPicture->Draw(&window.DC(), 0, 0, 1200, 800, 0, 0);
+      cost.Step();
+    }
+    cost.End();
+  }
+}
+
+// A round of a rich text value as the value viewer's editor shows it: read
+// into the editor, painted at its start, at its end and at its second
+// picture (each line of text is 10 characters, each picture one).
+void RichTextValue(benchmark::State& state, std::string name, const std::string* pRtf) {
+  static CWnd* pParent = [] {
+    auto* p = new CWnd;
+    p->CreateEx(0, nullptr, "value", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 820, 620), nullptr, 0);
+    return p;
+  }();
+  for (auto _ : state) {
+    hostile::CCost& cost = g_costs[name];
+    cost.Begin();
+    {
+      CRichEditCtrlExt edit;
+      edit.Create(WS_CHILD | WS_VISIBLE | WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL, CRect(0, 0, 800, 600), pParent, 1);
+      edit.SetContent(pRtf->c_str());
+      cost.Step();
+      const long nEnd = edit.GetWindowTextLength();
+      for (long at : {0L, nEnd, 22L}) {
+        edit.SetSel(at, at);
+        edit.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+        AfxPumpMessages();
+        cost.Step();
+      }
+      cost.End();
+      edit.DestroyWindow();
+    }
+    AfxPumpMessages();
   }
 }
 
@@ -140,10 +205,14 @@ int main(int argc, char** argv) {
     cases.emplace_back(c.name, path);
   }
   // Pictures of 16 bits a channel: 72 MB decoded, and 122 MB, which the
-  // viewer refuses.
-  const std::string picturePath = forms + "/deep.png", refusedPath = forms + "/deeper.png";
-  for (const auto& [path, side] : {std::pair(picturePath, 3000), std::pair(refusedPath, 3900)}) {
-    const QByteArray png = hostile::Png(hostile::Stripes(side, side, QImage::Format_RGBX64));
+  // viewer refuses, and 64 MB; one of 8 bits a channel, 55 MB decoded.
+  const std::string picturePath = forms + "/deep.png", refusedPath = forms + "/deeper.png",
+                    largePath = forms + "/large.png", besidePath = forms + "/beside.png";
+  for (const auto& [path, side, format] : {std::tuple(picturePath, 3000, QImage::Format_RGBX64),
+                                           std::tuple(refusedPath, 3900, QImage::Format_RGBX64),
+                                           std::tuple(besidePath, 2900, QImage::Format_RGBX64),
+                                           std::tuple(largePath, 3800, QImage::Format_RGB32)}) {
+    const QByteArray png = hostile::Png(hostile::Stripes(side, side, format));
     std::ofstream(path, std::ios::binary).write(png.constData(), png.size());
   }
   bool bWithin = true;
@@ -167,6 +236,15 @@ int main(int argc, char** argv) {
     g_costs.clear();
     for (const auto& [name, path] : cases)
       benchmark::RegisterBenchmark(name.c_str(), FormCase, name, path)->Unit(benchmark::kMillisecond)->MinTime(0.2);
+    benchmark::RegisterBenchmark("PictureValuesTogether", PictureValuesTogether, std::string("PictureValuesTogether"),
+                                 largePath, besidePath)
+        ->Unit(benchmark::kMillisecond)
+        ->MinTime(0.2);
+    // Three pictures of 4,000 x 4,000 pixels, 64 MB each decoded.
+    static const std::string richText = hostile::RichTextPictures(3, 4000);
+    benchmark::RegisterBenchmark("RichTextPictureValue", RichTextValue, std::string("RichTextPictureValue"), &richText)
+        ->Unit(benchmark::kMillisecond)
+        ->MinTime(0.2);
     for (const auto& [name, path, bReads] : {std::tuple(std::string("DeepPictureValue"), picturePath, true),
                                              std::tuple(std::string("RefusedPictureValue"), refusedPath, false)})
       benchmark::RegisterBenchmark(name.c_str(), PictureValue, name, path, bReads)
@@ -175,11 +253,11 @@ int main(int argc, char** argv) {
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     for (const auto& [name, path] : cases) {
-      if (name == "PlainForm" || !g_costs.count(name)) continue;
-      reporter.PrintRatio(name, "PlainForm");
+      if (!g_costs.count(name)) continue;
+      if (name != "PlainForm") reporter.PrintRatio(name, "PlainForm");
       bWithin = hostile::ReportCost("user program", name.c_str(), g_costs[name]) && bWithin;
     }
-    for (const char* name : {"DeepPictureValue", "RefusedPictureValue"})
+    for (const char* name : {"DeepPictureValue", "RefusedPictureValue", "PictureValuesTogether", "RichTextPictureValue"})
       if (g_costs.count(name)) bWithin = hostile::ReportCost("user program", name, g_costs[name]) && bWithin;
     std::fflush(stdout);
     g_program = nullptr;

@@ -88,8 +88,15 @@ QImage DecodePicture(QByteArray& bytes, int nFormat) {
   reader.setDecideFormatFromContent(false);
   reader.setAutoTransform(true);
   reader.setAllocationLimit(int(kMaxPictureBytes >> 20));
-  if (const QSize size = reader.size(); size.isValid() && qint64(size.width()) * size.height() > kMaxPicturePixels)
-    return QImage();
+  const QSize size = reader.size();
+  if (size.isValid() && qint64(size.width()) * size.height() > kMaxPicturePixels) return QImage();
+  // What other pictures keep makes room for the pixels decoded, in the
+  // reader's format or at 32 bits a pixel, which it widens some formats to.
+  if (size.isValid()) {
+    const QImage::Format format = reader.imageFormat();
+    const int nBits = std::max(32, format == QImage::Format_Invalid ? 0 : QImage::toPixelFormat(format).bitsPerPixel());
+    CPictureBudget::MakeRoom(qint64(size.width()) * size.height() * nBits / 8);
+  }
   QImage best;
   int count = std::max(1, reader.imageCount());
   // An icon directory holds 16 bytes an image after its 6: a damaged one

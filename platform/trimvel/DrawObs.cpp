@@ -721,12 +721,14 @@ void CBitmapOb::Paint(CDC* pDC) {
     // What the header said is what may be decoded: the picture's pixels in
     // its own format, or at 32 bits a pixel, which readers widen some
     // formats to.
-    reader.setAllocationLimit(
-        AllocationLimitMb(std::max(DecodedBytes(pic.natural, pic.nBitsPixel), DecodedBytes(pic.natural, 32))));
+    const long long nDecoded = std::max(DecodedBytes(pic.natural, pic.nBitsPixel), DecodedBytes(pic.natural, 32));
+    reader.setAllocationLimit(AllocationLimitMb(nDecoded));
     // A reader that scales as it decodes (a JPEG's) averages, as halftone
     // does: it keeps no more pixels than show.
     const bool bReaderScales = bShrunk && bSmooth && reader.supportsOption(QImageIOHandler::ScaledSize);
     if (bReaderScales) reader.setScaledSize(keep);
+    // What other pictures keep makes room for the pixels decoded.
+    CPictureBudget::MakeRoom(bReaderScales ? DecodedBytes(keep, 32) : nDecoded);
     QImage image = reader.read();
     if (image.isNull() || image.size() != (bReaderScales ? keep : pic.natural)) {
       // The header read but not the pixels: the view tells, naming the form.

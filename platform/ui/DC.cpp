@@ -2599,9 +2599,12 @@ struct TextLayout {
 // fits the narrower width ends where it ends at the wider. It is kept with
 // the bytes its lines depend on, and found again by them alone: the lines
 // of a megabyte's first screen are matched by their few kilobytes, not by
-// the whole text at every paint.
+// the whole text at every paint. What the kept layouts hold is bounded by
+// bytes as well as by number: a short text, or one whose layout alone
+// passes the bound (a line of megabytes), is laid out into the caller's
+// own, which goes when the call ends.
 TextLayout& LayOutText(const char* p, qsizetype n, UINT fmt, const QFont& f, const QFontMetrics& fm, int width,
-                       qsizetype nMaxLines) {
+                       qsizetype nMaxLines, TextLayout& own) {
   struct Kept {
     QByteArray bytes;     // those the lines depend on
     bool bToEnd = false;  // the lines depend on where the text ends: it is all of bytes
@@ -2616,11 +2619,12 @@ TextLayout& LayOutText(const char* p, qsizetype n, UINT fmt, const QFont& f, con
       g_nTextBytesRead += nBytes;
       return std::memcmp(bytes.constData(), p, size_t(nBytes)) == 0;
     }
+    qsizetype nHeld = 0;  // about the memory it holds
   };
   static std::vector<std::unique_ptr<Kept>> kept;  // the last used first
-  static TextLayout once;
   constexpr qsizetype kLong = 4096;
   constexpr size_t kKept = 8;
+  constexpr qsizetype kKeptBytes = 16 << 20;
   qsizetype nRead = n;
   const auto layOut = [&](TextLayout& layout) {
     layout.lines = TextLines(p, n, fmt, fm, QFontMetricsF(f), width, nMaxLines, &layout.underline, &nRead);
@@ -2631,14 +2635,17 @@ TextLayout& LayOutText(const char* p, qsizetype n, UINT fmt, const QFont& f, con
   const auto keep = [&](Kept& k) {
     k.bToEnd = nRead >= n;
     k.bytes = QByteArray(p, k.bToEnd ? n : nRead);
+    k.nHeld = k.bytes.size() + qsizetype(k.layout.widths.size() * sizeof(int));
+    for (const QString& line : k.layout.lines) k.nHeld += line.size() * qsizetype(sizeof(QChar)) + 32;
   };
   if (n < kLong) {
-    layOut(once);
-    return once;
+    layOut(own);
+    return own;
   }
   const QString font = f.key();
   const UINT nFmtBits =
       fmt & (DT_WORDBREAK | DT_SINGLELINE | DT_EXPANDTABS | DT_TABSTOP | DT_NOPREFIX | ((fmt & DT_TABSTOP) ? 0xFF00u : 0u));
+  bool bFound = false;
   for (size_t i = 0; i < kept.size(); ++i) {
     Kept& k = *kept[i];
     if (k.fmt != nFmtBits || k.font != font || !k.Matches(p, n)) continue;
@@ -2646,21 +2653,33 @@ TextLayout& LayOutText(const char* p, qsizetype n, UINT fmt, const QFont& f, con
     const bool bEnough = k.layout.nMaxLines >= nMaxLines || k.layout.lines.size() < k.layout.nMaxLines;
     if (k.width != width && !(bEnough && width < k.width && (nFmtBits & DT_WORDBREAK) && k.layout.Widest() <= width))
       continue;
+    std::rotate(kept.begin(), kept.begin() + qsizetype(i), kept.begin() + qsizetype(i) + 1);
+    bFound = true;
     if (!bEnough) {
       layOut(k.layout);
       keep(k);
     }
-    std::rotate(kept.begin(), kept.begin() + qsizetype(i), kept.begin() + qsizetype(i) + 1);
-    return kept.front()->layout;
+    break;
   }
-  auto k = std::make_unique<Kept>();
-  k->font = font;
-  k->fmt = nFmtBits;
-  k->width = width;
-  layOut(k->layout);
-  keep(*k);
-  kept.insert(kept.begin(), std::move(k));
-  if (kept.size() > kKept) kept.pop_back();
+  if (!bFound) {
+    auto k = std::make_unique<Kept>();
+    k->font = font;
+    k->fmt = nFmtBits;
+    k->width = width;
+    layOut(k->layout);
+    keep(*k);
+    kept.insert(kept.begin(), std::move(k));
+  }
+  if (kept.front()->nHeld > kKeptBytes) {
+    own = std::move(kept.front()->layout);
+    kept.erase(kept.begin());
+    return own;
+  }
+  // The layouts used longest ago go past the number or the bytes kept.
+  qsizetype nBytes = 0;
+  size_t nKeep = 0;
+  while (nKeep < kept.size() && nKeep < kKept && (nBytes += kept[nKeep]->nHeld) <= kKeptBytes) ++nKeep;
+  kept.resize(nKeep);
   return kept.front()->layout;
 }
 
@@ -2708,7 +2727,8 @@ int CDC::DrawTextLines(LPCSTR lpszString, int nCount, LPRECT lpRect, UINT fmt, l
     if (bWithin) ++nMaxLines;
   }
   const qsizetype nLines = qsizetype(std::min<long long>(nMaxLines, kAllLines));
-  TextLayout& layout = LayOutText(lpszString, nBytes, fmt, f, fm, box.width(), nLines);
+  TextLayout own;
+  TextLayout& layout = LayOutText(lpszString, nBytes, fmt, f, fm, box.width(), nLines, own);
   // A layout kept from an earlier call may hold more lines than asked for.
   const int nShown = int((fmt & DT_SINGLELINE) ? layout.lines.size() : std::min(layout.lines.size(), nLines));
   const int underline = layout.underline;

@@ -28,9 +28,7 @@ CKeptPictures& Pictures() {
 }
 }  // namespace
 
-bool CPictureBudget::Keep(const void* pKeeper, long long nBytes, std::function<void()> letGo) {
-  Forget(pKeeper);
-  if (nBytes > kBytes) return false;
+void CPictureBudget::MakeRoom(long long nBytes) {
   CKeptPictures& kept = Pictures();
   while (kept.nBytes + nBytes > kBytes && !kept.order.empty()) {
     // Taken off before its keeper hears, so that the keeper may come back.
@@ -38,6 +36,13 @@ bool CPictureBudget::Keep(const void* pKeeper, long long nBytes, std::function<v
     kept.Remove(kept.order.begin());
     if (release) release();
   }
+}
+
+bool CPictureBudget::Keep(const void* pKeeper, long long nBytes, std::function<void()> letGo) {
+  Forget(pKeeper);
+  if (nBytes > kBytes) return false;
+  MakeRoom(nBytes);
+  CKeptPictures& kept = Pictures();
   kept.order.push_back({pKeeper, nBytes, std::move(letGo)});
   kept.byKeeper[pKeeper] = std::prev(kept.order.end());
   kept.nBytes += nBytes;

@@ -3,8 +3,11 @@
 // decoded pixels; when what all keep would pass the budget, the pictures
 // used longest ago are let go, and their keepers decode again when they
 // next paint. Pixels larger than the whole budget are never kept: their
-// keeper draws what shows of them and lets them go. The window thread's
-// alone, as painting is.
+// keeper draws what shows of them and lets them go. A picture being
+// decoded counts too: room is made for it first, so that what is kept and
+// the one decode together stay within the budget (or within that decode,
+// when it alone passes the budget). The window thread's alone, as painting
+// is.
 #pragma once
 
 #include <cstddef>
@@ -19,6 +22,9 @@ public:
   // until the room is there. FALSE when nBytes alone pass the budget:
   // nothing is then kept for pKeeper.
   static bool Keep(const void* pKeeper, long long nBytes, std::function<void()> letGo);
+  // nBytes of pixels are about to be decoded: the pictures used longest ago
+  // are let go until what stays kept and nBytes fit the budget together.
+  static void MakeRoom(long long nBytes);
   // The keeper's pixels were used now: they go last.
   static void Used(const void* pKeeper);
   // The keeper let its pixels go, or ends: letGo is not called.

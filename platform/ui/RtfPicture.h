@@ -9,6 +9,8 @@
 #include <QImage>
 #include <QTextFormat>
 
+class QTextDocument;
+
 // Format properties the reader sets and the writer reads.
 enum AfxRtfProperty : int {
   kRtfPictBytes = QTextFormat::UserProperty + 0x5200,  // QByteArray: the picture's data as read
@@ -27,5 +29,13 @@ inline long AfxPixelsToTwips(double px) { return long(px * 15.0 + (px < 0 ? -0.5
 // The picture drawn from bytes of the given kind ("png", "jpeg", "dib";
 // anything else gives a null image, as do bad or oversized data).
 QImage AfxDecodeRtfPicture(const QByteArray& kind, const QByteArray& bytes);
+// The size its header gives a picture that may be drawn; invalid when the
+// bytes are of another kind, plainly bad, or oversized.
+QSize AfxRtfPictureSize(const QByteArray& kind, const QByteArray& bytes);
+// The document shows the picture under name, its pixels kept at most at
+// keep, within the program's picture budget: decoded when it first shows,
+// and again when the budget let them go.
+void AfxKeepRtfPicture(QTextDocument* doc, const QString& name, const QByteArray& kind, const QByteArray& bytes,
+                       QSize keep);
 // The box shown for a picture we keep but cannot draw.
 QImage AfxRtfPlaceholder();

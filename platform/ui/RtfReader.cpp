@@ -325,7 +325,7 @@ public:
 
 private:
   QByteArray m_in;
-  QTextDocument* m_doc;  // holds the pictures' images
+  QTextDocument* m_doc;  // holds the pictures
   Target m_main;
   std::vector<std::unique_ptr<PendingTable>> m_tables;  // open tables, outermost first
   std::array<std::shared_ptr<RowDef>, kMaxTableDepth + 1> m_defs;  // current row definition per level
@@ -520,20 +520,21 @@ private:
     Picture p = std::move(m_pict);
     m_pict = Picture();
     const State& st = p.outer;
-    QImage image = AfxDecodeRtfPicture(p.kind, p.data);
-    double w = PictureSide(p.kind, p.goalw, p.picw, image.width(), p.scalex);
-    double h = PictureSide(p.kind, p.goalh, p.pich, image.height(), p.scaley);
+    // Sized by the header alone: the pixels are decoded when they show.
+    const QSize natural = AfxRtfPictureSize(p.kind, p.data);
+    double w = PictureSide(p.kind, p.goalw, p.picw, natural.width(), p.scalex);
+    double h = PictureSide(p.kind, p.goalh, p.pich, natural.height(), p.scaley);
     // The document keeps the picture at most at the size it is shown at.
     const QSize shown(int(std::ceil(w)), int(std::ceil(h)));
-    if (!image.isNull() && qint64(shown.width()) * shown.height() < qint64(image.width()) * image.height())
-      image = image.scaled(shown, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    QString name = image.isNull()
+    QSize keep = natural;
+    if (natural.isValid() && qint64(shown.width()) * shown.height() < qint64(natural.width()) * natural.height()) keep = shown;
+    QString name = !natural.isValid()
                        ? QStringLiteral("rtfpict:placeholder")
                        : QStringLiteral("rtfpict:") + QString::fromLatin1(QCryptographicHash::hash(p.data, QCryptographicHash::Md5).toHex()) +
-                             QStringLiteral("@%1x%2").arg(image.width()).arg(image.height());
-    QUrl url(name);
-    if (m_doc->resource(QTextDocument::ImageResource, url).isNull())
-      m_doc->addResource(QTextDocument::ImageResource, url, image.isNull() ? AfxRtfPlaceholder() : image);
+                             QStringLiteral("@%1x%2").arg(keep.width()).arg(keep.height());
+    if (natural.isValid()) AfxKeepRtfPicture(m_doc, name, p.kind, p.data, keep);
+    else if (m_doc->resource(QTextDocument::ImageResource, QUrl(name)).isNull())
+      m_doc->addResource(QTextDocument::ImageResource, QUrl(name), AfxRtfPlaceholder());
     QTextImageFormat f;
     f.setName(name);
     f.setWidth(w);

@@ -75,4 +75,24 @@ TEST_F(TipWndTest, ARestOverAnObjectShowsItsTipUntilTheAutoPopTime) {
   EXPECT_EQ(TextPart("a", 2, '\r'), CString(""));
 }
 
+// A tip of 20,000 lines is measured as far as a screen holds it: as tall
+// as the screen at most, and as wide as its widest line there; its lines
+// are measured as the text of a few lines is.
+TEST_F(TipWndTest, ALongTipIsMeasuredAsFarAsTheScreenHoldsIt) {
+  ASSERT_TRUE(m_tip.Create(m_view));
+  const int cy = GetSystemMetrics(SM_CYSCREEN), cx = GetSystemMetrics(SM_CXSCREEN);
+  const CRect one = m_tip.CalcTextRect("a line", 0);
+  CString strLong = "a line\na much wider line of the tip";
+  for (int i = 0; i < 20000; ++i) strLong += "\nline";
+  const CRect tall = m_tip.CalcTextRect(strLong, 0);
+  const CRect two = m_tip.CalcTextRect("a line\na much wider line of the tip", 0);
+  EXPECT_EQ(tall.Width(), two.Width());
+  EXPECT_GT(tall.Height(), cy / 2);
+  EXPECT_LE(tall.Height(), cy + one.Height());
+  // A line wider than the screen is measured to its width.
+  CString strWide;
+  for (int i = 0; i < 5000; ++i) strWide += "word ";
+  EXPECT_LE(m_tip.CalcTextRect(strWide, 0).Width(), cx + one.Width());
+}
+
 }  // namespace tip_wnd_test

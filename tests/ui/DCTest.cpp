@@ -4,6 +4,8 @@
 #include <QImage>
 #include <QString>
 
+#include <malloc.h>
+
 #include <cstring>
 #include <functional>
 #include <optional>
@@ -459,6 +461,36 @@ TEST_F(DCTest, AKeptLayoutServesTheTextsThatBeginWithWhatItRead) {
     paint(text);
     EXPECT_EQ(paint(bare), bareShown) << n << " bare";
   }
+}
+
+// The layouts kept between paints hold a bounded number of bytes: eight
+// single lines of 2 MB, each laid out whole, are not all kept after the
+// paint, and each still paints as it first did.
+TEST_F(DCTest, KeptLayoutsHoldABoundedNumberOfBytes) {
+  Canvas c(200, 30);
+  CFont font;
+  font.CreateFont(-14, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, "MS Sans Serif");
+  c.dc.SelectObject(&font);
+  c.dc.SetBkMode(TRANSPARENT);
+  const auto paint = [&](const CString& text) {
+    c.Clear(RGB(255, 255, 255));
+    CRect rc(5, 5, 195, 25);
+    c.dc.DrawText(text, &rc, DT_SINGLELINE | DT_NOPREFIX);
+    return c.Bits();
+  };
+  std::vector<CString> lines;
+  for (int i = 0; i < 8; ++i) {
+    std::string line = "line " + std::to_string(i) + " ";
+    while (line.size() < (2u << 20)) line += "word more words ";
+    lines.emplace_back(line.c_str());
+  }
+  const std::vector<BYTE> first = paint(lines[0]);
+  malloc_trim(0);
+  const long nBeforeKb = peak_memory::StatusKb("VmRSS");
+  for (const CString& line : lines) paint(line);
+  malloc_trim(0);
+  EXPECT_LT(peak_memory::StatusKb("VmRSS") - nBeforeKb, 20 << 10) << "kB kept after the paint";
+  EXPECT_EQ(paint(lines[0]), first);
 }
 
 // Word wrapping breaks each line where the measured text stops fitting,

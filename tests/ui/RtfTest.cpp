@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "UiTest.h"
+#include "ui/PictureBudget.h"
 #include "ui/Rtf.h"
 #include "ui/RtfPicture.h"
 
@@ -166,6 +167,41 @@ TEST_F(RtfTest, PicturesKeepTheirBytesKindAndSize) {
       doc = Read(out);
     }
   }
+}
+
+TEST_F(RtfTest, PicturesShownAreKeptWithinTheOnePictureBudget) {
+  const QColor colors[] = {Qt::red, Qt::blue};
+  QByteArray rtf = "{\\rtf1\\ansi ";
+  for (const QColor& c : colors) rtf += "{\\pict\\pngblip " + Encode(Filled(1024, 1024, c), "PNG").toHex() + "}x";
+  auto doc = Read(rtf + "}");
+  const std::vector<QTextImageFormat> images = Images(*doc);
+  ASSERT_EQ(images.size(), 2u);
+  const auto show = [&](size_t i) {
+    const QImage image = doc->resource(QTextDocument::ImageResource, QUrl(images[i].name())).value<QImage>();
+    EXPECT_EQ(image.size(), QSize(1024, 1024));
+    EXPECT_EQ(image.pixelColor(7, 7), colors[i]);
+    return image.sizeInBytes();
+  };
+  // Another keeper holds nearly all the budget: showing the pictures lets
+  // it go, and what is kept stays within the budget.
+  int nAll = 0;
+  ASSERT_TRUE(CPictureBudget::Keep(&nAll, CPictureBudget::kBytes, nullptr));
+  CPictureBudget::Forget(&nAll);
+  bool bLetGo = false;
+  ASSERT_TRUE(CPictureBudget::Keep(&bLetGo, CPictureBudget::kBytes - 6 * (1 << 20), [&] { bLetGo = true; }));
+  const long long nOne = show(0);
+  EXPECT_EQ(CPictureBudget::Kept(), CPictureBudget::kBytes - 6 * (1 << 20) + nOne) << "the pixels shown are the budget's";
+  show(1);
+  EXPECT_TRUE(bLetGo);
+  EXPECT_EQ(CPictureBudget::Kept(), 2 * nOne);
+  // A decode as large as the budget makes room first; the document's
+  // pictures are decoded again when they next show.
+  CPictureBudget::MakeRoom(CPictureBudget::kBytes);
+  EXPECT_EQ(CPictureBudget::Kept(), 0);
+  show(1);
+  EXPECT_EQ(CPictureBudget::Kept(), nOne);
+  doc.reset();
+  EXPECT_EQ(CPictureBudget::Kept(), 0) << "a document takes its pixels with it";
 }
 
 TEST_F(RtfTest, TableKeepsCellsWidthsAndBorders) {
