@@ -73,7 +73,7 @@ BOOL CWizPgBetweenValue::ValidateAndStore() {
       return FALSE;
     }
   for (const auto& bound : bounds)
-    if (!bound.bSpecial && !CRulesWizard::ValidateDateTimeValue(pWiz->m_nColumnSqlType, bound.strValue)) {
+    if (!bound.bSpecial && !pWiz->ValidateOperand(bound.strValue)) {
       GetDlgItem(bound.nIdEdit)->SetFocus();
       return FALSE;
     }

@@ -70,8 +70,14 @@ BOOL CWizPgErrMessage::Store() {
   }
   CRuleOb& rule = *pWizard->m_pRule;
   // A text equal to the default message stays the default, and follows
-  // later changes of the rule's values.
-  rule.SetMessage(m_strMessage);
+  // later changes of the rule's values; an emptied one is the default again
+  // (the user program would show an empty box).
+  CString strTrimmed(m_strMessage);
+  strTrimmed.Trim();
+  if (strTrimmed.IsEmpty())
+    rule.SetDefaultMessage();
+  else
+    rule.SetMessage(m_strMessage);
   rule.SetHelpFile(m_strHelpFile);
   rule.SetHelpContext(static_cast<int>(static_cast<unsigned int>(nContext)));
   return TRUE;

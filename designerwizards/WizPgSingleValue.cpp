@@ -94,7 +94,7 @@ BOOL CWizPgSingleValue::ValidateAndStore() {
     }
     pLength->SetLength(nLength);
   } else if (auto* pValue = dynamic_cast<CRuleValueOb*>(pRule)) {
-    if (!m_bSpecialRegister && !CRulesWizard::ValidateDateTimeValue(pWiz->m_nColumnSqlType, m_strValue)) {
+    if (!m_bSpecialRegister && !pWiz->ValidateOperand(m_strValue)) {
       pEdit->SetFocus();
       return FALSE;
     }

@@ -144,7 +144,30 @@ void AddLostNames(const CActionBtnAttributes& a, const CVyrDoc& doc, int nDepth,
   }
 }
 
+// The name inside a reference's brackets: past a wrapping quote or dash,
+// up to a ':' (the list column and row that may follow).
+void NameWithin(const CString& strInner, int& nStart, int& nEnd) {
+  const int n = strInner.GetLength();
+  nStart = 0, nEnd = n;
+  if (n >= 2 && strInner[0] == strInner[n - 1] && (strInner[0] == '\'' || strInner[0] == '"' || strInner[0] == '-'))
+    nStart = 1, nEnd = n - 1;
+  const int nColon = strInner.Find(':', nStart);
+  if (nColon >= 0 && nColon < nEnd) nEnd = nColon;
+}
+
 }  // namespace
+
+BOOL CNameReferences::WholeReference(const CString& strText, CString& strName) {
+  CString strTrimmed(strText);
+  strTrimmed.Trim();
+  const int n = strTrimmed.GetLength();
+  if (n < 3 || strTrimmed[0] != '[' || strTrimmed[n - 1] != ']' || strTrimmed.Find(']') != n - 1) return FALSE;
+  const CString strInner = strTrimmed.Mid(1, n - 2);
+  int nStart = 0, nEnd = 0;
+  NameWithin(strInner, nStart, nEnd);
+  strName = strInner.Mid(nStart, nEnd - nStart);
+  return !strName.IsEmpty();
+}
 
 CString CNameReferences::DescribeLost(const CVyrDoc& doc) {
   CString strLines;
@@ -185,15 +208,9 @@ BOOL CNameReferences::RenameInText(CString& strText, const CString& strOld, cons
     if (nOpen < 0) break;
     const int nClose = strMasked.Find(']', nOpen + 1);
     if (nClose < 0) break;
-    // The name inside: past a wrapping quote or dash, up to a ':' (the
-    // list column and row that may follow).
-    CString strInner = strText.Mid(nOpen + 1, nClose - nOpen - 1);
-    const int n = strInner.GetLength();
-    int nStart = 0, nEnd = n;
-    if (n >= 2 && strInner[0] == strInner[n - 1] && (strInner[0] == '\'' || strInner[0] == '"' || strInner[0] == '-'))
-      nStart = 1, nEnd = n - 1;
-    const int nColon = strInner.Find(':', nStart);
-    if (nColon >= 0 && nColon < nEnd) nEnd = nColon;
+    const CString strInner = strText.Mid(nOpen + 1, nClose - nOpen - 1);
+    int nStart = 0, nEnd = 0;
+    NameWithin(strInner, nStart, nEnd);
     nFrom = nClose + 1;
     if (!IsSameCorvelCode(strInner.Mid(nStart, nEnd - nStart), strOld)) continue;
     bFound = TRUE;

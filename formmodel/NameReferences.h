@@ -28,6 +28,9 @@ public:
   // The bracket references of one text; TRUE when one was found (and,
   // with pNew, renamed). Brackets inside quoted literals are no references.
   static BOOL RenameInText(CString& strText, const CString& strOld, const CString* pNew);
+  // TRUE when the whole text (blanks around aside) is one bracket
+  // reference, with the control name it holds.
+  static BOOL WholeReference(const CString& strText, CString& strName);
   // The references a store leaves out, as they name no control of the form
   // (refresh triggers, the control names of button actions and their
   // open-form links): a line per control that holds them, empty when none.
