@@ -15,6 +15,7 @@
 #include "designer/VwObs.h"
 #include "designerwizards/RulesWizard.h"
 #include "designerwizards/WizPgBetweenValue.h"
+#include "designerwizards/WizPgErrMessage.h"
 #include "designerwizards/WizPgRules.h"
 #include "designerwizards/WizPgSelectStatement.h"
 #include "designerwizards/WizPgSingleValue.h"
@@ -703,6 +704,90 @@ TEST_P(RulesWizardTest, ValueListIsEditedWithItsButtons) {
   EXPECT_FALSE(pList->IsSpecialRegister(1));
   EXPECT_TRUE(pList->IsSpecialRegister(2));
   EXPECT_EQ(pList->GetSource(), CRuleValueList::kValues);
+}
+
+// Going Back from a value or message page and Next again shows what was
+// typed there, and Finish from an earlier page keeps it.
+TEST_P(RulesWizardTest, BackAndNextKeepWhatWasTyped) {
+  const struct {
+    const char* what;
+    int nType;
+    int nControl;
+    UINT nPage;
+    std::function<void(CRulesWizard&)> type;
+    std::function<std::string(CRulesWizard&)> shown;
+    std::string expected;
+  } cases[] = {
+      {"one value", CRuleOb::kGreater, kNum, IDD_WIZ_SINGLE_VALUE,
+       [](CRulesWizard& w) {
+         SetText(*w.m_pSingleValue, IDC_WIZV_VALUE, "42");
+         Tick(*w.m_pSingleValue, IDC_WIZV_SPECIAL, true);
+       },
+       [](CRulesWizard& w) {
+         return Text(*w.m_pSingleValue, IDC_WIZV_VALUE) + (w.m_pSingleValue->IsDlgButtonChecked(IDC_WIZV_SPECIAL) ? " S" : "");
+       },
+       "42 S"},
+      {"a length", CRuleOb::kLengthLess, kText, IDD_WIZ_SINGLE_VALUE,
+       [](CRulesWizard& w) { SetText(*w.m_pSingleValue, IDC_WIZV_VALUE, "7"); },
+       [](CRulesWizard& w) { return Text(*w.m_pSingleValue, IDC_WIZV_VALUE); }, "7"},
+      {"two bounds", CRuleOb::kBetween, kNum, IDD_WIZ_BETWEEN_VALUE,
+       [](CRulesWizard& w) {
+         SetText(*w.m_pBetweenValue, IDC_WIZV_LOW, "1");
+         SetText(*w.m_pBetweenValue, IDC_WIZV_HIGH, "9");
+       },
+       [](CRulesWizard& w) { return Text(*w.m_pBetweenValue, IDC_WIZV_LOW) + ".." + Text(*w.m_pBetweenValue, IDC_WIZV_HIGH); },
+       "1..9"},
+      {"a value list", CRuleOb::kEqual, kText, IDD_WIZ_VALUE_LIST,
+       [](CRulesWizard& w) {
+         for (const char* v : {"甲", "a,b", "'q'"}) AddValue(w, v);
+       },
+       [](CRulesWizard& w) {
+         std::string out;
+         for (const std::string& r : Rows(w)) out += r + ";";
+         return out;
+       },
+       "甲 | ;a,b | ;'q' | ;"},
+      {"the message", CRuleOb::kNoBlanks, kText, IDD_WIZ_ERR_MESSAGE,
+       [](CRulesWizard& w) { SetText(*w.m_pErrMessage, IDC_WIZMSG_TEXT, "不可有空白"); },
+       [](CRulesWizard& w) { return Text(*w.m_pErrMessage, IDC_WIZMSG_TEXT); }, "不可有空白"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto wiz = NewWizard(c.nControl);
+    EXPECT_EQ(Run(*wiz, CRulesWizard::kModeNew,
+                  [&](CRulesWizard& w) {
+                    ToRuleType(w, c.nType);
+                    for (int i = 0; i < 4 && Active(w) != c.nPage; ++i) {
+                      Press(w, PSBTN_NEXT);
+                      if (Active(w) == IDD_WIZ_VALUE_OPTIONS) Choose(*w.m_pValueOptions, IDC_WIZV_FROM_LIST);
+                    }
+                    ASSERT_EQ(Active(w), c.nPage);
+                    c.type(w);
+                    Press(w, PSBTN_BACK);
+                    ASSERT_NE(Active(w), c.nPage);
+                    Press(w, PSBTN_NEXT);
+                    ASSERT_EQ(Active(w), c.nPage);
+                    EXPECT_EQ(c.shown(w), c.expected);
+                    // Back once more, and Finish from the page before where
+                    // it may (the actions page), else from the page again.
+                    Press(w, PSBTN_BACK);
+                    if (!Enabled(w, ID_WIZFINISH)) Press(w, PSBTN_NEXT);
+                    Press(w, PSBTN_FINISH);
+                  }),
+              ID_WIZFINISH);
+    std::unique_ptr<CRuleOb> pRule(wiz->m_pRule);
+    wiz->m_pRule = nullptr;
+    ASSERT_NE(pRule, nullptr);
+    std::string stored;
+    if (auto* p = dynamic_cast<CRuleValueOb*>(pRule.get())) stored = p->GetValue().GetString() + std::string(p->IsSpecialRegister() ? " S" : "");
+    if (auto* p = dynamic_cast<CRuleLengthOb*>(pRule.get())) stored = std::to_string(p->GetLength());
+    if (auto* p = dynamic_cast<CRuleValBetweenOb*>(pRule.get()))
+      stored = p->GetLowValue().GetString() + std::string("..") + p->GetHighValue().GetString();
+    if (auto* p = dynamic_cast<CRuleListOb*>(pRule.get()))
+      for (const std::string& v : Texts(p->GetValues())) stored += v + " | ;";
+    if (c.nPage == IDD_WIZ_ERR_MESSAGE) stored = pRule->GetMessage().GetString();
+    EXPECT_EQ(stored, c.expected);
+  }
 }
 
 // ---- SELECT statements, tested on the server ----
