@@ -1,6 +1,5 @@
 #include "designerwizards/RulesWizard.h"
 
-#include <cstdio>
 #include <iterator>
 
 #include "afx/MsgBox.h"
@@ -16,12 +15,10 @@
 #include "designerwizards/WizPgValueList.h"
 #include "designerwizards/WizPgValueOptions.h"
 #include "designerwizards/WizardButtons.h"
+#include "formmodel/NameReferences.h"
 #include "formmodel/RuleListOb.h"
 #include "formmodel/RuleStringOb.h"
 #include "formmodel/VyrDoc.h"
-#include "foundations/SqlDate.h"
-#include "foundations/SqlTime.h"
-#include "foundations/SqlTimestamp.h"
 #include "res/vyr/resource.h"
 
 namespace vyr {
@@ -31,19 +28,6 @@ namespace {
 constexpr int kSqlDate = 384;
 constexpr int kSqlTime = 388;
 constexpr int kSqlTimestamp = 392;
-
-// The fixed styles store what the digits say: a day the calendar lacks
-// would reach the column as a value no server takes.
-BOOL IsCalendarDate(unsigned nYear, unsigned nMonth, unsigned nDay) {
-  static const unsigned kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  if (nYear < 1 || nMonth < 1 || nMonth > 12 || nDay < 1) return FALSE;
-  const bool bLeap = (nYear % 4 == 0 && nYear % 100 != 0) || nYear % 400 == 0;
-  return nDay <= kDays[nMonth - 1] + (nMonth == 2 && bLeap ? 1 : 0);
-}
-
-BOOL IsClockTime(unsigned nHour, unsigned nMinute, unsigned nSecond) {
-  return (nHour < 24 && nMinute < 60 && nSecond < 60) || (nHour == 24 && nMinute == 0 && nSecond == 0);
-}
 
 BOOL Refuse(UINT nMessage) {
   AfxMessageBox(nMessage, MB_OK | MB_ICONEXCLAMATION);
@@ -125,54 +109,28 @@ BOOL CRulesWizard::OnInitDialog() {
 }
 
 BOOL CRulesWizard::ValidateDateTimeValue(int nSqlType, CString& strValue) {
+  UINT nMessage = 0;
   switch (nSqlType & ~1) {
-    case kSqlDate: {
-      CSqlDate date{};
-      for (int nStyle : {sqlStyleLocal, sqlStyleIso, sqlStyleUsa, sqlStyleEur, sqlStyleJis})
-        if (date.Parse(strValue, nStyle)) {
-          if (!IsCalendarDate(date.year, date.month, date.day)) break;
-          date.Format(strValue, sqlStyleIso);
-          return TRUE;
-        }
-      return Refuse(IDS_WIZV_BAD_DATE);
-    }
-    case kSqlTime: {
-      // The fixed styles store what the digits say; the time they read
-      // must also be one the regional parser takes. It is given the time
-      // alone (a time of day, no date: the regional read of a time refuses
-      // a date) in the colon form it reads in any locale, so that a time
-      // in the server's dotted form passes too (the form this check writes
-      // back).
-      CSqlTime time{};
-      BOOL bParsed = FALSE;
-      for (int nStyle : {sqlStyleIso, sqlStyleUsa, sqlStyleEur, sqlStyleJis})
-        if (time.Parse(strValue, nStyle)) {
-          bParsed = TRUE;
-          break;
-        }
-      if (!bParsed) return Refuse(IDS_WIZV_BAD_TIME);
-      char szStamped[32];
-      std::snprintf(szStamped, sizeof szStamped, "%02u:%02u:%02u", unsigned(time.hour), unsigned(time.minute),
-                    unsigned(time.second));
-      CSqlTime stamped{};
-      if (!stamped.Parse(szStamped, sqlStyleLocal)) return Refuse(IDS_WIZV_BAD_TIME);
-      time.Format(strValue, sqlStyleIso);
-      return TRUE;
-    }
-    case kSqlTimestamp: {
-      CSqlTimestamp stamp{};
-      for (int nStyle : {sqlStyleLocal, sqlStyleIso})
-        if (stamp.Parse(strValue, nStyle)) {
-          if (!IsCalendarDate(stamp.year, stamp.month, stamp.day) || !IsClockTime(stamp.hour, stamp.minute, stamp.second))
-            break;
-          stamp.Format(strValue, sqlStyleIso);
-          return TRUE;
-        }
-      return Refuse(IDS_WIZV_BAD_TIMESTAMP);
-    }
+    case kSqlDate:
+      nMessage = IDS_WIZV_BAD_DATE;
+      break;
+    case kSqlTime:
+      nMessage = IDS_WIZV_BAD_TIME;
+      break;
+    case kSqlTimestamp:
+      nMessage = IDS_WIZV_BAD_TIMESTAMP;
+      break;
     default:
       return TRUE;
   }
+  // The user program's own reader: what is taken here is what it reads.
+  return CRuleOb::ReadDateTime(nSqlType, strValue) ? TRUE : Refuse(nMessage);
+}
+
+BOOL CRulesWizard::ValidateOperand(CString& strValue) const {
+  CString strName;
+  if (m_pDoc && CNameReferences::WholeReference(strValue, strName) && m_pDoc->HasObjectNamed(strName)) return TRUE;
+  return ValidateDateTimeValue(m_nColumnSqlType, strValue);
 }
 
 CRulesWizard* CRulesWizard::FromPage(CWnd* pPage) {

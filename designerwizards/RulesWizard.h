@@ -54,6 +54,10 @@ public:
   // TRUE when the value may be used for a column of that SQL type; a good
   // date, time or timestamp is rewritten in canonical form.
   static BOOL ValidateDateTimeValue(int nSqlType, CString& strValue);
+  // An operand of a value or two-bounds rule: a bracket reference to a
+  // control of the form (its value stands in at run time), else a value of
+  // the sheet's column type as ValidateDateTimeValue takes it.
+  BOOL ValidateOperand(CString& strValue) const;
 
   BOOL OnInitDialog() override;
 

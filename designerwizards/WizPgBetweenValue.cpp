@@ -57,7 +57,7 @@ void CWizPgBetweenValue::UpdateButtons() {
 
 void CWizPgBetweenValue::OnValueChanged() { UpdateButtons(); }
 
-BOOL CWizPgBetweenValue::ValidateAndStore() {
+BOOL CWizPgBetweenValue::ValidateAndStore(BOOL bCheck) {
   CRulesWizard* pWiz = CRulesWizard::FromPage(this);
   auto* pRule = pWiz ? dynamic_cast<CRuleValBetweenOb*>(pWiz->m_pRule) : nullptr;
   if (!pRule || !UpdateData(TRUE)) return FALSE;
@@ -67,13 +67,13 @@ BOOL CWizPgBetweenValue::ValidateAndStore() {
     int nIdEdit;
   } bounds[] = {{m_strLow, m_bLowSpecialRegister, IDC_WIZV_LOW}, {m_strHigh, m_bHighSpecialRegister, IDC_WIZV_HIGH}};
   for (const auto& bound : bounds)
-    if (bound.strValue.IsEmpty()) {
+    if (bCheck && bound.strValue.IsEmpty()) {
       GetDlgItem(bound.nIdEdit)->SetFocus();
       AfxMessageBox(IDS_WIZV_VALUES_REQUIRED, MB_OK | MB_ICONEXCLAMATION);
       return FALSE;
     }
   for (const auto& bound : bounds)
-    if (!bound.bSpecial && !CRulesWizard::ValidateDateTimeValue(pWiz->m_nColumnSqlType, bound.strValue)) {
+    if (bCheck && !bound.bSpecial && !pWiz->ValidateOperand(bound.strValue)) {
       GetDlgItem(bound.nIdEdit)->SetFocus();
       return FALSE;
     }
@@ -87,7 +87,10 @@ BOOL CWizPgBetweenValue::ValidateAndStore() {
   return TRUE;
 }
 
-LRESULT CWizPgBetweenValue::OnWizardBack() { return IDD_WIZ_RULES; }
+LRESULT CWizPgBetweenValue::OnWizardBack() {
+  ValidateAndStore(FALSE);
+  return IDD_WIZ_RULES;
+}
 
 LRESULT CWizPgBetweenValue::OnWizardNext() { return ValidateAndStore() ? IDD_WIZ_ACTION : -1; }
 

@@ -30,7 +30,9 @@ protected:
 private:
   void UpdateButtons();
   // Checks the bounds and writes them into the rule; FALSE keeps the page.
-  BOOL ValidateAndStore();
+  // Unchecked (going Back), what was typed is written as it stands, so that
+  // the page shows it again.
+  BOOL ValidateAndStore(BOOL bCheck = TRUE);
 };
 
 }  // namespace vyr

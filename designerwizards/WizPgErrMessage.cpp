@@ -57,23 +57,33 @@ BOOL CWizPgErrMessage::OnSetActive() {
   return TRUE;
 }
 
-LRESULT CWizPgErrMessage::OnWizardBack() { return IDD_WIZ_ACTION; }
+LRESULT CWizPgErrMessage::OnWizardBack() {
+  Store(FALSE);
+  return IDD_WIZ_ACTION;
+}
 
-BOOL CWizPgErrMessage::Store() {
+BOOL CWizPgErrMessage::Store(BOOL bCheck) {
   CRulesWizard* pWizard = Wizard();
   if (!pWizard || !pWizard->m_pRule || !UpdateData(TRUE)) return FALSE;
   unsigned long nContext = 0;
-  if (!ParseHelpContext(m_strHelpContext, nContext)) {
+  const BOOL bContext = ParseHelpContext(m_strHelpContext, nContext);
+  if (!bContext && bCheck) {
     GotoDlgCtrl(GetDlgItem(IDC_WIZMSG_HELP_CONTEXT));
     AfxMessageBox(IDS_WIZ_BAD_HELP_CONTEXT, MB_OK | MB_ICONEXCLAMATION);
     return FALSE;
   }
   CRuleOb& rule = *pWizard->m_pRule;
   // A text equal to the default message stays the default, and follows
-  // later changes of the rule's values.
-  rule.SetMessage(m_strMessage);
+  // later changes of the rule's values; an emptied one is the default again
+  // (the user program would show an empty box).
+  CString strTrimmed(m_strMessage);
+  strTrimmed.Trim();
+  if (strTrimmed.IsEmpty())
+    rule.SetDefaultMessage();
+  else
+    rule.SetMessage(m_strMessage);
   rule.SetHelpFile(m_strHelpFile);
-  rule.SetHelpContext(static_cast<int>(static_cast<unsigned int>(nContext)));
+  if (bContext) rule.SetHelpContext(static_cast<int>(static_cast<unsigned int>(nContext)));
   return TRUE;
 }
 

@@ -29,7 +29,9 @@ public:
 protected:
   void DoDataExchange(CDataExchange* pDX) override;
   CRulesWizard* Wizard() const;
-  BOOL Store();
+  // Writes the fields into the rule; checked, a bad help context keeps the
+  // page, unchecked (going Back) it alone is left as it was.
+  BOOL Store(BOOL bCheck = TRUE);
 };
 
 }  // namespace vyr

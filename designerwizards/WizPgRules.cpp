@@ -175,34 +175,46 @@ CRuleOb* CWizPgRules::CreateRuleForType(int nType, const CRuleOb* pOldRule) {
   pRule->SetHelpFile(pOldRule->GetHelpFile());
   pRule->SetHelpContext(pOldRule->GetHelpContext());
 
-  // The values as texts; special-register marks stay behind.
+  // The values as texts, each with its special-register mark: "USER"
+  // marked stays the register, not the four letters.
   CStringArray texts;
+  CByteArray marks;
   int nOldSource = -1;
   auto* pOld = const_cast<CRuleOb*>(pOldRule);
   if (const CRuleValueList* pValues = CRulesWizard::GetValueList(pOld)) {
     texts.Copy(pValues->m_values);
+    for (INT_PTR i = 0; i < texts.GetSize(); ++i) marks.Add(pValues->IsFlagged(i) ? 1 : 0);
     nOldSource = pValues->m_nSource;
   } else if (auto* pValue = dynamic_cast<const CRuleValueOb*>(pOldRule)) {
     texts.Add(pValue->GetValue());
+    marks.Add(pValue->IsSpecialRegister() ? 1 : 0);
   } else if (auto* pBetween = dynamic_cast<const CRuleValBetweenOb*>(pOldRule)) {
     texts.Add(pBetween->GetLowValue());
+    marks.Add(pBetween->IsLowSpecialRegister() ? 1 : 0);
     texts.Add(pBetween->GetHighValue());
+    marks.Add(pBetween->IsHighSpecialRegister() ? 1 : 0);
   } else if (auto* pLength = dynamic_cast<const CRuleLengthOb*>(pOldRule)) {
     CString strLength;
     strLength.Format("%d", pLength->GetLength());
     texts.Add(strLength);
+    marks.Add(0);
   }
+  auto marked = [&](INT_PTR i) { return i < marks.GetSize() && marks[i] != 0; };
   if (CRuleValueList* pValues = CRulesWizard::GetValueList(pRule)) {
     CStringArray values;
     values.Copy(texts);
     pValues->SetValues(values);
+    for (INT_PTR i = 0; i < texts.GetSize(); ++i) pValues->m_flags[i] = marked(i) ? 1 : 0;
     const int nMaxSource = dynamic_cast<CRuleListOb*>(pRule) ? CRuleValueList::kColumnValues : CRuleValueList::kSelect;
     if (nOldSource >= 0 && nOldSource <= nMaxSource) pValues->m_nSource = nOldSource;
   } else if (auto* pValue = dynamic_cast<CRuleValueOb*>(pRule)) {
     if (texts.GetSize() > 0) pValue->SetValue(texts[0]);
+    pValue->SetSpecialRegister(marked(0));
   } else if (auto* pBetween = dynamic_cast<CRuleValBetweenOb*>(pRule)) {
     if (texts.GetSize() > 0) pBetween->SetLowValue(texts[0]);
     if (texts.GetSize() > 1) pBetween->SetHighValue(texts[1]);
+    pBetween->SetLowSpecialRegister(marked(0));
+    pBetween->SetHighSpecialRegister(marked(1));
   } else if (auto* pLength = dynamic_cast<CRuleLengthOb*>(pRule)) {
     if (texts.GetSize() > 0) pLength->SetLength(int(std::strtol(texts[0].GetString(), nullptr, 10)));
   }

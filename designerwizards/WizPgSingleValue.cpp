@@ -74,11 +74,11 @@ void CWizPgSingleValue::UpdateButtons() {
 
 void CWizPgSingleValue::OnValueChanged() { UpdateButtons(); }
 
-BOOL CWizPgSingleValue::ValidateAndStore() {
+BOOL CWizPgSingleValue::ValidateAndStore(BOOL bCheck) {
   CRulesWizard* pWiz = CRulesWizard::FromPage(this);
   if (!pWiz || !pWiz->m_pRule || !UpdateData(TRUE)) return FALSE;
   CWnd* pEdit = GetDlgItem(IDC_WIZV_VALUE);
-  if (m_strValue.IsEmpty()) {
+  if (bCheck && m_strValue.IsEmpty()) {
     pEdit->SetFocus();
     AfxMessageBox(IDS_WIZV_VALUE_REQUIRED, MB_OK | MB_ICONEXCLAMATION);
     return FALSE;
@@ -88,13 +88,14 @@ BOOL CWizPgSingleValue::ValidateAndStore() {
   if (auto* pLength = dynamic_cast<CRuleLengthOb*>(pRule)) {
     int nLength = 0;
     if (!ParseLength(m_strValue, nLength)) {
+      if (!bCheck) return TRUE;
       pEdit->SetFocus();
       AfxMessageBox(IDS_WIZV_NUMBER_REQUIRED, MB_OK | MB_ICONEXCLAMATION);
       return FALSE;
     }
     pLength->SetLength(nLength);
   } else if (auto* pValue = dynamic_cast<CRuleValueOb*>(pRule)) {
-    if (!m_bSpecialRegister && !CRulesWizard::ValidateDateTimeValue(pWiz->m_nColumnSqlType, m_strValue)) {
+    if (bCheck && !m_bSpecialRegister && !pWiz->ValidateOperand(m_strValue)) {
       pEdit->SetFocus();
       return FALSE;
     }
@@ -106,7 +107,10 @@ BOOL CWizPgSingleValue::ValidateAndStore() {
   return TRUE;
 }
 
-LRESULT CWizPgSingleValue::OnWizardBack() { return IDD_WIZ_RULES; }
+LRESULT CWizPgSingleValue::OnWizardBack() {
+  ValidateAndStore(FALSE);
+  return IDD_WIZ_RULES;
+}
 
 LRESULT CWizPgSingleValue::OnWizardNext() { return ValidateAndStore() ? IDD_WIZ_ACTION : -1; }
 

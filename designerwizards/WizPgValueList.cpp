@@ -168,12 +168,12 @@ void CWizPgValueList::MoveSelected(int nBy) {
 void CWizPgValueList::OnMoveUp() { MoveSelected(-1); }
 void CWizPgValueList::OnMoveDown() { MoveSelected(1); }
 
-BOOL CWizPgValueList::ValidateAndStore() {
+BOOL CWizPgValueList::ValidateAndStore(BOOL bCheck) {
   CRulesWizard* pWiz = CRulesWizard::FromPage(this);
   CRuleValueList* pValues = pWiz ? CRulesWizard::GetValueList(pWiz->m_pRule) : nullptr;
   if (!pValues) return FALSE;
   const int nCount = m_list.GetItemCount();
-  if (nCount == 0) {
+  if (bCheck && nCount == 0) {
     GetDlgItem(IDC_WIZV_ADD)->SetFocus();
     AfxMessageBox(IDS_WIZV_VALUES_REQUIRED, MB_OK | MB_ICONEXCLAMATION);
     return FALSE;
@@ -185,7 +185,7 @@ BOOL CWizPgValueList::ValidateAndStore() {
     const BOOL bSpecial = !m_list.GetItemText(i, 1).IsEmpty();
     // The canonical form only decides; the row keeps what was typed.
     CString strChecked(strValue);
-    if (!bSpecial && !CRulesWizard::ValidateDateTimeValue(pWiz->m_nColumnSqlType, strChecked)) {
+    if (bCheck && !bSpecial && !CRulesWizard::ValidateDateTimeValue(pWiz->m_nColumnSqlType, strChecked)) {
       SelectRow(i);
       m_list.SetFocus();
       return FALSE;
@@ -196,12 +196,16 @@ BOOL CWizPgValueList::ValidateAndStore() {
   const BOOL bDefaultMessage = CRulesWizard::HasDefaultMessage(*pWiz->m_pRule);
   pValues->SetValues(values);
   pValues->m_flags.Copy(flags);
-  pWiz->DropValuesAside();
+  // Rows only kept for now leave what another source set aside.
+  if (bCheck) pWiz->DropValuesAside();
   if (bDefaultMessage) pWiz->m_pRule->SetDefaultMessage();
   return TRUE;
 }
 
-LRESULT CWizPgValueList::OnWizardBack() { return IDD_WIZ_VALUE_OPTIONS; }
+LRESULT CWizPgValueList::OnWizardBack() {
+  ValidateAndStore(FALSE);
+  return IDD_WIZ_VALUE_OPTIONS;
+}
 
 LRESULT CWizPgValueList::OnWizardNext() { return ValidateAndStore() ? IDD_WIZ_ACTION : -1; }
 

@@ -60,7 +60,9 @@ private:
   void MoveSelected(int nBy);
   void UpdateButtons();
   // Checks the rows and writes them into the rule; FALSE keeps the page.
-  BOOL ValidateAndStore();
+  // Unchecked (going Back), what was typed is written as it stands, so that
+  // the page shows it again.
+  BOOL ValidateAndStore(BOOL bCheck = TRUE);
 };
 
 }  // namespace vyr

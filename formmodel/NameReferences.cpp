@@ -6,7 +6,9 @@
 #include "formmodel/FormCtrl.h"
 #include "formmodel/FormObjectCtrl.h"
 #include "formmodel/RuleGroup.h"
+#include "formmodel/PanelAttributes.h"
 #include "formmodel/RuleListOb.h"
+#include "formmodel/RuleStringOb.h"
 #include "formmodel/RuleValBetweenOb.h"
 #include "formmodel/RuleValueOb.h"
 #include "formmodel/SqlSource.h"
@@ -86,13 +88,58 @@ public:
     return b;
   }
 
+  // The form's initial action, in its record and in the older name and
+  // parameters form the user program runs first.
+  BOOL InitialAction(CPanelAttributes& panel) const {
+    BOOL b = Action(panel.GetInitialAction(), 0);
+    if (!panel.GetInitialActionName().IsEmpty()) {
+      CActionBtnAttributes named;
+      named.m_strAction = panel.GetInitialActionName();
+      named.m_params.Copy(panel.GetInitialActionParams());
+      if (Action(named, 0)) {
+        b = TRUE;
+        panel.GetInitialActionParams().Copy(named.m_params);
+      }
+    }
+    return b;
+  }
+
   BOOL Rules(CRuleItem* pItem, int nDepth) const {
     if (!pItem || nDepth > 64) return FALSE;
     BOOL b = FALSE;
     if (auto* pGroup = dynamic_cast<CRuleGroup*>(pItem)) {
       for (INT_PTR i = 0; i < pGroup->GetItems().GetSize(); ++i)
         b = Rules(static_cast<CRuleItem*>(pGroup->GetItems()[i]), nDepth + 1) || b;
-    } else if (auto* pValue = dynamic_cast<CRuleValueOb*>(pItem)) {
+      return b;
+    }
+    auto* pRule = dynamic_cast<CRuleOb*>(pItem);
+    if (!pRule) return FALSE;
+    // A default message names the control and the operands: it follows
+    // them. Whether it is the default is judged by the names before (a
+    // rename finds the control already renamed); a typed one stays.
+    CString strField;
+    pRule->GetFieldName(strField);
+    const BOOL bTarget = IsSameCorvelCode(strField, m_pNew ? *m_pNew : m_strOld);
+    CString strDefault;
+    if (bTarget && m_pNew) {
+      const CString strOwn = pRule->GetOwnFieldName();
+      pRule->SetFieldName(m_strOld);
+      pRule->GetText(strDefault);
+      pRule->SetFieldName(strOwn);
+    } else {
+      pRule->GetText(strDefault);
+    }
+    const BOOL bDefault = pRule->GetMessage() == strDefault;
+    b = Operands(*pRule);
+    if (!bDefault || !(b || bTarget)) return b;
+    if (m_pNew) pRule->SetDefaultMessage();
+    return TRUE;
+  }
+
+  BOOL Operands(CRuleOb& rule) const {
+    BOOL b = FALSE;
+    CRuleOb* pItem = &rule;
+    if (auto* pValue = dynamic_cast<CRuleValueOb*>(pItem)) {
       CString s = pValue->GetValue();
       if (Text(s)) b = TRUE, pValue->SetValue(s);
     } else if (auto* pBetween = dynamic_cast<CRuleValBetweenOb*>(pItem)) {
@@ -103,6 +150,8 @@ public:
       b = bLow || bHigh;
     } else if (auto* pList = dynamic_cast<CRuleListOb*>(pItem)) {
       b = Texts(pList->GetValueList().m_values);
+    } else if (auto* pString = dynamic_cast<CRuleStringOb*>(pItem)) {
+      b = Texts(pString->GetValueList().m_values);
     }
     return b;
   }
@@ -114,6 +163,7 @@ public:
       CCtrlAttributes* pRec = pCtrl ? pCtrl->GetAttributes() : nullptr;
       if (pRec && Record(*pRec)) found.objects.push_back(doc.GetOb(i));
     }
+    found.bPanel = InitialAction(doc.GetPanelRecord());
     found.bRules = Rules(&doc.GetRuleGroup(), 0);
     return found;
   }
@@ -144,10 +194,52 @@ void AddLostNames(const CActionBtnAttributes& a, const CVyrDoc& doc, int nDepth,
   }
 }
 
+// The name inside a reference's brackets: past a wrapping quote or dash,
+// up to a ':' (the list column and row that may follow).
+void NameWithin(const CString& strInner, int& nStart, int& nEnd) {
+  const int n = strInner.GetLength();
+  nStart = 0, nEnd = n;
+  if (n >= 2 && strInner[0] == strInner[n - 1] && (strInner[0] == '\'' || strInner[0] == '"' || strInner[0] == '-'))
+    nStart = 1, nEnd = n - 1;
+  const int nColon = strInner.Find(':', nStart);
+  if (nColon >= 0 && nColon < nEnd) nEnd = nColon;
+}
+
+}  // namespace
+
+BOOL CNameReferences::WholeReference(const CString& strText, CString& strName) {
+  CString strTrimmed(strText);
+  strTrimmed.Trim();
+  const int n = strTrimmed.GetLength();
+  if (n < 3 || strTrimmed[0] != '[' || strTrimmed[n - 1] != ']' || strTrimmed.Find(']') != n - 1) return FALSE;
+  const CString strInner = strTrimmed.Mid(1, n - 2);
+  int nStart = 0, nEnd = 0;
+  NameWithin(strInner, nStart, nEnd);
+  strName = strInner.Mid(nStart, nEnd - nStart);
+  return !strName.IsEmpty();
+}
+
+namespace {
+CString QuotedNames(const CStringArray& names) {
+  CString strNames;
+  for (const CString& s : names) strNames += (strNames.IsEmpty() ? "\"" : ", \"") + s + "\"";
+  return strNames;
+}
 }  // namespace
 
 CString CNameReferences::DescribeLost(const CVyrDoc& doc) {
   CString strLines;
+  // The form's initial action first: it runs before anything else.
+  CPanelAttributes& panel = const_cast<CVyrDoc&>(doc).GetPanelRecord();
+  CStringArray lostFirst;
+  AddLostNames(panel.GetInitialAction(), doc, 0, lostFirst);
+  if (!panel.GetInitialActionName().IsEmpty()) {
+    CActionBtnAttributes named;
+    named.m_strAction = panel.GetInitialActionName();
+    named.m_params.Copy(panel.GetInitialActionParams());
+    AddLostNames(named, doc, 0, lostFirst);
+  }
+  if (!lostFirst.IsEmpty()) strLines.FormatMessage(kLostInitialActionLine, QuotedNames(lostFirst).GetString());
   for (INT_PTR i = 0; i < doc.GetObCount(); ++i) {
     CFormCtrl* pCtrl = GetObjectCtrl(doc.GetOb(i));
     CCtrlAttributes* pRec = pCtrl ? pCtrl->GetAttributes() : nullptr;
@@ -158,9 +250,8 @@ CString CNameReferences::DescribeLost(const CVyrDoc& doc) {
         if (!doc.HasObjectNamed(s)) lost.Add(s);
     if (auto* pAction = dynamic_cast<CActionBtnAttributes*>(pRec)) AddLostNames(*pAction, doc, 0, lost);
     if (lost.IsEmpty()) continue;
-    CString strNames, strLine;
-    for (const CString& s : lost) strNames += (strNames.IsEmpty() ? "\"" : ", \"") + s + "\"";
-    strLine.FormatMessage(kLostReferenceLine, doc.GetOb(i)->GetCode().GetString(), strNames.GetString());
+    CString strLine;
+    strLine.FormatMessage(kLostReferenceLine, doc.GetOb(i)->GetCode().GetString(), QuotedNames(lost).GetString());
     strLines += strLine;
   }
   return strLines;
@@ -185,15 +276,9 @@ BOOL CNameReferences::RenameInText(CString& strText, const CString& strOld, cons
     if (nOpen < 0) break;
     const int nClose = strMasked.Find(']', nOpen + 1);
     if (nClose < 0) break;
-    // The name inside: past a wrapping quote or dash, up to a ':' (the
-    // list column and row that may follow).
-    CString strInner = strText.Mid(nOpen + 1, nClose - nOpen - 1);
-    const int n = strInner.GetLength();
-    int nStart = 0, nEnd = n;
-    if (n >= 2 && strInner[0] == strInner[n - 1] && (strInner[0] == '\'' || strInner[0] == '"' || strInner[0] == '-'))
-      nStart = 1, nEnd = n - 1;
-    const int nColon = strInner.Find(':', nStart);
-    if (nColon >= 0 && nColon < nEnd) nEnd = nColon;
+    const CString strInner = strText.Mid(nOpen + 1, nClose - nOpen - 1);
+    int nStart = 0, nEnd = 0;
+    NameWithin(strInner, nStart, nEnd);
     nFrom = nClose + 1;
     if (!IsSameCorvelCode(strInner.Mid(nStart, nEnd - nStart), strOld)) continue;
     bFound = TRUE;

@@ -302,27 +302,15 @@ void CRuleOb::ShowMessage() const {
   AfxMessageBox(m_strMessage, MB_OK, UINT(m_nHelpContext));
 }
 
-BOOL CRuleOb::NormalizeDateTime(int nSqlType, CString& strText, BOOL bQuiet) {
-  UINT nMessage = 0;
-  switch (SqlBaseType(nSqlType)) {
-  case SQLTYPE_DATE:
-    nMessage = IDS_RULE_BAD_DATE;
-    break;
-  case SQLTYPE_TIME:
-    nMessage = IDS_RULE_BAD_TIME;
-    break;
-  case SQLTYPE_TIMESTAMP:
-    nMessage = IDS_RULE_BAD_TIMESTAMP;
-    break;
-  default:
-    return TRUE;
-  }
+BOOL CRuleOb::ReadDateTime(int nSqlType, CString& strText) {
+  const int nBase = SqlBaseType(nSqlType);
+  if (nBase != SQLTYPE_DATE && nBase != SQLTYPE_TIME && nBase != SQLTYPE_TIMESTAMP) return TRUE;
   CString strCopy(strText);
-  if (::NormalizeDateTime(short(SqlBaseType(nSqlType)), strCopy)) {
+  if (::NormalizeDateTime(short(nBase), strCopy)) {
     strText = strCopy;
     return TRUE;
   }
-  if (SqlBaseType(nSqlType) == SQLTYPE_TIME) {
+  if (nBase == SQLTYPE_TIME) {
     // The EUR and JIS styles of a time are read too.
     CString strTrimmed(strText);
     strTrimmed.Trim();
@@ -334,7 +322,17 @@ BOOL CRuleOb::NormalizeDateTime(int nSqlType, CString& strText, BOOL bQuiet) {
       }
     }
   }
-  if (!bQuiet) SetMessage(LoadText(nMessage));
+  return FALSE;
+}
+
+BOOL CRuleOb::NormalizeDateTime(int nSqlType, CString& strText, BOOL bQuiet) {
+  if (ReadDateTime(nSqlType, strText)) return TRUE;
+  if (!bQuiet) {
+    const int nBase = SqlBaseType(nSqlType);
+    SetMessage(LoadText(nBase == SQLTYPE_DATE   ? IDS_RULE_BAD_DATE
+                        : nBase == SQLTYPE_TIME ? IDS_RULE_BAD_TIME
+                                                : IDS_RULE_BAD_TIMESTAMP));
+  }
   return FALSE;
 }
 

@@ -145,6 +145,9 @@ public:
   // form; TRUE for other types. A text that is no real date or time gives
   // FALSE and, unless bQuiet, the rule's message says why.
   BOOL NormalizeDateTime(int nSqlType, CString& strText, BOOL bQuiet);
+  // The reading NormalizeDateTime does, without a message: the one reader
+  // of date and time operands for the rules wizard and the engine.
+  static BOOL ReadDateTime(int nSqlType, CString& strText);
 
   // The names the rules wizard's pages use: the type, the name of the
   // control (the field name), the value prompt and the target's column (a

@@ -42,6 +42,7 @@ inline constexpr const char* kBrokenBindingLine = "控制項 %1：%2\n";
 inline constexpr const char* kLostReferencesText =
     "下列控制項所參照的控制項已不在表單中，儲存表單時會移除這些參照：\n%1按「確定」儲存表單，按「取消」返回表單。";
 inline constexpr const char* kLostReferenceLine = "控制項 %1：%2\n";
+inline constexpr const char* kLostInitialActionLine = "表單的起始動作：%1\n";
 
 // Control names the user program would take for one another (the same
 // name, in any letter case): a form is not stored with them, and one read

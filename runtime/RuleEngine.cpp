@@ -2,6 +2,7 @@
 #include "runtime/RuleEngine.h"
 
 #include <memory>
+#include <string>
 
 #include "afx/MsgBox.h"
 #include "com/OleVariant.h"
@@ -134,17 +135,45 @@ int CompareTyped(const VARIANT& a, const VARIANT& b, int nSqlType) {
   return CompareVariants(a, b);
 }
 
-// A value rule's typed value against an operand written in the rule (a
-// date or time in any style), both as the target column's type reads
-// them: 1.5 equals 1.50 on a DECIMAL column, 1,000 equals 1000 on an
-// INTEGER one. FALSE when the operand is no value of that type.
+BOOL IsIntegerType(int nSqlType) {
+  const int n = SqlBaseType(nSqlType);
+  return n == SQLTYPE_SMALLINT || n == SQLTYPE_INTEGER || n == SQLTYPE_BIGINT;
+}
+
+// The digits of an integer value, as a decimal text compares them.
+BOOL IntegerText(const VARIANT& v, CString& strText) {
+  switch (v.vt) {
+  case VT_I2: strText = std::to_string(v.iVal).c_str(); return TRUE;
+  case VT_I4: strText = std::to_string(v.lVal).c_str(); return TRUE;
+  case VT_I8: strText = std::to_string(v.llVal).c_str(); return TRUE;
+  default: return FALSE;
+  }
+}
+
+// A rule's typed value against an operand written in the rule (a date or
+// time in any style), both as the target column's type reads them: 1.5
+// equals 1.50 on a DECIMAL column, 1,000 equals 1000 on an INTEGER one. An
+// operand with a fraction on an integer column compares by value (3 is
+// greater than 2.5). FALSE when the operand is no value of that type.
 BOOL CompareWithOperand(CRuleOb& rule, CFormCtrl& ctrl, IRuleView& view, int nSqlType, const VARIANT& value,
                         CString strOperand, int& nCompared) {
   COleVariant operand;
   if (!rule.NormalizeDateTime(nSqlType, strOperand, FALSE)) return FALSE;
-  if (!TypedValue(ctrl, view, nSqlType, strOperand, operand)) return FALSE;
-  nCompared = CompareTyped(value, operand, nSqlType);
+  if (TypedValue(ctrl, view, nSqlType, strOperand, operand)) {
+    nCompared = CompareTyped(value, operand, nSqlType);
+    return TRUE;
+  }
+  CString strValue;
+  if (!IsIntegerType(nSqlType) || !IntegerText(value, strValue)) return FALSE;
+  if (!TypedValue(ctrl, view, SQLTYPE_DECIMAL, strOperand, operand) || operand.vt != VT_BSTR) return FALSE;
+  nCompared = CompareDecimalTexts(strValue, CRuleLookup::VariantText(operand));
   return TRUE;
+}
+
+// An operand that names a form control ("[LO]") stands for its value.
+CString ResolvedOperand(IRuleView& view, const CString& strOperand) {
+  CString strReferenced;
+  return view.GetReferencedValue(strOperand, strReferenced) ? strReferenced : strOperand;
 }
 
 // Source 0 candidates: the written values, those flagged as server
@@ -364,9 +393,7 @@ BOOL CRuleEngine::Check(CRuleValueOb& rule, const CRuleCheck& check) {
   CString strValue;
   if (!GetValue(rule, check.pView, strValue)) return FALSE;
   IRuleView* pView = rule.GetView(check.pView);
-  CString strOperand = rule.GetValue();
-  CString strReferenced;
-  if (pView->GetReferencedValue(strOperand, strReferenced)) strOperand = strReferenced;
+  CString strOperand = ResolvedOperand(*pView, rule.GetValue());
   if (rule.IsSpecialRegister()) {
     CStringArray expressions, results;
     expressions.Add(strOperand);
@@ -390,7 +417,7 @@ BOOL CRuleEngine::Check(CRuleValBetweenOb& rule, const CRuleCheck& check) {
   CString strValue;
   if (!GetValue(rule, check.pView, strValue)) return FALSE;
   IRuleView* pView = rule.GetView(check.pView);
-  CString strLow = rule.GetLowValue(), strHigh = rule.GetHighValue();
+  CString strLow = ResolvedOperand(*pView, rule.GetLowValue()), strHigh = ResolvedOperand(*pView, rule.GetHighValue());
   const BOOL bLow = rule.IsLowSpecialRegister(), bHigh = rule.IsHighSpecialRegister();
   if (bLow || bHigh) {
     CStringArray expressions, results;
@@ -412,14 +439,14 @@ BOOL CRuleEngine::Check(CRuleValBetweenOb& rule, const CRuleCheck& check) {
   CFormCtrl* pCtrl = rule.GetTargetCtrl(pView);
   if (!pCtrl) return strValue.Compare(strLow) >= 0 && strValue.Compare(strHigh) <= 0;
   const int nSqlType = rule.GetTargetSqlType(pView);
-  COleVariant value, low, high;
+  COleVariant value;
   if (!TypedValue(*pCtrl, *pView, nSqlType, strValue, value)) return FALSE;
-  // Bounds typed in any date style compare as the value does.
-  if (!rule.NormalizeDateTime(nSqlType, strLow, FALSE) || !rule.NormalizeDateTime(nSqlType, strHigh, FALSE))
+  // Bounds compare as a single operand does: in any date style, by value.
+  int nLow = 0, nHigh = 0;
+  if (!CompareWithOperand(rule, *pCtrl, *pView, nSqlType, value, strLow, nLow) ||
+      !CompareWithOperand(rule, *pCtrl, *pView, nSqlType, value, strHigh, nHigh))
     return FALSE;
-  if (!TypedValue(*pCtrl, *pView, nSqlType, strLow, low) || !TypedValue(*pCtrl, *pView, nSqlType, strHigh, high))
-    return FALSE;
-  return CompareTyped(value, low, nSqlType) >= 0 && CompareTyped(value, high, nSqlType) <= 0;
+  return nLow >= 0 && nHigh <= 0;
 }
 
 BOOL CRuleEngine::Check(CRuleStringOb& rule, const CRuleCheck& check) {

@@ -253,6 +253,7 @@ void CVyrView::EditSelectionProperties() {
   const CNameReferences::Holders holders = CNameReferences::Find(*pDoc, pOb->GetCode());
   for (CCorvelOb* pHolder : holders.objects) pStep->Touch(pHolder);
   if (holders.bRules) pStep->KeepAlso(CVyrFormUndo::kRules);
+  if (holders.bPanel) pStep->KeepAlso(CVyrFormUndo::kPanel);
   CopySettingToCtrl(pOb, pCtrl);
   if (pCtrl->EditAttributes(*pDoc)) {
     CopySettingToObject(pOb, pCtrl);

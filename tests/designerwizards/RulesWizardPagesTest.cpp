@@ -250,8 +250,11 @@ TEST_F(WizardPagesTest, HelpContextIsAnUnsignedDecimalOrNothing) {
 
 TEST_F(WizardPagesTest, ErrorMessagePageKeepsADefaultMessageDefault) {
   OpenForm();
-  for (BOOL bTyped : {FALSE, TRUE}) {
-    SCOPED_TRACE(bTyped ? "typed" : "proposed");
+  // The text typed (null: the proposed one kept); an emptied message is
+  // the default again, not an empty box in the user program.
+  for (const char* typed : {static_cast<const char*>(nullptr), "太小了", "", "  "}) {
+    SCOPED_TRACE(typed ? typed : "proposed");
+    const bool bTyped = typed && *typed && *typed != ' ';
     CRuleValueOb rule(CRuleOb::kGreater, m_doc.get());
     rule.SetTargetId(11);
     rule.SetValue("5");
@@ -265,7 +268,7 @@ TEST_F(WizardPagesTest, ErrorMessagePageKeepsADefaultMessageDefault) {
       EXPECT_EQ(Buttons(w), "111");
       SetText(page, IDC_WIZMSG_HELP_FILE, "rules.hlp");
       SetText(page, IDC_WIZMSG_HELP_CONTEXT, "12x");
-      if (bTyped) SetText(page, IDC_WIZMSG_TEXT, "太小了");
+      if (typed) SetText(page, IDC_WIZMSG_TEXT, typed);
       ExpectMessageBox(IDOK, "您必須輸入正數作為說明環境定義");
       Next(w);
       EXPECT_EQ(w.GetActivePage(), &page);

@@ -15,6 +15,7 @@
 #include "designer/VwObs.h"
 #include "designerwizards/RulesWizard.h"
 #include "designerwizards/WizPgBetweenValue.h"
+#include "designerwizards/WizPgErrMessage.h"
 #include "designerwizards/WizPgRules.h"
 #include "designerwizards/WizPgSelectStatement.h"
 #include "designerwizards/WizPgSingleValue.h"
@@ -390,21 +391,41 @@ TEST_P(RulesWizardTest, AnotherTypeConvertsValuesAndKeepsATypedMessage) {
     p->SetLength(12);
     return p;
   };
+  auto registerRule = [&](const Strings&) -> CRuleOb* {
+    auto* p = new CRuleValueOb(CRuleOb::kGreater, m_doc.get());
+    p->SetValue("USER");
+    p->SetSpecialRegister(TRUE);
+    return p;
+  };
   const Strings two = {"甲", "乙"};
+  using Marks = std::vector<bool>;
   const struct {
     const char* what;
     std::function<CRuleOb*(const Strings&)> make;
     Strings oldValues;
     int nNewType;
     Strings values;  // of the new rule, as texts
+    Marks marks;     // their special-register marks
   } cases[] = {
-      {"list to contains", listRule, two, CRuleOb::kContains, two},
-      {"list to greater", listRule, two, CRuleOb::kGreater, {"甲"}},
-      {"list to between", listRule, two, CRuleOb::kBetween, two},
-      {"list to length", listRule, {"8", "9"}, CRuleOb::kLengthEqual, {"8"}},
-      {"list to not null", listRule, two, CRuleOb::kIsNotNull, {}},
-      {"length to list", lengthRule, {}, CRuleOb::kNotEqual, {"12"}},
-      {"length to greater", lengthRule, {}, CRuleOb::kGreaterOrEqual, {"12"}},
+      {"list to contains", listRule, two, CRuleOb::kContains, two, {false, true}},
+      {"list to greater", listRule, two, CRuleOb::kGreater, {"甲"}, {false}},
+      {"list to between", listRule, two, CRuleOb::kBetween, two, {false, true}},
+      {"list to length", listRule, {"8", "9"}, CRuleOb::kLengthEqual, {"8"}, {}},
+      {"list to not null", listRule, two, CRuleOb::kIsNotNull, {}, {}},
+      {"length to list", lengthRule, {}, CRuleOb::kNotEqual, {"12"}, {false}},
+      {"length to greater", lengthRule, {}, CRuleOb::kGreaterOrEqual, {"12"}, {false}},
+      {"register to less", registerRule, {}, CRuleOb::kLess, {"USER"}, {true}},
+      {"register to list", registerRule, {}, CRuleOb::kNotEqual, {"USER"}, {true}},
+      {"register to between", registerRule, {}, CRuleOb::kBetween, {"USER", ""}, {true, false}},
+  };
+  auto marks = [](CRuleOb* p) {
+    Marks out;
+    if (auto* l = CRulesWizard::GetValueList(p))
+      for (INT_PTR i = 0; i < l->m_values.GetSize(); ++i) out.push_back(l->IsFlagged(i) != FALSE);
+    if (auto* v = dynamic_cast<const CRuleValueOb*>(p)) out = {v->IsSpecialRegister() != FALSE};
+    if (auto* b = dynamic_cast<const CRuleValBetweenOb*>(p))
+      out = {b->IsLowSpecialRegister() != FALSE, b->IsHighSpecialRegister() != FALSE};
+    return out;
   };
   auto texts = [](const CRuleOb* p) {
     Strings out;
@@ -444,8 +465,8 @@ TEST_P(RulesWizardTest, AnotherTypeConvertsValuesAndKeepsATypedMessage) {
       EXPECT_EQ(pNew->GetHelpFile(), strHelp);
       EXPECT_EQ(pNew->GetHelpContext(), nContext);
       EXPECT_EQ(texts(pNew.get()), c.values);
+      EXPECT_EQ(marks(pNew.get()), c.marks) << "a register stays a register";
       if (auto* pList = CRulesWizard::GetValueList(pNew.get())) {
-        EXPECT_FALSE(pList->IsFlagged(1)) << "special-register marks stay behind";
         EXPECT_EQ(pList->m_nSource, CRuleValueList::kValues);
       }
       CString strDefault;
@@ -685,6 +706,90 @@ TEST_P(RulesWizardTest, ValueListIsEditedWithItsButtons) {
   EXPECT_EQ(pList->GetSource(), CRuleValueList::kValues);
 }
 
+// Going Back from a value or message page and Next again shows what was
+// typed there, and Finish from an earlier page keeps it.
+TEST_P(RulesWizardTest, BackAndNextKeepWhatWasTyped) {
+  const struct {
+    const char* what;
+    int nType;
+    int nControl;
+    UINT nPage;
+    std::function<void(CRulesWizard&)> type;
+    std::function<std::string(CRulesWizard&)> shown;
+    std::string expected;
+  } cases[] = {
+      {"one value", CRuleOb::kGreater, kNum, IDD_WIZ_SINGLE_VALUE,
+       [](CRulesWizard& w) {
+         SetText(*w.m_pSingleValue, IDC_WIZV_VALUE, "42");
+         Tick(*w.m_pSingleValue, IDC_WIZV_SPECIAL, true);
+       },
+       [](CRulesWizard& w) {
+         return Text(*w.m_pSingleValue, IDC_WIZV_VALUE) + (w.m_pSingleValue->IsDlgButtonChecked(IDC_WIZV_SPECIAL) ? " S" : "");
+       },
+       "42 S"},
+      {"a length", CRuleOb::kLengthLess, kText, IDD_WIZ_SINGLE_VALUE,
+       [](CRulesWizard& w) { SetText(*w.m_pSingleValue, IDC_WIZV_VALUE, "7"); },
+       [](CRulesWizard& w) { return Text(*w.m_pSingleValue, IDC_WIZV_VALUE); }, "7"},
+      {"two bounds", CRuleOb::kBetween, kNum, IDD_WIZ_BETWEEN_VALUE,
+       [](CRulesWizard& w) {
+         SetText(*w.m_pBetweenValue, IDC_WIZV_LOW, "1");
+         SetText(*w.m_pBetweenValue, IDC_WIZV_HIGH, "9");
+       },
+       [](CRulesWizard& w) { return Text(*w.m_pBetweenValue, IDC_WIZV_LOW) + ".." + Text(*w.m_pBetweenValue, IDC_WIZV_HIGH); },
+       "1..9"},
+      {"a value list", CRuleOb::kEqual, kText, IDD_WIZ_VALUE_LIST,
+       [](CRulesWizard& w) {
+         for (const char* v : {"甲", "a,b", "'q'"}) AddValue(w, v);
+       },
+       [](CRulesWizard& w) {
+         std::string out;
+         for (const std::string& r : Rows(w)) out += r + ";";
+         return out;
+       },
+       "甲 | ;a,b | ;'q' | ;"},
+      {"the message", CRuleOb::kNoBlanks, kText, IDD_WIZ_ERR_MESSAGE,
+       [](CRulesWizard& w) { SetText(*w.m_pErrMessage, IDC_WIZMSG_TEXT, "不可有空白"); },
+       [](CRulesWizard& w) { return Text(*w.m_pErrMessage, IDC_WIZMSG_TEXT); }, "不可有空白"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto wiz = NewWizard(c.nControl);
+    EXPECT_EQ(Run(*wiz, CRulesWizard::kModeNew,
+                  [&](CRulesWizard& w) {
+                    ToRuleType(w, c.nType);
+                    for (int i = 0; i < 4 && Active(w) != c.nPage; ++i) {
+                      Press(w, PSBTN_NEXT);
+                      if (Active(w) == IDD_WIZ_VALUE_OPTIONS) Choose(*w.m_pValueOptions, IDC_WIZV_FROM_LIST);
+                    }
+                    ASSERT_EQ(Active(w), c.nPage);
+                    c.type(w);
+                    Press(w, PSBTN_BACK);
+                    ASSERT_NE(Active(w), c.nPage);
+                    Press(w, PSBTN_NEXT);
+                    ASSERT_EQ(Active(w), c.nPage);
+                    EXPECT_EQ(c.shown(w), c.expected);
+                    // Back once more, and Finish from the page before where
+                    // it may (the actions page), else from the page again.
+                    Press(w, PSBTN_BACK);
+                    if (!Enabled(w, ID_WIZFINISH)) Press(w, PSBTN_NEXT);
+                    Press(w, PSBTN_FINISH);
+                  }),
+              ID_WIZFINISH);
+    std::unique_ptr<CRuleOb> pRule(wiz->m_pRule);
+    wiz->m_pRule = nullptr;
+    ASSERT_NE(pRule, nullptr);
+    std::string stored;
+    if (auto* p = dynamic_cast<CRuleValueOb*>(pRule.get())) stored = p->GetValue().GetString() + std::string(p->IsSpecialRegister() ? " S" : "");
+    if (auto* p = dynamic_cast<CRuleLengthOb*>(pRule.get())) stored = std::to_string(p->GetLength());
+    if (auto* p = dynamic_cast<CRuleValBetweenOb*>(pRule.get()))
+      stored = p->GetLowValue().GetString() + std::string("..") + p->GetHighValue().GetString();
+    if (auto* p = dynamic_cast<CRuleListOb*>(pRule.get()))
+      for (const std::string& v : Texts(p->GetValues())) stored += v + " | ;";
+    if (c.nPage == IDD_WIZ_ERR_MESSAGE) stored = pRule->GetMessage().GetString();
+    EXPECT_EQ(stored, c.expected);
+  }
+}
+
 // ---- SELECT statements, tested on the server ----
 
 // A written list survives a look at the SELECT page until that page stores
@@ -840,6 +945,56 @@ TEST_P(RulesWizardTest, EveryRuleTypeMadeThroughTheWizardIsEnforced) {
   }
 }
 
+// Operands the wizard takes are read by the engine as the developer meant
+// them: a fraction on an integer column, bounds and operands naming other
+// controls (on number, text and date columns alike).
+TEST_P(RulesWizardTest, OperandsTakenAreReadByTheEngineAsMeant) {
+  using Values = std::vector<std::pair<int, const char*>>;  // other controls' values at run time
+  const struct {
+    int nType;
+    int nControl;
+    Strings operands;
+    Values others;
+    Strings passing, failing;
+  } cases[] = {
+      {CRuleOb::kGreater, kNum, {"2.5"}, {}, {"3", "100"}, {"2", "-3"}},
+      {CRuleOb::kLessOrEqual, kSmall, {"2.5"}, {}, {"2", "-7"}, {"3"}},
+      {CRuleOb::kBetween, kNum, {"1.5", "10"}, {}, {"2", "10"}, {"1", "11"}},
+      {CRuleOb::kBetween, kNum, {"[SI]", "[FL]"}, {{kSmall, "5"}, {kFloat, "10"}}, {"5", "7", "10"}, {"4", "11"}},
+      {CRuleOb::kBetween, kText, {"[SI]", "[FL]"}, {{kSmall, "b"}, {kFloat, "d"}}, {"b", "c"}, {"a", "e"}},
+      {CRuleOb::kGreater, kDate, {"[TS]"}, {{kStamp, "2020-06-30"}}, {"2020-07-01"}, {"2020-06-30", "2019-12-31"}},
+      {CRuleOb::kBetween, kDate, {"[SI]", "12/31/2020"}, {{kSmall, "06/01/2020"}}, {"2020-06-01"}, {"2020-05-31", "2021-01-01"}},
+      {CRuleOb::kLess, kStamp, {"[DT]"}, {{kDate, "2020-06-30"}}, {"2020-06-29-23.59.59.000000"}, {"2020-06-30-00.00.00.000000"}},
+  };
+  CRuleEngine::Install();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(kNames[c.nControl]) + " " + std::to_string(c.nType) + " " + c.operands.front());
+    auto wiz = NewWizard(c.nControl);
+    EXPECT_EQ(Run(*wiz, CRulesWizard::kModeNew,
+                  [&](CRulesWizard& w) {
+                    ToRuleType(w, c.nType);
+                    EnterValues(w, c.operands);
+                    Press(w, PSBTN_NEXT);
+                    ASSERT_EQ(Active(w), UINT(IDD_WIZ_ACTION)) << "the operands are taken";
+                    Press(w, PSBTN_FINISH);
+                  }),
+              ID_WIZFINISH);
+    std::unique_ptr<CRuleOb> pRule(wiz->m_pRule);
+    wiz->m_pRule = nullptr;
+    ASSERT_NE(pRule, nullptr);
+    ruletest::CFakeForm form;
+    form.m_view.Add(c.nControl, kNames[c.nControl], new ruletest::CTypedTextBoxCtrl(SHORT(wiz->m_nColumnSqlType)));
+    for (const auto& [nId, value] : c.others) form.m_view.Add(nId, kNames[nId], nullptr, value);
+    pRule->SetOwner(&form);
+    for (bool bHolds : {true, false})
+      for (const std::string& value : bHolds ? c.passing : c.failing) {
+        form.m_view.SetValue(c.nControl, value);
+        CObArray failures;
+        EXPECT_EQ(pRule->Check(CRuleOb::kInsert, &form.m_view, &m_conn, &failures) != FALSE, bHolds) << value;
+      }
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, RulesWizardTest, ::testing::Values(Engine::Sqlite, Engine::Postgres),
                          koltcomponent::EngineName);
 
@@ -884,6 +1039,9 @@ TEST_F(DateTimeValues, AreCheckedAndRewrittenForTheColumnsType) {
       {392, "明天", "請輸入有效的時間戳記格式。", "明天"},
       {392, "2001-02-30-10.00.00.000000", "請輸入有效的時間戳記格式。", "2001-02-30-10.00.00.000000"},
       {392, "2001-12-31-25.00.00.000000", "請輸入有效的時間戳記格式。", "2001-12-31-25.00.00.000000"},
+      {392, "2001-12-31-24.00.00.000001", "請輸入有效的時間戳記格式。", "2001-12-31-24.00.00.000001"},
+      {392, "2001-12-31-24.00.00.000000", nullptr, "2001-12-31-24.00.00.000000"},
+      {388, "24.00.00", nullptr, "24.00.00"},
       {448, "明天", nullptr, "明天"},
       {496, "x", nullptr, "x"},
   };

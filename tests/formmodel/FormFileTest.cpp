@@ -450,6 +450,130 @@ TEST_F(FormFileTest, ARenameCarriesToEveryReferenceByNameAndIsStored) {
   EXPECT_EQ(pCombo->m_refreshControls[0], "OrderNo");
 }
 
+// Each place a form can name a control, renamed with it, found before the
+// rename (what undo keeps) and stored so.
+TEST_F(FormFileTest, ARenameReachesEveryPlaceAFormNamesAControl) {
+  IFormModelHost& h = FormModelHost();
+  auto addRule = [](CVyrDoc& d, CRuleItem* p) {
+    d.GetRuleGroup().AddItem(p);
+    d.GetRuleGroup().SetOwner(&d);
+  };
+  auto firstRule = [](CVyrDoc& d) { return static_cast<CRuleOb*>(d.GetRuleGroup().GetItems()[0]); };
+  auto values = [](CRuleOb* p) {
+    if (auto* s = dynamic_cast<CRuleStringOb*>(p)) return s->GetValueList().m_values[0];
+    return static_cast<CRuleListOb*>(p)->GetValueList().m_values[0];
+  };
+  const struct {
+    const char* what;
+    bool bPanel;  // else the rules hold it
+    std::function<void(CVyrDoc&)> make;
+    std::function<CString(CVyrDoc&)> read;
+    const char* after;
+  } cases[] = {
+      {"a text rule's SELECT", false,
+       [&](CVyrDoc& d) {
+         auto* p = new CRuleStringOb(CRuleOb::kContains, nullptr);
+         CStringArray v;
+         v.Add("SELECT A FROM T WHERE B = [OrderId]");
+         p->SetValues(v);
+         p->SetSource(CRuleValueList::kSelect);
+         p->SetTargetId(2);
+         p->SetMessage("typed");
+         addRule(d, p);
+       },
+       [&](CVyrDoc& d) { return values(firstRule(d)); }, "SELECT A FROM T WHERE B = [OrderNo]"},
+      {"a list rule's SELECT", false,
+       [&](CVyrDoc& d) {
+         auto* p = new CRuleListOb(CRuleOb::kEqual, nullptr);
+         CStringArray v;
+         v.Add("SELECT A FROM T WHERE B = [OrderId:2]");
+         p->SetValues(v);
+         p->SetSource(CRuleValueList::kSelect);
+         p->SetTargetId(2);
+         p->SetMessage("typed");
+         addRule(d, p);
+       },
+       [&](CVyrDoc& d) { return values(firstRule(d)); }, "SELECT A FROM T WHERE B = [OrderNo:2]"},
+      {"a default message naming the control", false,
+       [&](CVyrDoc& d) {
+         auto* p = new CRuleLengthOb(CRuleOb::kLengthLess, nullptr);
+         p->SetLength(8);
+         p->SetTargetId(1);
+         addRule(d, p);
+         p->SetDefaultMessage();
+       },
+       [&](CVyrDoc& d) {
+         CString s = firstRule(d)->GetMessage();
+         return CString(s.Find("OrderNo") >= 0 && s.Find("OrderId") < 0 ? "OrderNo" : s.GetString());
+       },
+       "OrderNo"},
+      {"a default message naming an operand", false,
+       [&](CVyrDoc& d) {
+         auto* p = new CRuleValueOb(CRuleOb::kGreater, nullptr);
+         p->SetValue("[OrderId]");
+         p->SetTargetId(2);
+         addRule(d, p);
+         p->SetDefaultMessage();
+       },
+       [&](CVyrDoc& d) {
+         CString s = firstRule(d)->GetMessage();
+         return CString(s.Find("[OrderNo]") >= 0 ? "[OrderNo]" : s.GetString());
+       },
+       "[OrderNo]"},
+      {"the initial Refresh", true,
+       [&](CVyrDoc& d) {
+         CActionBtnAttributes& a = d.GetPanelRecord().GetInitialAction();
+         a.m_strAction = h.GetCaption(33041);
+         a.m_params.Add("Note");
+         a.m_params.Add("orderid");
+       },
+       [&](CVyrDoc& d) { return d.GetPanelRecord().GetInitialAction().m_params[1]; }, "OrderNo"},
+      {"the initial Open form", true,
+       [&](CVyrDoc& d) {
+         CActionBtnAttributes& a = d.GetPanelRecord().GetInitialAction();
+         a.m_strAction = h.GetCaption(CActionBtnAttributes::kOpenCaption);
+         a.m_params.Add("OrderId.ID");
+         a.m_secondList.Add("Lines.vyr");
+       },
+       [&](CVyrDoc& d) { return d.GetPanelRecord().GetInitialAction().m_params[0]; }, "OrderNo.ID"},
+      {"the initial Launch by name", true,
+       [&](CVyrDoc& d) {
+         d.GetPanelRecord().m_strInitialActionName = h.GetCaption(33058);
+         d.GetPanelRecord().GetInitialActionParams().Add("OrderId");
+       },
+       [&](CVyrDoc& d) { return d.GetPanelRecord().GetInitialActionParams()[0]; }, "OrderNo"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    CVyrDoc doc;
+    FillDescribedForm(doc);
+    doc.GetRuleGroup().DeleteItems();
+    c.make(doc);
+    const CNameReferences::Holders found = CNameReferences::Find(doc, "OrderId");
+    EXPECT_EQ(found.bPanel != FALSE, c.bPanel);
+    EXPECT_EQ(found.bRules != FALSE, !c.bPanel);
+    ASSERT_TRUE(doc.SetObjectName(1, "OrderNo"));
+    EXPECT_STREQ(c.read(doc), c.after);
+    EXPECT_TRUE(CNameReferences::DescribeLost(doc).IsEmpty()) << CNameReferences::DescribeLost(doc).GetString();
+    Bytes bytes = ArchiveOf(doc);
+    CVyrDoc back;
+    ASSERT_TRUE(back.LoadArchive(bytes.data(), bytes.size()));
+    EXPECT_STREQ(c.read(back), c.after);
+    if (!c.bPanel) {
+      EXPECT_EQ(firstRule(back)->GetMessage(), firstRule(doc)->GetMessage()) << "a typed message stays";
+    }
+  }
+}
+
+TEST_F(FormFileTest, AnInitialActionNamingNoControlIsNamedBeforeTheStore) {
+  CVyrDoc doc;
+  FillDescribedForm(doc);
+  CActionBtnAttributes& a = doc.GetPanelRecord().GetInitialAction();
+  a.m_strAction = FormModelHost().GetCaption(33058);
+  a.m_params.Add("Gone");
+  EXPECT_EQ(CNameReferences::DescribeLost(doc), "表單的起始動作：\"Gone\"\n");
+}
+
 TEST_F(FormFileTest, DamagedArchiveLeavesTheFormEmpty) {
   CVyrDoc doc;
   FillEveryKind(doc);

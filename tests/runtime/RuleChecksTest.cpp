@@ -378,6 +378,12 @@ TEST_F(RuleChecksTest, ComparisonsAreTypedByTheColumn) {
       {496, 7, "10", "010", true},
       {496, 8, "10", "10", false},
       {496, 9, "abc", "5", false},
+      // An operand with a fraction on an integer column compares by value.
+      {496, 9, "2.5", "3", true},
+      {496, 9, "2.5", "2", false},
+      {500, 12, "2.5", "2", true},
+      {500, 12, "2.5", "3", false},
+      {496, 7, "2.0", "2", true},
       {496, 11, "10", "x", false},
       {0, 9, "10", "9", true},
       {0, 11, "b", "a", true},
@@ -420,6 +426,9 @@ TEST_F(RuleChecksTest, RangesIncludeBothBoundsAndNormaliseDates) {
       {496, "10", "20", "20", true},
       {496, "10", "20", "9", false},
       {496, "1", "5", "3", true},
+      {496, "1.5", "10", "1", false},
+      {496, "1.5", "10", "2", true},
+      {500, "1.5", "9.5", "10", false},
       {0, "10", "20", "100", true},
       {0, "10", "20", "3", false},
       {384, "01/01/2020", "12/31/2020", "2020-06-15", true},
@@ -434,6 +443,42 @@ TEST_F(RuleChecksTest, RangesIncludeBothBoundsAndNormaliseDates) {
     rule->SetLowValue(r.low);
     rule->SetHighValue(r.high);
     EXPECT_EQ(Holds(*rule), r.holds);
+  }
+}
+
+// Operands and bounds that name other controls compare with their values,
+// typed as the rule's column is.
+TEST_F(RuleChecksTest, OperandsNamingControlsTakeTheirValues) {
+  struct Row {
+    SHORT sqlType;
+    const char* lo;
+    const char* hi;
+    const char* value;
+    bool holds;
+  } rows[] = {
+      {496, "5", "10", "5", true},
+      {496, "5", "10", "10", true},
+      {496, "5", "10", "4", false},
+      {496, "5", "10", "11", false},
+      {448, "b", "d", "c", true},
+      {448, "b", "d", "e", false},
+      {384, "2020-01-01", "12/31/2020", "2020-06-15", true},
+      {384, "2020-01-01", "12/31/2020", "2021-01-01", false},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(testing::Message() << r.sqlType << " " << r.value << " in [" << r.lo << ".." << r.hi << "]");
+    Target(r.sqlType, r.value);
+    m_form.m_view.Add(2, "LO", nullptr, r.lo);
+    m_form.m_view.Add(3, "HI", nullptr, r.hi);
+    auto between = Make<CRuleValBetweenOb>(CRuleOb::kBetween);
+    between->SetLowValue("[LO]");
+    between->SetHighValue("[HI]");
+    EXPECT_EQ(Holds(*between), r.holds);
+    auto atLeast = Make<CRuleValueOb>(CRuleOb::kGreaterOrEqual);
+    atLeast->SetValue("[LO]");
+    auto atMost = Make<CRuleValueOb>(CRuleOb::kLessOrEqual);
+    atMost->SetValue("[HI]");
+    EXPECT_EQ(Holds(*atLeast) && Holds(*atMost), r.holds);
   }
 }
 

@@ -97,6 +97,17 @@ public:
     return TRUE;
   }
   void SetSearchText(int nId, const CString& strText) override { m_controls.at(nId).search = strText.str(); }
+  // "[Name]": the value of the control of that name, as the form reads it.
+  BOOL GetReferencedValue(const CString& strText, CString& strValue) override {
+    const std::string& s = strText.str();
+    if (s.size() < 3 || s.front() != '[' || s.back() != ']') return FALSE;
+    for (const auto& [id, c] : m_controls)
+      if (c.name == s.substr(1, s.size() - 2)) {
+        strValue = c.value;
+        return TRUE;
+      }
+    return FALSE;
+  }
   void BeginBusy(IAConnection&) override { ++m_nBusy; }
   void EndBusy(IAConnection&) override { --m_nBusy; }
   CString GetEnterNullAs() const override { return m_strEnterNullAs; }
