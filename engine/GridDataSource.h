@@ -133,6 +133,10 @@ public:
 
   // ---- cells and columns ----
   void GetCellText(int nColumn, long nRow, CString& strOut, int& nMatched, BOOL bFormatted);
+  // The cell's text as the column would show it with or without hex,
+  // whatever its layout says now: a copied row keeps both forms, so that it
+  // pastes as the same values into whichever the column shows then.
+  void GetCellTextShownAs(int nColumn, long nRow, CString& strOut, BOOL bHex);
   // The cell's text without the column's display format; a formula cell's
   // result rather than its formula.
   void GetCellValue(int nColumn, long nRow, CString& strOut);
@@ -156,6 +160,10 @@ public:
   void PlainNumberText(CString& strText, int nColumn) const;
   BOOL IsLobColumn(int nColumn) const;
   BOOL IsTextColumn(int nColumn) const;
+  // A text typed whole for a column (the row dialog's) as the column takes
+  // it in: upper-cased in an upper-case column; hex digits, LOB captions,
+  // formulas and the null and default marks stay as they are.
+  void TakeColumnCase(int nColumn, CString& strText) const;
 
   // ---- editing ----
   // 0 done; -1 wrong column count or no table; n > 0 the 1-based column of
@@ -221,6 +229,7 @@ private:
   // Member groups follow the order in which the grid's record describes
   // them; the comments name what each holds.
   CColumnLayout* Layout(int nColumn) const;
+  void CellText(int nColumn, long nRow, CString& strOut, int& nMatched, BOOL bFormatted, BOOL bHex);
   int Descriptor(int nColumn) const;
   BOOL IsBitData(int nDescriptor) const;
   BOOL HasLayoutLobKind(int nColumn) const;

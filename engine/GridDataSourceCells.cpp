@@ -45,6 +45,16 @@ BYTE CGridDataSource::GetRowState(long nRow) const {
 }
 
 void CGridDataSource::GetCellText(int nColumn, long nRow, CString& strOut, int& nMatched, BOOL bFormatted) {
+  const CColumnLayout* pLayout = nColumn >= 0 && nColumn < m_columnOrder.GetSize() ? Layout(nColumn) : nullptr;
+  CellText(nColumn, nRow, strOut, nMatched, bFormatted, pLayout && pLayout->m_bHex);
+}
+
+void CGridDataSource::GetCellTextShownAs(int nColumn, long nRow, CString& strOut, BOOL bHex) {
+  int nMatched = 0;
+  CellText(nColumn, nRow, strOut, nMatched, TRUE, bHex);
+}
+
+void CGridDataSource::CellText(int nColumn, long nRow, CString& strOut, int& nMatched, BOOL bFormatted, BOOL bHex) {
   strOut.Empty();
   if (nColumn < 0 || nColumn >= m_columnOrder.GetSize()) return;
   try {
@@ -52,8 +62,6 @@ void CGridDataSource::GetCellText(int nColumn, long nRow, CString& strOut, int& 
     CGridRow* pRow = GetRowAt(nRow);
     if (!pRow) return;
     nMatched = pRow->IsMatched(nColumn);
-    const CColumnLayout* pLayout = Layout(nColumn);
-    const BOOL bHex = pLayout && pLayout->m_bHex;
     if (pRow->GetFormulaResult(nColumn, strOut)) {
       if (!bFormatted) {
         CString strFormula;

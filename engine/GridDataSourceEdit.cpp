@@ -46,6 +46,16 @@ int CGridDataSource::RefuseCircularFormula(int nDescriptor, CStringArray& texts,
   return nDescriptor + 1;
 }
 
+void CGridDataSource::TakeColumnCase(int nColumn, CString& strText) const {
+  const CColumnLayout* pLayout = Layout(nColumn);
+  if (!pLayout || !pLayout->m_bUpperCase || pLayout->m_bHex || IsLobColumn(nColumn) || HasLayoutLobKind(nColumn)) return;
+  const CString& strDisplayNull = m_pView ? m_pView->GetDisplayNullText() : GridDisplayNullAs();
+  if (strText.str() == strDisplayNull.str() || strText.str() == GridEnterNullAs().str() ||
+      strText.str() == GridEnterDefaultAs().str() || IsFormulaText(strText, IsTextColumn(nColumn)))
+    return;
+  pLayout->ApplyCase(strText);
+}
+
 int CGridDataSource::UpdateRowValues(long nRow, CStringArray& texts, BOOL bBatch) {
   COperation operation(*this);
   CGridRow* pRow = GetRowAt(nRow);

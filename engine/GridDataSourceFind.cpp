@@ -186,7 +186,7 @@ BOOL CGridDataSource::ReplaceCurrent(CFindReplaceRequest& request) {
   // and typing give it.
   CString strPut = strReplace;
   const CColumnLayout* pLayout = Layout(nColumn);
-  if (pLayout && pLayout->m_bUpperCase) strPut.MakeUpper();
+  if (pLayout) pLayout->ApplyCase(strPut);
   strCell = request.bWholeCell ? strPut : m_strFindCell.Left(nMatch) + strPut + m_strFindCell.Mid(nMatch + nFindLength);
   PlainNumberText(strCell, nColumn);
   if (UpdateRowValues(nRow, texts, request.bReplaceAll) == -3) return FALSE;

@@ -289,7 +289,7 @@ BOOL CGridDataSource::ReplaceAll(CFindReplaceRequest& request) {
       auto it = cells.find(c);
       if (it != cells.end()) {
         strText = it->second.strText;
-        if (pLayout && pLayout->m_bUpperCase) strText.MakeUpper();
+        if (pLayout) pLayout->ApplyCase(strText);
         const BOOL bHexOnly = pLayout && pLayout->m_bHex && !IsBitData(Descriptor(c));
         // A column shown in hex keeps hex pairs: a replacement that breaks
         // them ends Replace All, as a value its column cannot hold does.

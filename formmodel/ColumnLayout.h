@@ -22,6 +22,14 @@ public:
     m_pValues = std::make_shared<CStringArray>();
     m_pExtensions = std::make_shared<CStringArray>();
   }
+  // A text as the column takes it in: upper-cased (every letter, not ASCII
+  // only, the byte length kept) in an upper-case column. Every way a value
+  // comes in (typing, zoom, the row dialog, paste, replace, a dropped file)
+  // follows this one rule.
+  void ApplyCase(CString& strText) const {
+    if (m_bUpperCase) UpperCase(strText);
+  }
+  static void UpperCase(CString& strText);
 
   CString m_strHeading;
   LONG m_nWidth = 75;

@@ -556,7 +556,11 @@ private:
   BOOL m_bCaptured = FALSE;
   CWordArray m_dialogLayout;
   UINT m_nForwardChar = 0;  // the key that opened the editor; its character follows
-  CStringArray m_copiedValues;  // the texts of the row Ctrl+C copied, as copied
+  // The texts of the row Ctrl+C copied, as copied: each cell as its column
+  // shows it without hex and with it, the paste taking the form its column
+  // shows then.
+  CStringArray m_copiedValues;
+  CStringArray m_copiedHexValues;
 
   // ---- related rows, column passwords, launching a cell value ----
 public:

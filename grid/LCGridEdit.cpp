@@ -420,6 +420,16 @@ int CLCGrid::ShowRefused(int nResult, long nRow) {
 
 BOOL CLCGrid::ApplyRowEdit(int nAction, CStringArray* pValues) {
   if (!m_bRowSelection || !m_pDataSource || !pValues) return FALSE;
+  // The dialog's values were typed whole: a changed one takes its column's
+  // case, as the zoom's does.
+  if (nAction != 102)
+    for (int s = 0; s < pValues->GetSize() && s < GetColumnCount(); ++s) {
+      CString strShown;
+      int nMatched = 0;
+      if (nAction == 101) m_pDataSource->GetCellText(s, m_nSelIndex, strShown, nMatched, TRUE);
+      if (nAction != 101 || (*pValues)[s].str() != strShown.str())
+        m_pDataSource->TakeColumnCase(s, pValues->ElementAt(s));
+    }
   if (nAction == 101) {
     const int nResult = m_pDataSource->UpdateRowValues(m_nSelIndex, *pValues, FALSE);
     Invalidate(FALSE);

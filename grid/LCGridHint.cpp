@@ -240,7 +240,7 @@ BOOL CLCGrid::OnFileDrop(const CString& strFirstFile, CPoint) {
   // Held as the cell shows it: a column shown in hex holds the name's hex
   // digits, which the write decodes.
   if (Lay(m_nSelCol1).m_bHex && !m_pDataSource->IsLobColumn(s)) CGridDataSource::ConvertHex(value, TRUE);
-  else if (Lay(m_nSelCol1).m_bUpperCase) value.MakeUpper();
+  else Lay(m_nSelCol1).ApplyCase(value);
   if (m_bInserting && m_nSelRow1 == m_nNewRow) {
     if (s < m_editValues.GetSize()) m_editValues[s] = value;
   } else {

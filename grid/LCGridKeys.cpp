@@ -298,14 +298,17 @@ void CLCGrid::OnKeyUp(UINT nChar, UINT nRepCnt, UINT nFlags) {
   if (nChar == 'C') {
     ExecuteCommand(gridCopy);
     if (m_bRowSelection || m_bColumnSelection || m_bAllSelected) m_nCopiedRow = m_bRowSelection ? m_nSelIndex : -1;
-    // The copied row's texts are kept as copied: rows inserted, deleted or
-    // moved before the paste do not change what is pasted.
+    // The copied row's values are kept as copied: rows inserted, deleted or
+    // moved before the paste, or a column turned to hex or back, do not
+    // change what is pasted.
     m_copiedValues.RemoveAll();
+    m_copiedHexValues.RemoveAll();
     if (m_nCopiedRow >= 0 && m_nCopiedRow < GetRowCount()) {
       m_copiedValues.SetSize(GetColumnCount());
+      m_copiedHexValues.SetSize(GetColumnCount());
       for (int s = 0; s < GetColumnCount(); ++s) {
-        int nMatched = 0;
-        m_pDataSource->GetCellText(s, m_nCopiedRow, m_copiedValues[s], nMatched, TRUE);
+        m_pDataSource->GetCellTextShownAs(s, m_nCopiedRow, m_copiedValues[s], FALSE);
+        m_pDataSource->GetCellTextShownAs(s, m_nCopiedRow, m_copiedHexValues[s], TRUE);
       }
     }
   } else if (nChar == 'V') {

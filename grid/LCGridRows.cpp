@@ -117,8 +117,8 @@ void CLCGrid::InsertRow(BOOL bCopyCopied, BOOL bCopyCurrent) {
   m_editChanged.SetSize(nCols);
   for (int s = 0; s < nCols; ++s) {
     int nMatched = 0;
-    if (bCopyCopied && s < m_copiedValues.GetSize())
-      m_editValues[s] = m_copiedValues[s];
+    if (bCopyCopied && s < m_copiedValues.GetSize() && s < m_copiedHexValues.GetSize())
+      m_editValues[s] = (*m_pColumnLayouts)[size_t(s)].m_bHex ? m_copiedHexValues[s] : m_copiedValues[s];
     else if (bCopyCopied && m_nCopiedRow >= 0 && m_nCopiedRow < GetRowCount())
       m_pDataSource->GetCellText(s, m_nCopiedRow, m_editValues[s], nMatched, TRUE);
     else if (bCopyCurrent && m_nNewRow < GetRowCount() && !m_pDataSource->IsLobColumn(s) &&

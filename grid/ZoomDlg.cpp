@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "afx/WinApp.h"
+#include "formmodel/ColumnLayout.h"
 #include "res/orlund/resource.h"
 #include "ui/DC.h"
 #include "ui/DataExchange.h"
@@ -447,9 +448,7 @@ BOOL CZoomDlg::PreTranslateMessage(MSG* pMsg) {
 }
 
 void CZoomDlg::OnOK() {
-  if (m_bUpperCase)
-    for (char& c : m_strValue.str())
-      if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+  if (m_bUpperCase) CColumnLayout::UpperCase(m_strValue);
   if (!m_bExpanded) m_nView = viewText;
   if (CWinApp* pApp = AfxGetApp()) pApp->WriteProfileInt("Options", "ZoomView", m_nView);
   EndDialog(IDOK);

@@ -17,6 +17,7 @@
 #include "ui/CtrlSupport.h"
 #include "ui/DC.h"
 #include "ui/Edit.h"
+#include "win32/Win32.h"
 
 IMPLEMENT_DYNAMIC(CEdit, CWnd)
 
@@ -42,7 +43,13 @@ QString FitNewText(DWORD style, bool multiLine, QString t, int room, bool& bRefu
         bRefused = true;
         return QString();
       }
-  if (style & ES_UPPERCASE) t = t.toUpper();
+  if (style & ES_UPPERCASE) {
+    // Letter by letter, as the grid's other ways in upper-case a column's
+    // text: every letter, the text's length kept.
+    QByteArray bytes = t.toUtf8();
+    CharUpperBuffA(bytes.data(), DWORD(bytes.size()));
+    t = QString::fromUtf8(bytes);
+  }
   else if (style & ES_LOWERCASE) t = t.toLower();
   if (room >= 0 && t.size() > room) {
     qsizetype k = room;

@@ -279,11 +279,11 @@ TEST_F(ZoomDlgTest, RandomValuesComeBackWithOnlyTheirEdit) {
 TEST_F(ZoomDlgTest, EnterEndsAsOkWithUpperCaseAndReadOnlyChangesNothing) {
   m_app->WriteProfileInt("Options", "ZoomView", 1);
   CZoomDlg upper;
-  upper.m_strValue = "abc";
+  upper.m_strValue = "abc\xC3\xA9";
   upper.m_bUpperCase = TRUE;
   CModalResponder::ExpectDialog(IDD_ZOOM, [](CDialog& d) { Key(*d.GetDlgItem(IDC_ZOOM_DIGITS), VK_RETURN); }, IDCANCEL);
   EXPECT_EQ(upper.DoModal(), IDOK);
-  EXPECT_EQ(upper.m_strValue, CString("ABC"));
+  EXPECT_EQ(upper.m_strValue, CString("ABC\xC3\x89")) << "every letter, not ASCII only";
 
   CZoomDlg fixed;
   fixed.m_strValue = "xyz";

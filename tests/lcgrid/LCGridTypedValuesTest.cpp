@@ -88,6 +88,36 @@ void LCGridTypedValuesTest::InsertHexRows(int nSaveMode) {
 TEST_P(LCGridTypedValuesTest, NewRowsInAHexColumnStoreTheirBytes) { InsertHexRows(2); }
 TEST_P(LCGridTypedValuesTest, NewRowsInAHexColumnStoreTheirBytesWithUpdateAll) { InsertHexRows(0); }
 
+// A copied row pastes the values it copied whichever way its columns show
+// them by then: copied as text and pasted in hex, or the other way round,
+// the new row stores the copied name.
+TEST_P(LCGridTypedValuesTest, ACopiedRowPastesItsValuesAfterTheColumnTurnsHexOrBack) {
+  auto* pGrid = Open(3);
+  ASSERT_NE(pGrid, nullptr);
+  struct Case {
+    BOOL bHexAtCopy;
+    const char* id;
+    const char* pasted;
+  };
+  for (const Case& c : {Case{FALSE, "0", "6E616D6531"}, Case{TRUE, "1", "name1"}}) {
+    SCOPED_TRACE(c.id);
+    pGrid->GetLayout(1)->m_bHex = c.bHexAtCopy;
+    pGrid->SetFocus();
+    pGrid->SelectRow(RowOfId("1"));
+    Key(Qt::Key_C, Qt::ControlModifier);
+    pGrid->GetLayout(1)->m_bHex = !c.bHexAtCopy;
+    pGrid->SelectRow(RowOfId("3"));
+    Key(Qt::Key_V, Qt::ControlModifier);
+    ASSERT_TRUE(pGrid->IsInserting());
+    EXPECT_EQ(std::string(pGrid->GetEditValues()[1].GetString()), c.pasted);
+    Type(c.id);
+    Key(Qt::Key_Return);
+    Click(CellPoint(1, RowOfId("2")));
+    ASSERT_FALSE(pGrid->IsInserting());
+    EXPECT_EQ(Names(std::string("ID = 1") + c.id), Table{{"name1"}});
+  }
+}
+
 // Text that is not hex pairs never reaches the table: the editor keeps it
 // on Enter, Tab and a click with the message, and the write refuses it on
 // every other way out (focus loss, a command), naming its cell. The stored
@@ -198,6 +228,39 @@ TEST_P(LCGridTypedValuesTest, APasteFollowsTheColumnsRules) {
   Click(CellPoint(1, 1));
   EXPECT_EQ(Rows("SELECT NAME, CITY FROM " + T("EMP") + " ORDER BY ID"),
             (Table{{"name1", "\xC3\xA4\t\"q\""}, {"name2ABC\xC3\x89", "city2"}, {"ABCDEFGHIJKLMNOPQRST", "NULL"}}));
+}
+
+// An upper-case column takes every letter upper-cased, not ASCII ones only,
+// whichever way the value comes: the row dialog's update and insert, and
+// Replace All. What the dialog did not change stays as stored.
+TEST_P(LCGridTypedValuesTest, AnUpperCaseColumnUpperCasesEveryLetterOnEveryWayIn) {
+  auto* pGrid = Open(3, 0);
+  ASSERT_NE(pGrid, nullptr);
+  pGrid->GetLayout(1)->m_bUpperCase = TRUE;
+  pGrid->GetLayout(2)->m_bUpperCase = TRUE;
+  Click(CellPoint(1, 1));
+  pGrid->ExecuteCommand(gridReplace);
+  CFindReplaceDialog* pDialog = pGrid->GetFindDialog();
+  ASSERT_NE(pDialog, nullptr);
+  pDialog->SetDlgItemText(0x480, "name");
+  pDialog->SetDlgItemText(0x481, "n\xC3\xA9");
+  ExpectMessageBox(IDOK, "name");
+  pDialog->SendMessage(WM_COMMAND, 0x401);
+  AfxPumpMessages();
+  pGrid->CloseFindDialog();
+  UpdateAll();
+  pGrid->SelectRow(0);
+  CStringArray texts = Texts({"1", "abc\xC3\xA9", "city1"});
+  EXPECT_TRUE(pGrid->ApplyRowEdit(101, &texts));
+  pGrid->SelectRow(1);
+  texts = Texts({"40", "n\xC3\xA9w", "town"});
+  EXPECT_TRUE(pGrid->ApplyRowEdit(103, &texts));
+  UpdateAll();
+  EXPECT_EQ(Rows("SELECT NAME, CITY FROM " + T("EMP") + " ORDER BY ID"),
+            (Table{{"ABC\xC3\x89", "city1"},
+                   {"N\xC3\x89" "2", "city2"},
+                   {"N\xC3\x89" "3", "NULL"},
+                   {"N\xC3\x89W", "TOWN"}}));
 }
 
 // A new row started while a column or the whole grid is selected takes
