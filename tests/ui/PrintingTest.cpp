@@ -1,13 +1,18 @@
 // Printing and print preview of a view: the print job's steps in order, the
 // pages that reach a PDF file, the printer DC's page and resolution, and the
 // preview taking over the frame's view area and giving it back.
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
 
+#include <sys/resource.h>
+
 #include <algorithm>
+#include <csignal>
 #include <string>
 #include <vector>
 
@@ -111,10 +116,10 @@ protected:
     ASSERT_NE(m_view, nullptr);
   }
   // Prints through the print box, answered with a PDF file; returns its pages
-  // (-1: no file).
-  int PrintToPdf(UINT command = ID_FILE_PRINT) {
+  // (-1: no file); a file from before goes first unless bKeep.
+  int PrintToPdf(UINT command = ID_FILE_PRINT, bool bKeep = false) {
     QString pdf = m_dir.filePath("out.pdf");
-    QFile::remove(pdf);
+    if (!bKeep) QFile::remove(pdf);
     CModalResponder::ExpectCommonDialog("print", [&](CCommonDialogRequest& r) {
       r.chosen = {CString(pdf.toStdString().c_str())};
       return TRUE;
@@ -165,6 +170,51 @@ TEST_F(PrintingTest, CancellingThePrintBoxPrintsNothing) {
     m_frame->SendMessage(WM_COMMAND, ID_FILE_PRINT_DIRECT);
     EXPECT_EQ(m_view->m_log, Log{"prepare-printing"});
   }
+}
+
+// A PDF that cannot be written whole (a file-size limit stands for a full
+// disk) is said, naming the file and why, and no file of it is left; a file
+// of that name from before is kept as it was.
+TEST_F(PrintingTest, APdfThatCannotBeWrittenIsSaidAndLeavesNoFile) {
+  const QString pdf = m_dir.filePath("out.pdf");
+  for (const bool existed : {false, true}) {
+    SCOPED_TRACE(existed ? "over a file from before" : "a new file");
+    QFile::remove(pdf);
+    if (existed) {
+      QFile before(pdf);
+      ASSERT_TRUE(before.open(QIODevice::WriteOnly));
+      before.write("before");
+    }
+    ResetMessageBoxes();
+    if (existed) ExpectMessageBox(IDYES, "已經存在");
+    ExpectMessageBox(IDOK, "無法列印至 " + pdf.toStdString() + "：");
+    {
+      // Writes past the limit fail (EFBIG) instead of ending the process.
+      struct rlimit old {};
+      ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+      struct rlimit low = old;
+      low.rlim_cur = 1500;
+      const auto oldSignal = signal(SIGXFSZ, SIG_IGN);
+      ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &low), 0);
+      EXPECT_EQ(PrintToPdf(ID_FILE_PRINT, true), existed ? 0 : -1) << QFileInfo(pdf).size();
+      setrlimit(RLIMIT_FSIZE, &old);
+      signal(SIGXFSZ, oldSignal);
+    }
+    EXPECT_EQ(PendingMessageBoxes(), 0u);
+    ASSERT_EQ(ShownMessageBoxes().size(), existed ? 2u : 1u);
+    const std::string said = ShownMessageBoxes().back().text;
+    EXPECT_GT(said.size(), ("無法列印至 " + pdf.toStdString() + "：").size()) << "the reason: " << said;
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files), existed ? QStringList{"out.pdf"} : QStringList{});
+    if (existed) {
+      QFile before(pdf);
+      ASSERT_TRUE(before.open(QIODevice::ReadOnly));
+      EXPECT_EQ(before.readAll(), QByteArray("before"));
+    }
+  }
+  // Without the limit the same print is whole.
+  ResetMessageBoxes();
+  EXPECT_EQ(PrintToPdf(), 3);
+  EXPECT_TRUE(ShownMessageBoxes().empty());
 }
 
 TEST_F(PrintingTest, ThePrinterDcAnswersWithThePrintersPage) {
