@@ -233,6 +233,13 @@ QRect ToDeviceRect(const CDCState& st, int l, int t, int r, int b) {
   int y0 = far(std::min(a.y(), c.y())), y1 = far(std::max(a.y(), c.y()));
   return QRect(x0, y0, x1 - x0, y1 - y0);
 }
+// The least logical length whose device length (of the extents' ratio) is
+// at least v device pixels, signed as the mapping turns it.
+int LogicalCeil(int v, int win, int vp) {
+  if (vp == 0 || win == 0) return v;
+  const long long den = std::llabs(vp), r = ((long long)std::abs(v) * std::llabs(win) + den - 1) / den;
+  return Saturate(((win < 0) != (vp < 0)) != (v < 0) ? -r : r);
+}
 int ScaleY(const CDCState& st, int v) { return std::abs(Scale(v, st.vpExt.cy, st.winExt.cy)); }
 int ScaleX(const CDCState& st, int v) { return std::abs(Scale(v, st.vpExt.cx, st.winExt.cx)); }
 // A length measured on the device (a text's extent in the font as the
@@ -2802,14 +2809,17 @@ int CDC::DrawTextLines(LPCSTR lpszString, int nCount, LPRECT lpRect, UINT fmt, l
   if (fmt & DT_CALCRECT) {
     int maxW = 0;
     for (int i = 0; i < nShown; ++i) maxW = std::max(maxW, widthAt(i));
-    QPoint tl(box.left(), box.top());
     int w = (fmt & DT_SINGLELINE) || !(fmt & DT_WORDBREAK) ? maxW : std::max(maxW, 0);
     if (!(fmt & DT_SINGLELINE) && (fmt & DT_WORDBREAK)) w = std::min(std::max(maxW, 0), std::max(box.width(), maxW));
-    QPoint br(tl.x() + w, tl.y() + totalH);
-    QPoint l0 = ToLogical(d->st, tl.x(), tl.y()), l1 = ToLogical(d->st, br.x(), br.y());
-    lpRect->right = lpRect->left + (l1.x() - l0.x());
-    lpRect->bottom = lpRect->top + (l1.y() - l0.y());
-    return std::abs(l1.y() - l0.y());
+    // In logical units rounded up: wherever the rectangle is drawn, it is at
+    // least as many device pixels as the text was measured in, so the text
+    // breaks where it was measured to break (rounded down, a printer's page
+    // laid out in screen units would wrap a label's last word out of it).
+    const int dx = LogicalCeil(w, d->st.winExt.cx, d->st.vpExt.cx);
+    const int dy = LogicalCeil(totalH, d->st.winExt.cy, d->st.vpExt.cy);
+    lpRect->right = lpRect->left + dx;
+    lpRect->bottom = lpRect->top + dy;
+    return std::abs(dy);
   }
 
   int y = box.top();

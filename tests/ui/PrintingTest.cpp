@@ -4,6 +4,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
+#include <QPainter>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -17,6 +19,7 @@
 #include <vector>
 
 #include "FramesFixture.h"
+#include "ui/DC.h"
 #include "ui/ModalResponder.h"
 #include "ui/PreviewView.h"
 #include "ui/PrintDialog.h"
@@ -215,6 +218,44 @@ TEST_F(PrintingTest, APdfThatCannotBeWrittenIsSaidAndLeavesNoFile) {
   ResetMessageBoxes();
   EXPECT_EQ(PrintToPdf(), 3);
   EXPECT_TRUE(ShownMessageBoxes().empty());
+}
+
+// A text measured on a printer's page laid out in screen units, then laid
+// out again within the rectangle it was given, wherever that lies, keeps
+// its lines: no last word wraps out of its own box, in any script or size.
+TEST_F(PrintingTest, TextMeasuredOnAPageFitsTheRectangleItWasGiven) {
+  AFX_PRINTER_PAGE page;  // 600 dots an inch
+  page.width = page.paperWidth = 4961;
+  page.height = page.paperHeight = 7016;
+  QImage image(64, 64, QImage::Format_RGB32);
+  QPainter painter(&image);
+  CDC dc;
+  dc.Attach(AfxCreatePreviewDC(&painter, page));
+  dc.m_bPrinting = TRUE;
+  dc.SetMapMode(MM_ANISOTROPIC);
+  dc.SetWindowExt(96, 96);
+  dc.SetViewportExt(600, 600);
+  const UINT fmt = DT_WORDBREAK | DT_EXPANDTABS | DT_NOPREFIX;
+  for (const int height : {-12, -13, -16, -21}) {
+    CFont font;
+    font.CreateFont(height, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, "MS Sans Serif");
+    CFont* old = dc.SelectObject(&font);
+    for (const char* text : {"FIRSTPAGE", "HELLO WORLD", "部門預算 Budget total", "員工編號", "Total amount due",
+                             "第二頁：以上為員工資料", "i", "WWW MMM 1234567890"}) {
+      for (const int x : {0, 1, 2, 3, 5, 7}) {
+        SCOPED_TRACE(testing::Message() << text << " height " << height << " at " << x);
+        CRect calc(x, 40, x + 600, 400);
+        const int h = dc.MeasureTextWithin(text, &calc, fmt);
+        for (const int moved : {0, 1, 2, 3, 4, 5}) {
+          CRect again = calc;
+          again.OffsetRect(moved, 0);
+          EXPECT_EQ(dc.MeasureTextWithin(text, &again, fmt), h) << "moved " << moved;
+        }
+      }
+    }
+    dc.SelectObject(old);
+  }
+  ::DeleteDC(dc.Detach());
 }
 
 TEST_F(PrintingTest, ThePrinterDcAnswersWithThePrintersPage) {
