@@ -5,14 +5,17 @@
 // touch each pixel once and XOR/NOT drawing undoes itself.
 #include <QFontDatabase>
 #include <QFontMetrics>
+#include <QBuffer>
 #include <QFile>
 #include <QPaintEvent>
 #include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPdfWriter>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QRegularExpression>
+#include <QSaveFile>
 #include <QSet>
 #include <QTextBoundaryFinder>
 #include <QTextLayout>
@@ -73,8 +76,14 @@ struct CDCData {
   bool printing = false;
   std::optional<AFX_PRINTER_PAGE> page;  // printer and preview DCs
   std::unique_ptr<QPrinter> printer;
+  // A PDF is made in memory and written whole when it ends: a write that
+  // fails is known, with its reason, and leaves no part of a file behind.
+  std::unique_ptr<QBuffer> pdfBytes;
+  std::unique_ptr<QPdfWriter> pdfWriter;
+  std::unique_ptr<QSaveFile> pdfFile;
   std::unique_ptr<QPainter> docPainter;  // open between StartDoc and EndDoc
   QString outputFile;
+  QString docProblem;  // why the document could not be made, for the user
   // The faces a PDF was printed in, and what its text's names are mended to.
   mutable QSet<QString> pdfFonts;
   mutable PdfCharacterNames pdfNames;
@@ -223,6 +232,13 @@ QRect ToDeviceRect(const CDCState& st, int l, int t, int r, int b) {
   int x0 = far(std::min(a.x(), c.x())), x1 = far(std::max(a.x(), c.x()));
   int y0 = far(std::min(a.y(), c.y())), y1 = far(std::max(a.y(), c.y()));
   return QRect(x0, y0, x1 - x0, y1 - y0);
+}
+// The least logical length whose device length (of the extents' ratio) is
+// at least v device pixels, signed as the mapping turns it.
+int LogicalCeil(int v, int win, int vp) {
+  if (vp == 0 || win == 0) return v;
+  const long long den = std::llabs(vp), r = ((long long)std::abs(v) * std::llabs(win) + den - 1) / den;
+  return Saturate(((win < 0) != (vp < 0)) != (v < 0) ? -r : r);
 }
 int ScaleY(const CDCState& st, int v) { return std::abs(Scale(v, st.vpExt.cy, st.winExt.cy)); }
 int ScaleX(const CDCState& st, int v) { return std::abs(Scale(v, st.vpExt.cx, st.winExt.cx)); }
@@ -1414,14 +1430,39 @@ int CDC::StartDoc(LPCSTR lpszDocName) {
 int CDC::StartDoc(LPDOCINFO lpDocInfo) {
   CDCData* d = Data(m_hDC);
   if (!d || !d->printer || d->docPainter) return SP_ERROR;
+  d->docProblem.clear();
   if (lpDocInfo && lpDocInfo->lpszDocName) d->printer->setDocName(QString::fromUtf8(lpDocInfo->lpszDocName));
   if (lpDocInfo && lpDocInfo->lpszOutput && *lpDocInfo->lpszOutput) {
     d->printer->setOutputFormat(QPrinter::PdfFormat);
     d->printer->setOutputFileName(QString::fromUtf8(lpDocInfo->lpszOutput));
     d->outputFile = d->printer->outputFileName();
   }
+  QPagedPaintDevice* device = d->printer.get();
+  if (d->printer->outputFormat() == QPrinter::PdfFormat) {
+    // Opened now, so that a file that cannot be made is said before any
+    // page; written only when the document is whole.
+    auto file = std::make_unique<QSaveFile>(d->outputFile);
+    if (!file->open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+      d->docProblem = file->errorString();
+      return SP_ERROR;
+    }
+    d->pdfFile = std::move(file);
+    d->pdfBytes = std::make_unique<QBuffer>();
+    d->pdfBytes->open(QIODevice::WriteOnly);
+    d->pdfWriter = std::make_unique<QPdfWriter>(d->pdfBytes.get());
+    d->pdfWriter->setResolution(d->printer->resolution());
+    d->pdfWriter->setPageLayout(d->printer->pageLayout());
+    d->pdfWriter->setTitle(d->printer->docName());
+    d->pdfWriter->setCreator(d->printer->creator());
+    device = d->pdfWriter.get();
+  }
   auto painter = std::make_unique<QPainter>();
-  if (!painter->begin(d->printer.get())) return SP_ERROR;
+  if (!painter->begin(device)) {
+    d->pdfWriter.reset();
+    d->pdfBytes.reset();
+    d->pdfFile.reset();
+    return SP_ERROR;
+  }
   d->docPainter = std::move(painter);
   d->pagesEnded = 0;
   d->inPage = false;
@@ -1432,7 +1473,10 @@ int CDC::StartPage() {
   CDCData* d = Data(m_hDC);
   if (!d || !d->docPainter || d->inPage) return SP_ERROR;
   // The painter opens on the first sheet; each later page takes a new one.
-  if (d->pagesEnded > 0 && !d->printer->newPage()) return SP_ERROR;
+  if (d->pagesEnded > 0) {
+    const bool ok = d->pdfWriter ? d->pdfWriter->newPage() : d->printer->newPage();
+    if (!ok) return SP_ERROR;
+  }
   d->inPage = true;
   d->lent = d->docPainter.get();
   return 1;
@@ -1453,8 +1497,19 @@ int CDC::EndDoc() {
   if (d->inPage) EndPage();
   bool ok = d->docPainter->end();
   d->docPainter.reset();
-  if (ok && d->printer->outputFormat() == QPrinter::PdfFormat && !d->outputFile.isEmpty())
-    ok = AfxMendPdfCharacterNames(d->outputFile, d->pdfNames);
+  if (d->pdfFile) {
+    d->pdfWriter.reset();
+    QByteArray bytes = d->pdfBytes->data();
+    d->pdfBytes.reset();
+    AfxMendPdfCharacterNames(bytes, d->pdfNames);
+    std::unique_ptr<QSaveFile> file = std::move(d->pdfFile);
+    // A file that could not be written whole is not made (or kept).
+    if (ok && (file->write(bytes) != bytes.size() || file->error() != QFileDevice::NoError || !file->commit())) {
+      ok = false;
+      d->docProblem = file->errorString();
+    }
+    if (!ok) file->cancelWriting();
+  }
   return ok ? 1 : SP_ERROR;
 }
 
@@ -1463,12 +1518,20 @@ int CDC::AbortDoc() {
   if (!d || !d->docPainter) return SP_ERROR;
   d->inPage = false;
   d->lent = nullptr;
-  d->printer->abort();
+  if (!d->pdfWriter) d->printer->abort();
   if (d->docPainter->isActive()) d->docPainter->end();
   d->docPainter.reset();
-  // Nothing of an abandoned document is left behind.
-  if (!d->outputFile.isEmpty()) QFile::remove(d->outputFile);
+  // Nothing of an abandoned document is written.
+  d->pdfWriter.reset();
+  d->pdfBytes.reset();
+  if (d->pdfFile) d->pdfFile->cancelWriting();
+  d->pdfFile.reset();
   return 1;
+}
+
+CString AfxGetDocProblem(HDC hdc) {
+  CDCData* d = Data(hdc);
+  return d ? AfxCString(d->docProblem) : CString();
 }
 CWnd* CDC::GetWindow() const { CDCData* d = Data(m_hDC); return d ? CWnd::FromHandle(d->hwnd) : nullptr; }
 int CDC::GetDeviceCaps(int nIndex) const { return ::GetDeviceCaps(m_hDC, nIndex); }
@@ -2766,14 +2829,17 @@ int CDC::DrawTextLines(LPCSTR lpszString, int nCount, LPRECT lpRect, UINT fmt, l
   if (fmt & DT_CALCRECT) {
     int maxW = 0;
     for (int i = 0; i < nShown; ++i) maxW = std::max(maxW, widthAt(i));
-    QPoint tl(box.left(), box.top());
     int w = (fmt & DT_SINGLELINE) || !(fmt & DT_WORDBREAK) ? maxW : std::max(maxW, 0);
     if (!(fmt & DT_SINGLELINE) && (fmt & DT_WORDBREAK)) w = std::min(std::max(maxW, 0), std::max(box.width(), maxW));
-    QPoint br(tl.x() + w, tl.y() + totalH);
-    QPoint l0 = ToLogical(d->st, tl.x(), tl.y()), l1 = ToLogical(d->st, br.x(), br.y());
-    lpRect->right = lpRect->left + (l1.x() - l0.x());
-    lpRect->bottom = lpRect->top + (l1.y() - l0.y());
-    return std::abs(l1.y() - l0.y());
+    // In logical units rounded up: wherever the rectangle is drawn, it is at
+    // least as many device pixels as the text was measured in, so the text
+    // breaks where it was measured to break (rounded down, a printer's page
+    // laid out in screen units would wrap a label's last word out of it).
+    const int dx = LogicalCeil(w, d->st.winExt.cx, d->st.vpExt.cx);
+    const int dy = LogicalCeil(totalH, d->st.winExt.cy, d->st.vpExt.cy);
+    lpRect->right = lpRect->left + dx;
+    lpRect->bottom = lpRect->top + dy;
+    return std::abs(dy);
   }
 
   int y = box.top();

@@ -46,6 +46,9 @@ AFX_PRINTER_PAGE AfxDefaultPrinterPage();
 HDC AfxCreatePrinterDC(LPCSTR device, LPCSTR outputFile, short orientation);
 // The page of a printer or preview DC; FALSE for other DCs.
 BOOL AfxGetPrinterPage(HDC hdc, AFX_PRINTER_PAGE* page);
+// Why a printer DC's last document could not be started or written (the
+// system's words), empty when it was or when no reason is known.
+CString AfxGetDocProblem(HDC hdc);
 // A DC that answers as a printer of page but draws through painter, which
 // the caller has scaled from printer pixels to its own (print preview).
 HDC AfxCreatePreviewDC(QPainter* painter, const AFX_PRINTER_PAGE& page);

@@ -1,7 +1,6 @@
 #include "ui/PdfCharacterNames.h"
 
 #include <QByteArray>
-#include <QFile>
 #include <QFont>
 #include <QFontDatabase>
 #include <QHash>
@@ -105,12 +104,8 @@ void AfxAddRadicalIdeographs(const QFont& font, PdfCharacterNames& names) {
   for (const auto& [radical, ideograph] : it.value()) names.emplace(radical, ideograph);
 }
 
-bool AfxMendPdfCharacterNames(const QString& path, const PdfCharacterNames& names) {
-  if (names.empty()) return true;
-  QFile file(path);
-  if (!file.open(QIODevice::ReadWrite)) return false;
-  QByteArray bytes = file.readAll();
-  bool bChanged = false;
+void AfxMendPdfCharacterNames(QByteArray& bytes, const PdfCharacterNames& names) {
+  if (names.empty()) return;
   char* const data = bytes.data();
   for (qsizetype at = 0; (at = bytes.indexOf("begincmap", at)) >= 0;) {
     const qsizetype stop = bytes.indexOf("endcmap", at);
@@ -126,12 +121,10 @@ bool AfxMendPdfCharacterNames(const QString& path, const PdfCharacterNames& name
       } else if (text == "endbfrange" || text == "endbfchar") {
         bIn = false;
       } else if (bIn) {
-        bChanged |= MendLine(data + line, data + eol, bRange, names);
+        MendLine(data + line, data + eol, bRange, names);
       }
       line = eol + 1;
     }
     at = stop;
   }
-  if (!bChanged) return true;
-  return file.seek(0) && file.write(bytes) == bytes.size() && file.flush();
 }

@@ -9,15 +9,14 @@
 
 #include <unordered_map>
 
+class QByteArray;
 class QFont;
-class QString;
 
 using PdfCharacterNames = std::unordered_map<char32_t, char32_t>;
 
 // The ideograph each radical of font (and of the faces it falls back on for
 // Chinese, Japanese and Korean) shares its glyph with.
 void AfxAddRadicalIdeographs(const QFont& font, PdfCharacterNames& names);
-// Renames those radicals in the character maps of the PDF file at path, in
-// place: each name keeps its length, so nothing else in the file moves.
-// FALSE when the file could not be read or written.
-bool AfxMendPdfCharacterNames(const QString& path, const PdfCharacterNames& names);
+// Renames those radicals in the character maps of the PDF document pdf, in
+// place: each name keeps its length, so nothing else in the document moves.
+void AfxMendPdfCharacterNames(QByteArray& pdf, const PdfCharacterNames& names);

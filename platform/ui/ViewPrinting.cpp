@@ -114,7 +114,8 @@ void CView::OnFilePrint() {
     dc.Detach();
     // Named with the reason where one is known: the box that chose it is gone.
     const CString file = info.m_pPD->GetOutputFile();
-    const CString why = file.IsEmpty() ? CString() : CPrintDialog::PdfFileProblem(file);
+    CString why = AfxGetDocProblem(hdc);
+    if (why.IsEmpty() && !file.IsEmpty()) why = CPrintDialog::PdfFileProblem(file);
     CString text;
     if (!why.IsEmpty()) text.Format("無法開始列印至 %s：%s", file.GetString(), why.GetString());
     else text.Format("無法開始列印至 %s。", (file.IsEmpty() ? info.m_pPD->GetDeviceName() : file).GetString());
@@ -150,12 +151,19 @@ void CView::OnFilePrint() {
     if (info.m_nCurPage == 0xFFFF) break;
   }
   if (failed || cancelled) dc.AbortDoc();
-  else dc.EndDoc();
+  else failed = dc.EndDoc() == SP_ERROR;
   OnEndPrinting(&dc, &info);
   dc.Detach();  // the print dialog deletes it
   if (reenable && top->m_hWnd) top->EnableWindow(TRUE);
   if (box.m_hWnd) box.DestroyWindow();
-  if (failed) AfxMessageBox("列印失敗。", MB_ICONEXCLAMATION | MB_OK);
+  if (failed) {
+    // What went wrong where: a PDF that could not be written whole is not
+    // left behind, and the user is told which file and why.
+    const CString why = AfxGetDocProblem(hdc);
+    CString text = "列印失敗。";
+    if (!why.IsEmpty()) text.Format("無法列印至 %s：%s", printer.GetString(), why.GetString());
+    AfxMessageBox(text, MB_ICONEXCLAMATION | MB_OK);
+  }
 }
 
 void CView::OnFilePrintPreview() { DoPrintPreview(0, this, nullptr, nullptr); }

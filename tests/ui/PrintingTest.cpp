@@ -1,17 +1,25 @@
 // Printing and print preview of a view: the print job's steps in order, the
 // pages that reach a PDF file, the printer DC's page and resolution, and the
 // preview taking over the frame's view area and giving it back.
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QPainter>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
 
+#include <sys/resource.h>
+
 #include <algorithm>
+#include <csignal>
 #include <string>
 #include <vector>
 
 #include "FramesFixture.h"
+#include "ui/DC.h"
 #include "ui/ModalResponder.h"
 #include "ui/PreviewView.h"
 #include "ui/PrintDialog.h"
@@ -111,10 +119,10 @@ protected:
     ASSERT_NE(m_view, nullptr);
   }
   // Prints through the print box, answered with a PDF file; returns its pages
-  // (-1: no file).
-  int PrintToPdf(UINT command = ID_FILE_PRINT) {
+  // (-1: no file); a file from before goes first unless bKeep.
+  int PrintToPdf(UINT command = ID_FILE_PRINT, bool bKeep = false) {
     QString pdf = m_dir.filePath("out.pdf");
-    QFile::remove(pdf);
+    if (!bKeep) QFile::remove(pdf);
     CModalResponder::ExpectCommonDialog("print", [&](CCommonDialogRequest& r) {
       r.chosen = {CString(pdf.toStdString().c_str())};
       return TRUE;
@@ -165,6 +173,89 @@ TEST_F(PrintingTest, CancellingThePrintBoxPrintsNothing) {
     m_frame->SendMessage(WM_COMMAND, ID_FILE_PRINT_DIRECT);
     EXPECT_EQ(m_view->m_log, Log{"prepare-printing"});
   }
+}
+
+// A PDF that cannot be written whole (a file-size limit stands for a full
+// disk) is said, naming the file and why, and no file of it is left; a file
+// of that name from before is kept as it was.
+TEST_F(PrintingTest, APdfThatCannotBeWrittenIsSaidAndLeavesNoFile) {
+  const QString pdf = m_dir.filePath("out.pdf");
+  for (const bool existed : {false, true}) {
+    SCOPED_TRACE(existed ? "over a file from before" : "a new file");
+    QFile::remove(pdf);
+    if (existed) {
+      QFile before(pdf);
+      ASSERT_TRUE(before.open(QIODevice::WriteOnly));
+      before.write("before");
+    }
+    ResetMessageBoxes();
+    if (existed) ExpectMessageBox(IDYES, "已經存在");
+    ExpectMessageBox(IDOK, "無法列印至 " + pdf.toStdString() + "：");
+    {
+      // Writes past the limit fail (EFBIG) instead of ending the process.
+      struct rlimit old {};
+      ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+      struct rlimit low = old;
+      low.rlim_cur = 1500;
+      const auto oldSignal = signal(SIGXFSZ, SIG_IGN);
+      ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &low), 0);
+      EXPECT_EQ(PrintToPdf(ID_FILE_PRINT, true), existed ? 0 : -1) << QFileInfo(pdf).size();
+      setrlimit(RLIMIT_FSIZE, &old);
+      signal(SIGXFSZ, oldSignal);
+    }
+    EXPECT_EQ(PendingMessageBoxes(), 0u);
+    ASSERT_EQ(ShownMessageBoxes().size(), existed ? 2u : 1u);
+    const std::string said = ShownMessageBoxes().back().text;
+    EXPECT_GT(said.size(), ("無法列印至 " + pdf.toStdString() + "：").size()) << "the reason: " << said;
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files), existed ? QStringList{"out.pdf"} : QStringList{});
+    if (existed) {
+      QFile before(pdf);
+      ASSERT_TRUE(before.open(QIODevice::ReadOnly));
+      EXPECT_EQ(before.readAll(), QByteArray("before"));
+    }
+  }
+  // Without the limit the same print is whole.
+  ResetMessageBoxes();
+  EXPECT_EQ(PrintToPdf(), 3);
+  EXPECT_TRUE(ShownMessageBoxes().empty());
+}
+
+// A text measured on a printer's page laid out in screen units, then laid
+// out again within the rectangle it was given, wherever that lies, keeps
+// its lines: no last word wraps out of its own box, in any script or size.
+TEST_F(PrintingTest, TextMeasuredOnAPageFitsTheRectangleItWasGiven) {
+  AFX_PRINTER_PAGE page;  // 600 dots an inch
+  page.width = page.paperWidth = 4961;
+  page.height = page.paperHeight = 7016;
+  QImage image(64, 64, QImage::Format_RGB32);
+  QPainter painter(&image);
+  CDC dc;
+  dc.Attach(AfxCreatePreviewDC(&painter, page));
+  dc.m_bPrinting = TRUE;
+  dc.SetMapMode(MM_ANISOTROPIC);
+  dc.SetWindowExt(96, 96);
+  dc.SetViewportExt(600, 600);
+  const UINT fmt = DT_WORDBREAK | DT_EXPANDTABS | DT_NOPREFIX;
+  for (const int height : {-12, -13, -16, -21}) {
+    CFont font;
+    font.CreateFont(height, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, "MS Sans Serif");
+    CFont* old = dc.SelectObject(&font);
+    for (const char* text : {"FIRSTPAGE", "HELLO WORLD", "部門預算 Budget total", "員工編號", "Total amount due",
+                             "第二頁：以上為員工資料", "i", "WWW MMM 1234567890"}) {
+      for (const int x : {0, 1, 2, 3, 5, 7}) {
+        SCOPED_TRACE(testing::Message() << text << " height " << height << " at " << x);
+        CRect calc(x, 40, x + 600, 400);
+        const int h = dc.MeasureTextWithin(text, &calc, fmt);
+        for (const int moved : {0, 1, 2, 3, 4, 5}) {
+          CRect again = calc;
+          again.OffsetRect(moved, 0);
+          EXPECT_EQ(dc.MeasureTextWithin(text, &again, fmt), h) << "moved " << moved;
+        }
+      }
+    }
+    dc.SelectObject(old);
+  }
+  ::DeleteDC(dc.Detach());
 }
 
 TEST_F(PrintingTest, ThePrinterDcAnswersWithThePrintersPage) {
