@@ -9,11 +9,13 @@
 #include <string>
 #include <string_view>
 
+#include "DigitText.h"
+
 namespace xmlchars {
 
 inline bool IsWhite(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 inline bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-inline bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+using digit_text::IsDigit;
 inline bool IsHexDigit(char c) { return IsDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 inline bool IsNameStart(char c) { return IsLetter(c) || c == '_' || c == ':'; }
 inline bool IsNameChar(char c) { return IsLetter(c) || IsDigit(c) || c == '.' || c == '-' || c == '_' || c == ':'; }
