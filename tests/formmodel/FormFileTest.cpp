@@ -858,6 +858,8 @@ TEST_F(FormFileTest, DamagedDesignerDataIsRefusedWithoutAllocating) {
   if (rise) {
     EXPECT_LT(*rise, 16 * 1024);
   }
+  // A form of 20 MB would cost more than a step may take to open and show.
+  EXPECT_FALSE(UnpackDesignerData(ZeroDesignerData(20 << 20), out));
 }
 
 // A block claims the archive's length before its stream is checked: the
