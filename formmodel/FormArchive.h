@@ -22,6 +22,10 @@ public:
   // archive while it opens and shows, so that this bound keeps a form
   // within the 100 MB a step may take.
   static constexpr size_t kMaxFormBytes = size_t(16) << 20;
+  // The most classes and objects one form's archive may make: each costs
+  // the programs some hundreds of bytes, so that a form of tiny objects
+  // stays within a step's 100 MB as well.
+  static constexpr DWORD kMaxFormObjects = 50000;
   // The format version the records on the archive follow: the one its
   // reader or writer set on it, kFormatVersion when none was set (undo
   // steps, clipboard blocks and copies are written and read in the
