@@ -46,8 +46,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   AfxReadRtf(QByteArray(reinterpret_cast<const char*>(data), int(size)), QTextCursor(&doc));
   for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
     for (auto it = b.begin(); !it.atEnd(); ++it)
-      if (it.fragment().charFormat().isImageFormat())
+      if (it.fragment().charFormat().isImageFormat()) {
+        // Each picture shows in a paint of its own, as a viewer scrolls to it.
+        budget.Step("reading the text");
         doc.resource(QTextDocument::ImageResource, QUrl(it.fragment().charFormat().toImageFormat().name()));
+        budget.Step("showing a picture");
+      }
   QTextCursor all(&doc);
   all.select(QTextCursor::Document);
   QByteArray out = AfxWriteRtf(all, false);
