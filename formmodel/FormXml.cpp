@@ -819,6 +819,9 @@ BOOL CVyrDoc::LoadXmlFormFile(LPCTSTR lpszPathName, LPCTSTR lpszNoDesignerData) 
     case DesignerData::kDamaged:
       AfxMessageBox(DamagedFormText(lpszPathName), MB_OK | MB_ICONEXCLAMATION);
       return FALSE;
+    case DesignerData::kTooLarge:
+      AfxMessageBox(FormLimitText(lpszPathName, FALSE, FormBytesLimitText()), MB_OK | MB_ICONEXCLAMATION);
+      return FALSE;
     case DesignerData::kRead:
       break;
   }

@@ -144,6 +144,9 @@ void CVyrDoc::Serialize(CArchive& ar) {
     CCorvelDoc::Serialize(ar);
     return;
   }
+  // A form that makes more objects than a form may have is refused as it
+  // reaches them: it would cost more than a step may take to open and show.
+  ar.SetMapLimit(CFormArchive::kMaxFormObjects);
   auto pPanel = std::make_unique<CPanelAttributes>();
   auto pRules = std::make_unique<CRuleGroup>();
   pPanel->Serialize(ar);
@@ -187,6 +190,12 @@ BOOL CVyrDoc::LoadArchive(const BYTE* pData, size_t nLength, LPCTSTR lpszReportP
   CMemFile file(nLength ? const_cast<BYTE*>(pData) : nullptr, UINT(nLength));
   DeleteContents();
   SetModifiedFlag(TRUE);
+  // A form past the most a form may take is refused before it is read:
+  // it would cost more than a step may take to open and show.
+  if (nLength > CFormArchive::kMaxFormBytes) {
+    if (lpszReportPath) AfxMessageBox(FormLimitText(lpszReportPath, bStored, FormBytesLimitText()), MB_OK | MB_ICONEXCLAMATION);
+    return FALSE;
+  }
   try {
     CArchive ar(&file, CArchive::load | CArchive::bNoFlushOnDelete, 4096);
     ar.m_pDocument = this;
@@ -270,6 +279,10 @@ BOOL CVyrDoc::OnOpenDocument(LPCTSTR lpszPathName) {
   progress.Step();
   BOOL bLoaded = bOldFormat;
   if (!bOldFormat && strExt.CompareNoCase(".vyr") == 0) {
+    if (nSize > CFormArchive::kMaxFormBytes) {
+      AfxMessageBox(FormLimitText(lpszPathName, FALSE, FormBytesLimitText()), MB_OK | MB_ICONEXCLAMATION);
+      return FALSE;
+    }
     bLoaded = CDocument::OnOpenDocument(lpszPathName);
   } else if (!bOldFormat) {
     bLoaded = LoadXmlFormFile(lpszPathName, kNoDesignerDataText);
@@ -495,7 +508,12 @@ void CVyrDoc::ReportLoadFailure(LPCTSTR lpszName, CException* e, BOOL bStored) {
   // The records read every count against the bytes there: bytes that are
   // no form end as an archive's failure or a read past the end.
   auto* pFileError = dynamic_cast<CFileException*>(e);
-  if (dynamic_cast<CArchiveException*>(e) || (pFileError && pFileError->m_cause == CFileException::endOfFile)) {
+  auto* pArchiveError = dynamic_cast<CArchiveException*>(e);
+  if (pArchiveError && pArchiveError->m_cause == CArchiveException::tooManyObjects) {
+    AfxMessageBox(FormLimitText(lpszName, bStored, FormObjectsLimitText()), MB_OK | MB_ICONEXCLAMATION);
+    return;
+  }
+  if (pArchiveError || (pFileError && pFileError->m_cause == CFileException::endOfFile)) {
     AfxMessageBox(DamagedFormText(lpszName, bStored), MB_OK | MB_ICONEXCLAMATION);
     return;
   }

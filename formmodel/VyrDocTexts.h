@@ -2,6 +2,7 @@
 #pragma once
 
 #include "afx/String.h"
+#include "formmodel/FormArchive.h"
 
 inline constexpr const char* kVyrDocSaving = "正在儲存表單...";
 
@@ -10,6 +11,27 @@ inline constexpr const char* kVyrDocSaving = "正在儲存表單...";
 inline CString DamagedFormText(LPCTSTR lpszName, BOOL bStored = FALSE) {
   CString strText;
   strText.FormatMessage(bStored ? "伺服器上的表單 %1 已損毀。" : "檔案 %1 已損毀，或不是表單。", lpszName);
+  return strText;
+}
+
+// A form larger than the most a form may take, named as DamagedFormText
+// names it, with the limit it passes.
+inline CString FormLimitText(LPCTSTR lpszName, BOOL bStored, const CString& strLimit) {
+  CString strText;
+  strText.FormatMessage(bStored ? "伺服器上的表單 %1 超過表單的上限 (%2)，無法開啟。" : "檔案 %1 超過表單的上限 (%2)，無法開啟。",
+                        lpszName, strLimit.GetString());
+  return strText;
+}
+
+// The limits a form passes, as FormLimitText names them.
+inline CString FormBytesLimitText() {
+  CString strText;
+  strText.Format("%u MB", unsigned(CFormArchive::kMaxFormBytes >> 20));
+  return strText;
+}
+inline CString FormObjectsLimitText() {
+  CString strText;
+  strText.Format("%lu 個物件", (unsigned long)CFormArchive::kMaxFormObjects);
   return strText;
 }
 

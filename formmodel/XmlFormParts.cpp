@@ -286,7 +286,8 @@ CString PackDesignerData(const BYTE* pData, size_t nLength) {
   return Base64Encode(block.data(), block.size());
 }
 
-BOOL UnpackDesignerData(const CString& strText, CByteArray& out) {
+BOOL UnpackDesignerData(const CString& strText, CByteArray& out, BOOL* pbTooLarge) {
+  if (pbTooLarge) *pbTooLarge = FALSE;
   CByteArray block;
   if (!Base64Decode(strText.GetString(), size_t(strText.GetLength()), block)) return FALSE;
   size_t nBlock = size_t(block.GetSize());
@@ -294,7 +295,10 @@ BOOL UnpackDesignerData(const CString& strText, CByteArray& out) {
   const BYTE* p = block.GetData();
   size_t nLength = size_t(p[2]) | size_t(p[3]) << 8 | size_t(p[4]) << 16 | size_t(p[5]) << 24;
   size_t nPayload = nBlock - kHeader;
-  if (nLength > CFormArchive::kMaxFormBytes) return FALSE;
+  if (nLength > CFormArchive::kMaxFormBytes) {
+    if (pbTooLarge) *pbTooLarge = TRUE;
+    return FALSE;
+  }
   if (p[1] & 1) {
     if (nLength > nPayload * kMaxInflateRatio + 64) return FALSE;
     if (!Inflate(p + kHeader, nPayload, nLength, out)) {
@@ -381,7 +385,8 @@ BOOL GetTagNumber(const CString& strText, LPCTSTR lpszTag, DWORD& nOut) {
   return TRUE;
 }
 
-BOOL ReadDesignerData(const CString& strDeveloperData, CByteArray& archive) {
+BOOL ReadDesignerData(const CString& strDeveloperData, CByteArray& archive, BOOL* pbTooLarge) {
+  if (pbTooLarge) *pbTooLarge = FALSE;
   DWORD nParts = 0;
   if (strDeveloperData.IsEmpty() || !GetTagNumber(strDeveloperData, "<PARTS>", nParts) || nParts == 0)
     return FALSE;
@@ -415,7 +420,7 @@ BOOL ReadDesignerData(const CString& strDeveloperData, CByteArray& archive) {
     if (nFrom == kNone || nEnd == kNone) break;
     if (nEnd >= nFrom) text.append(p + nFrom, nEnd - nFrom);
   }
-  return UnpackDesignerData(CString(std::move(text)), archive);
+  return UnpackDesignerData(CString(std::move(text)), archive, pbTooLarge);
 }
 
 BOOL ReadDesignerDataFile(LPCTSTR lpszPathName, CByteArray& archive) {
@@ -448,5 +453,7 @@ DesignerData ReadDesignerDataFileChecked(LPCTSTR lpszPathName, CByteArray& archi
     return FileHolds(lpszPathName, "<FORM>") && FileHolds(lpszPathName, "</FORM>") ? DesignerData::kNone
                                                                                     : DesignerData::kDamaged;
   }
-  return ReadDesignerData(strData, archive) ? DesignerData::kRead : DesignerData::kDamaged;
+  BOOL bTooLarge = FALSE;
+  if (ReadDesignerData(strData, archive, &bTooLarge)) return DesignerData::kRead;
+  return bTooLarge ? DesignerData::kTooLarge : DesignerData::kDamaged;
 }

@@ -24,8 +24,9 @@ BOOL Base64Decode(const char* pszText, size_t nLength, CByteArray& out);
 CString PackDesignerData(const BYTE* pData, size_t nLength);
 // FALSE when the text is no valid block: it does not decode, is shorter than
 // its header, its zlib stream does not expand to the length in the header, or
-// its stored payload is shorter than that length.
-BOOL UnpackDesignerData(const CString& strText, CByteArray& out);
+// its stored payload is shorter than that length. *pbTooLarge is set when
+// the length in the header passes the most a form may take.
+BOOL UnpackDesignerData(const CString& strText, CByteArray& out, BOOL* pbTooLarge = nullptr);
 
 // The text between tag and its end tag in the file (the tag given with its
 // angle brackets), or "" when the file or the tag is missing; the file is
@@ -40,8 +41,8 @@ BOOL ReadDesignerDataFile(LPCTSTR lpszPathName, CByteArray& archive);
 // What an XML form file holds of the designer data: kRead, the archive;
 // kNone, a whole form description without designer data, as earlier
 // versions wrote it; kDamaged, a file cut short or damaged, or no form
-// file at all.
-enum class DesignerData { kRead, kNone, kDamaged };
+// file at all; kTooLarge, a form larger than the most a form may take.
+enum class DesignerData { kRead, kNone, kDamaged, kTooLarge };
 DesignerData ReadDesignerDataFileChecked(LPCTSTR lpszPathName, CByteArray& archive);
 // The same from the file's bytes in memory.
-BOOL ReadDesignerData(const CString& strDeveloperData, CByteArray& archive);
+BOOL ReadDesignerData(const CString& strDeveloperData, CByteArray& archive, BOOL* pbTooLarge = nullptr);

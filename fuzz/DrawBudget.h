@@ -1,6 +1,7 @@
 // DrawBudget: the budget a form's opening and painting keeps in the fuzz
-// targets that draw forms, standing for a second a step and 100 MB in the
-// program as it ships. Under the sanitizers Qt's own work runs about three
+// targets that draw forms, and a reader of outside bytes keeps in those
+// that read them (one step an input), standing for a second a step and
+// 100 MB in the program as it ships. Under the sanitizers Qt's own work runs about three
 // times as slow as there: a step (the opening with its first paint, or one
 // paint) of more than three seconds of CPU time is a finding. Memory is
 // counted in the bytes asked of the allocator: the most an input held at
@@ -75,6 +76,20 @@ class CBudget {
   const char* m_target;
   long long m_base = 0;
   double m_from = 0;
+};
+
+// One input of a target that reads it in one step: its budget begun as it
+// is made and checked as it ends, whichever way the reader returned.
+class CInputStep {
+ public:
+  CInputStep(CBudget& budget, const char* what) : m_budget(budget), m_what(what) { m_budget.BeginInput(); }
+  ~CInputStep() { m_budget.Step(m_what); }
+  CInputStep(const CInputStep&) = delete;
+  CInputStep& operator=(const CInputStep&) = delete;
+
+ private:
+  CBudget& m_budget;
+  const char* m_what;
 };
 
 }  // namespace draw_budget

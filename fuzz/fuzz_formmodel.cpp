@@ -4,11 +4,16 @@
 // refused with a CArchiveException; nothing else may escape.
 // fuzz-links: formmodel foundations kolt gannock zolmar com afx win32
 // fuzz-memory-mb: 64
+// fuzz-options: -timeout=20
+// An input is read within a second and 100 MB, as DrawBudget counts them
+// under the sanitizers; a process of more than 500 MB is a finding too.
+// fuzz-rss-mb: 500
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "DrawBudget.h"
 #include "afx/Archive.h"
 #include "afx/MemFile.h"
 #include "formmodel/FormCtrl.h"
@@ -18,6 +23,8 @@
 #include "win32/MessageBoxResponder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static draw_budget::CBudget budget("fuzz_formmodel");
+  const draw_budget::CInputStep step(budget, "reading the records");
   static CFormModelServices host;
   static bool bInit = [] {
     FormModelRegisterClasses();
@@ -49,3 +56,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   return 0;
 }
+
+// A small quarantine, so that what an input frees counts little in the process.
+extern "C" const char* __asan_default_options() { return "quarantine_size_mb=16"; }

@@ -7,10 +7,15 @@
 // last, of one kind, and never more than the bound.
 // fuzz-links: formmodel foundations kolt com afx win32
 // fuzz-memory-mb: 80
+// fuzz-options: -timeout=20
+// An input is read within a second and 100 MB, as DrawBudget counts them
+// under the sanitizers; a process of more than 500 MB is a finding too.
+// fuzz-rss-mb: 500
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
 
+#include "DrawBudget.h"
 #include "formmodel/FormArchive.h"
 #include "formmodel/FormStore.h"
 #include "formmodel/StoredFormRows.h"
@@ -65,6 +70,8 @@ COleVariant MakeKind(Input& in) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static draw_budget::CBudget budget("fuzz_formrows");
+  const draw_budget::CInputStep step(budget, "joining the rows");
   Input in{data, size};
   CByteArray bytes;
   CStoredFormRows rows(bytes);
@@ -95,3 +102,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     __builtin_trap();
   return 0;
 }
+
+// A small quarantine, so that what an input frees counts little in the process.
+extern "C" const char* __asan_default_options() { return "quarantine_size_mb=16"; }

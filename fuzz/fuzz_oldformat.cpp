@@ -8,10 +8,15 @@
 // descriptors, and none when the read failed.
 // fuzz-links: formmodel foundations kolt trimvel velmora ui gannock zolmar com afx win32
 // fuzz-memory-mb: 64
+// fuzz-options: -timeout=20
+// An input is read within a second and 100 MB, as DrawBudget counts them
+// under the sanitizers; a process of more than 500 MB is a finding too.
+// fuzz-rss-mb: 500
 #include <cstdint>
 #include <set>
 #include <vector>
 
+#include "DrawBudget.h"
 #include "../tests/com/CompoundFileWriter.h"
 #include "formmodel/FormCtrl.h"
 #include "formmodel/FormModelRegistry.h"
@@ -38,6 +43,8 @@ void CheckControlMap(CVyrDoc& doc, bool bRead) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static draw_budget::CBudget budget("fuzz_oldformat");
+  const draw_budget::CInputStep step(budget, "reading the form");
   static CFormModelServices host;
   static bool bInit = [] {
     FormModelRegisterClasses();
@@ -80,3 +87,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   pStorage->Release();
   return 0;
 }
+
+// A small quarantine, so that what an input frees counts little in the process.
+extern "C" const char* __asan_default_options() { return "quarantine_size_mb=16"; }

@@ -2,6 +2,10 @@
 // The picture library on arbitrary file contents: the format is told by the
 // first bytes and the rest goes to the image readers; whatever reads as a
 // picture is drawn at natural size and stretched into a small bitmap.
+// fuzz-options: -timeout=20
+// An input is read within a second and 100 MB, as DrawBudget counts them
+// under the sanitizers; a process of more than 500 MB is a finding too.
+// fuzz-rss-mb: 500
 #include <QGuiApplication>
 
 #include <unistd.h>
@@ -11,6 +15,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "DrawBudget.h"
 #include "ombrel/Ombrel.h"
 #include "ui/DC.h"
 
@@ -32,6 +37,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static draw_budget::CBudget budget("fuzz_ombrel");
+  const draw_budget::CInputStep step(budget, "reading the picture");
   FILE* f = std::fopen(g_path.c_str(), "wb");
   if (!f) abort();
   if (size && std::fwrite(data, 1, size, f) != size) abort();
@@ -54,3 +61,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   dc.SelectObject(old);
   return 0;
 }
+
+// A small quarantine, so that what an input frees counts little in the process.
+extern "C" const char* __asan_default_options() { return "quarantine_size_mb=16"; }

@@ -640,6 +640,7 @@ void CArchive::AddStored(const void* p, DWORD nIndex) {
 
 DWORD CArchive::NextMapIndex() {
   if (m_nMapCount > kMaxMapCount) Throw(CArchiveException::badIndex);
+  if (m_nMapCount > m_nMapLimit) Throw(CArchiveException::tooManyObjects);
   return m_nMapCount++;
 }
 
@@ -802,6 +803,7 @@ void CArchive::MapObject(const CObject* pOb) {
 void CArchive::SkipMapEntries(DWORD nCount) {
   CheckLoading();
   if (nCount > kMaxMapCount - std::min(m_nMapCount, kMaxMapCount)) Throw(CArchiveException::badIndex);
+  if (nCount > m_nMapLimit - std::min(m_nMapCount, m_nMapLimit)) Throw(CArchiveException::tooManyObjects);
   m_loadArray.resize(m_loadArray.size() + nCount, LoadEntry{false, nullptr, 0});
   m_nMapCount += nCount;
 }

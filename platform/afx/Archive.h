@@ -122,6 +122,10 @@ public:
   void Patch(ULONGLONG pos, const void* lpBuf, UINT nCount);
   // Indexes given to classes and objects so far (the next one to give).
   DWORD GetMapCount() const { return m_nMapCount; }
+  // The most classes and objects the archive may give indexes to: past it
+  // the archive fails with tooManyObjects (a reader of outside bytes bounds
+  // what they may make).
+  void SetMapLimit(DWORD nLimit) { m_nMapLimit = nLimit; }
   // Loading: reserves nCount indexes for classes and objects that were
   // stepped over unread, so later references keep their numbers; a
   // reference to a reserved index is badIndex.
@@ -313,6 +317,7 @@ protected:
   std::unordered_map<const void*, DWORD> m_storeMap;
   std::vector<LoadEntry> m_loadArray;
   DWORD m_nMapCount = 1;
+  DWORD m_nMapLimit = 0xFFFFFFFF;
   int m_nDepth = 0;
   int m_nFormatVersion = 0;
 };

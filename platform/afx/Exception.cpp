@@ -142,6 +142,7 @@ BOOL CArchiveException::GetMessageText(CString& rText) const {
       "%1 含有未預期的物件。",
       "%1 含有不正確的結構描述。",
       "%1 的封存緩衝區已滿。",
+      "%1 含有過多的物件。",
   };
   int nCause = (m_cause >= 0 && m_cause < int(_countof(kTexts))) ? m_cause : genericException;
   rText = WithFileName(kTexts[nCause], m_strFileName);

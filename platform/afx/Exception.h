@@ -103,7 +103,7 @@ protected:
 class CArchiveException : public CException {
   DECLARE_DYNAMIC(CArchiveException)
 public:
-  enum { none, genericException, readOnly, endOfFile, writeOnly, badIndex, badClass, badSchema, bufferFull };
+  enum { none, genericException, readOnly, endOfFile, writeOnly, badIndex, badClass, badSchema, bufferFull, tooManyObjects };
 
   explicit CArchiveException(int cause = none, LPCTSTR lpszArchiveName = nullptr)
       : m_cause(cause), m_strFileName(lpszArchiveName) {}

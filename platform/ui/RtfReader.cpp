@@ -524,10 +524,13 @@ private:
     const QSize natural = AfxRtfPictureSize(p.kind, p.data);
     double w = PictureSide(p.kind, p.goalw, p.picw, natural.width(), p.scalex);
     double h = PictureSide(p.kind, p.goalh, p.pich, natural.height(), p.scaley);
-    // The document keeps the picture at most at the size it is shown at.
+    // The document keeps the picture at most at the size it is shown at,
+    // when that is at most half its pixels: a copy scaled to nearly its
+    // own size would cost nearly as much again while it is made.
     const QSize shown(int(std::ceil(w)), int(std::ceil(h)));
     QSize keep = natural;
-    if (natural.isValid() && qint64(shown.width()) * shown.height() < qint64(natural.width()) * natural.height()) keep = shown;
+    if (natural.isValid() && 2 * qint64(shown.width()) * shown.height() <= qint64(natural.width()) * natural.height())
+      keep = shown;
     QString name = !natural.isValid()
                        ? QStringLiteral("rtfpict:placeholder")
                        : QStringLiteral("rtfpict:") + QString::fromLatin1(QCryptographicHash::hash(p.data, QCryptographicHash::Md5).toHex()) +

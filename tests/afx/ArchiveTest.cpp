@@ -286,6 +286,35 @@ TEST(Archive, BigIndexesUseThe0x7FFFEscape) {
   });
 }
 
+// An archive bounded in what it may make fails past the bound, as it
+// reaches it, with its own cause: class CArNode takes index 1, node i
+// index i + 2.
+TEST(Archive, ALimitOnObjectsStopsTheLoadWhereItIsPassed) {
+  CArNode nodes[5] = {CArNode(0), CArNode(1), CArNode(2), CArNode(3), CArNode(4)};
+  Bytes bytes = StoreBytes([&](CArchive& ar) {
+    for (CArNode& n : nodes) ar << &n;
+  });
+  for (DWORD nLimit : {DWORD(6), DWORD(4)}) {
+    std::vector<std::unique_ptr<CObject>> got;
+    int nCause = CArchiveException::none;
+    LoadBytes(bytes, [&](CArchive& ar) {
+      ar.SetMapLimit(nLimit);
+      try {
+        for (int i = 0; i < 5; ++i) {
+          CObject* p = nullptr;
+          ar >> p;
+          got.emplace_back(p);
+        }
+      } catch (CArchiveException* e) {
+        nCause = e->m_cause;
+        e->Delete();
+      }
+    });
+    EXPECT_EQ(got.size(), nLimit == 6 ? 5u : 3u) << nLimit;
+    EXPECT_EQ(nCause, nLimit == 6 ? int(CArchiveException::none) : int(CArchiveException::tooManyObjects)) << nLimit;
+  }
+}
+
 TEST(Archive, VersionableSchemaReachesTheObject) {
   CArVersioned v;
   Bytes b = StoreBytes([&](CArchive& ar) { ar << &v; });

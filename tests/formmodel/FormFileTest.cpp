@@ -982,6 +982,8 @@ TEST_F(FormFileTest, DamagedDesignerDataIsRefusedWithoutAllocating) {
   if (rise) {
     EXPECT_LT(*rise, 16 * 1024);
   }
+  // A form of 20 MB would cost more than a step may take to open and show.
+  EXPECT_FALSE(UnpackDesignerData(ZeroDesignerData(20 << 20), out));
 }
 
 // A block claims the archive's length before its stream is checked: the
@@ -1127,10 +1129,17 @@ TEST_F(FormFileTest, RefusedFilesGiveTheirMessages) {
     WriteAll(bomb, qoj.substr(0, at) + "<DEVELOPERDATA><PARTS>1</PARTS><0>" +
                        ZeroDesignerData(CFormArchive::kMaxFormBytes + (1 << 20)).GetString() + "</0>" + qoj.substr(end));
   }
+  // A form past the most a form may take.
+  fs::path large = m_dir / "large.vyr";
+  WriteAll(large, vyr + std::string(CFormArchive::kMaxFormBytes, '\0'));
   auto damaged = [](const fs::path& path) { return "檔案 " + path.string() + " 已損毀，或不是表單。"; };
+  auto limit = [](const fs::path& path, const std::string& what) {
+    return "檔案 " + path.string() + " 超過表單的上限 (" + what + ")，無法開啟。";
+  };
   const std::pair<fs::path, std::string> cases[] = {
       {fse, "全螢幕編輯"},    {bare, "XML"},  {compound, "前一版"}, {m_dir / "missing.vyr", ""},
-      {cutVyr, damaged(cutVyr)}, {cutQoj, damaged(cutQoj)}, {noise, damaged(noise)}, {bomb, damaged(bomb)}};
+      {cutVyr, damaged(cutVyr)}, {cutQoj, damaged(cutQoj)}, {noise, damaged(noise)}, {bomb, limit(bomb, "16 MB")},
+      {large, limit(large, "16 MB")}};
   for (const auto& [path, text] : cases) {
     ResetMessageBoxes();
     ExpectMessageBox(IDOK, text);
