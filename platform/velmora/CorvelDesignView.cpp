@@ -311,6 +311,7 @@ void CCorvelView::DuplicateSelection(CSize dist) {
     copies.push_back(pCopy);
     if (pOb == pPrimary) pPrimaryCopy = pCopy;
   }
+  GiveNewGroupNumbers(copies);
   for (CCorvelOb* pCopy : copies) AddNew(pCopy, TRUE);
   m_sel.clear();
   m_sel.Add(pPrimaryCopy);
@@ -529,20 +530,21 @@ void CCorvelView::FinishTrack(CPoint point, BOOL bApply) {
           CreateToolObject(tool, r);
         }
       } else if (bMoved) {
-        // The band selects every object it covers whole.
+        // The band selects every object it covers whole, with its group.
+        std::vector<CCorvelOb*> covered;
         for (INT_PTR i = 0; i < GetObCount(); ++i) {
           CCorvelOb* pOb = GetOb(i);
           CRect r = Normal(pOb->GetShownRect());
-          if (rc.left <= r.left && rc.top <= r.top && r.right <= rc.right && r.bottom <= rc.bottom) m_sel.Add(pOb);
+          if (rc.left <= r.left && rc.top <= r.top && r.right <= rc.right && r.bottom <= rc.bottom) covered.push_back(pOb);
         }
-        SelectEvent();
+        SelectGroupsOf(covered);
       }
       break;
     case CORVEL_HANDLE_BODY:
       if (CCorvelOb* pPress = std::exchange(m_pCopyPress, nullptr)) {
         if (bChanged) DuplicateSelection(m_pTracker->GetOffset());
         else if (!bMoved && IsSelected(pPress) && !CtrlMulti(INT_PTR(m_sel.IndexOf(pPress))))
-          Deselect(pPress);
+          DeselectGroupOf(pPress);
       } else if (bChanged) MoveSelection(m_pTracker->GetOffset());
       else if (!bMoved && IsMultiSelect())
         // A plain click in a selection picks the object under it alone.
