@@ -80,7 +80,7 @@ void CCorvelView::AddNew(CCorvelOb* pOb, BOOL bCopy) {
 
 CCorvelOb* CCorvelView::CreateToolObject(UINT nToolID, const CRect& rcDoc) {
   CRuntimeClass* pClass = GetToolClass(nToolID);
-  if (!pClass || !IsEditMode()) return nullptr;
+  if (!pClass || !IsEditMode() || !ConfirmAdd()) return nullptr;
   auto* pOb = DYNAMIC_DOWNCAST(CCorvelOb, pClass->CreateObject());
   if (!pOb) return nullptr;
   CRect rc = rcDoc;
@@ -290,7 +290,7 @@ void CCorvelView::MoveSelection(CSize dist, UINT nKind) {
 }
 
 void CCorvelView::DuplicateSelection(CSize dist) {
-  if (m_sel.empty() || !IsEditMode()) return;
+  if (m_sel.empty() || !IsEditMode() || !ConfirmAdd()) return;
   OnObjectsChanging(CORVEL_EDIT_CREATE);
   // Copies in drawing order, on top; the primary object's copy is primary.
   CCorvelOb* pPrimary = m_sel.front();
@@ -515,6 +515,10 @@ void CCorvelView::FinishTrack(CPoint point, BOOL bApply) {
         m_nTool = -1;  // one object per choice of the tool
         if (IsPolyTool(tool)) {
           if (CCorvelOb* pOb = NewPolyOb(tool, points.data(), int(points.size()))) {
+            if (!ConfirmAdd()) {
+              delete pOb;
+              break;
+            }
             OnObjectsChanging(CORVEL_EDIT_CREATE);
             pOb->SetCode(MakeUniqueCode(pOb), -1);
             AddNew(pOb, FALSE);

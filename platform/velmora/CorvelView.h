@@ -434,6 +434,9 @@ public:
 protected:
   // The program's own refusal of deleting object nIdx (after the object's).
   virtual BOOL ConfirmDelete(INT_PTR nIdx) { return TRUE; }
+  // The program's own refusal of a gesture that adds objects (a tool
+  // drawn, a Ctrl-drag copy), asked once before anything is added.
+  virtual BOOL ConfirmAdd() { return TRUE; }
   // Undo and redo place objects made from bytes with these; the objects
   // they replace or remove are deleted.
   void InsertObAt(INT_PTR nIdx, CCorvelOb* pOb);
