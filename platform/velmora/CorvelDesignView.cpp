@@ -263,16 +263,22 @@ CCorvelOb* CCorvelView::CreateDummyOb() {
 void CCorvelView::MoveSelection(CSize dist, UINT nKind) {
   if (m_sel.empty() || !IsEditMode()) return;
   // Objects stop at the form's top and left edges, where they can still be
-  // reached. What shows of an object (a combo box's face) starts at its
-  // rectangle's corner.
+  // reached, and at the largest coordinate a form holds, where going on
+  // would shrink them. What shows of an object (a combo box's face) starts
+  // at its rectangle's corner.
   CPoint corner = Normal(m_sel.front()->GetRect()).TopLeft();
+  CPoint far = Normal(m_sel.front()->GetRect()).BottomRight();
   for (CCorvelOb* pOb : m_sel) {
     const CRect r = Normal(pOb->GetRect());
     corner.x = std::min(corner.x, r.left);
     corner.y = std::min(corner.y, r.top);
+    far.x = std::max(far.x, r.right);
+    far.y = std::max(far.y, r.bottom);
   }
   dist.cx = std::max<LONG>(dist.cx, -std::max<LONG>(corner.x, 0));
   dist.cy = std::max<LONG>(dist.cy, -std::max<LONG>(corner.y, 0));
+  dist.cx = std::min<LONG>(dist.cx, std::max<LONG>(kCorvelMaxCoord - far.x, 0));
+  dist.cy = std::min<LONG>(dist.cy, std::max<LONG>(kCorvelMaxCoord - far.y, 0));
   if (dist == CSize(0, 0)) return;
   OnObjectsChanging(nKind);
   // No object's old and new places invalidated one by one: the whole view

@@ -564,7 +564,10 @@ public:
     LOGFONT lf{};
     COLORREF crFore = 0;
     COLORREF crBack = 0;
+    // The first of the selected objects that show an alignment, and how
+    // many do (fmtAlign: every one of them has wAlign).
     WORD wAlign = 0;
+    INT_PTR nAligned = 0;
     // The selected objects that can turn, and the first one's turn
     // (fmtRotation: every one of them has it).
     INT_PTR nRotatable = 0;
