@@ -410,6 +410,8 @@ CCorvelOb* CVyrView::NewPolyOb(UINT nToolID, const CPoint* pPoints, int nCount) 
 
 // ---- adding and deleting ----
 
+BOOL CVyrView::ConfirmAdd() { return ConfirmStaticRevert(); }
+
 void CVyrView::FireObjectAdded(CCorvelOb* pOb, BOOL bCopy) {
   if (!pOb) return;
   if (!bCopy) {

@@ -215,6 +215,9 @@ public:
   void DrawGrid(CDC* pDC) override;
   BOOL DeleteObject(INT_PTR nIdx) override;
   CCorvelOb* NewPolyOb(UINT nToolID, const CPoint* pPoints, int nCount) override;
+  // What is added changes what a bound form's statements read and write,
+  // as a paste does: the form goes dynamic first, or nothing is added.
+  BOOL ConfirmAdd() override;
   BOOL CtrlMulti(INT_PTR nSelPos) override;
   // Moves and resizes by mouse are CVyrMoveUndo steps.
   void OnObjectsChanging(UINT nKind) override;

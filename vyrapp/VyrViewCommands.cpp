@@ -478,10 +478,11 @@ void CVyrView::OnRButtonDown(UINT nFlags, CPoint point) {
     return;
   }
   // The press works as an arrow's, whatever tool is chosen: it picks the
-  // object under it unless that is selected already.
+  // object under it (a hidden one too, as a left press does) unless that
+  // is selected already.
   const int nTool = m_nTool;
   m_nTool = -1;
-  CCorvelOb* pHit = CheckClick(ClientToDoc(point));
+  CCorvelOb* pHit = CheckClick(ClientToDoc(point), 1);
   if (!pHit) Deselect();
   else if (!IsSelected(pHit)) SelectGroupOf(pHit);
   CCorvelFmtView::OnRButtonDown(nFlags, point);

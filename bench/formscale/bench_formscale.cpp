@@ -3,8 +3,9 @@
 // every object selected, the selection moved as one undo step, and that
 // step undone and redone; every object copied (as a Ctrl-drag ends),
 // deleted, and the deletion undone; every tenth object sent to the back
-// and that undone; and the layout bar's idle update with every object
-// selected. Work that follows the controls one by one takes ten times as
+// and that undone; the layout bar's idle update with every object
+// selected, also after every object was grouped and ungrouped; and Regroup
+// then. Work that follows the controls one by one takes ten times as
 // long for ten times the controls; the goal for each ratio 10,000/1,000 is
 // at most 12. The form mixes labels, edits, combo boxes with explicit
 // lists, check boxes, buttons and list controls.
@@ -308,13 +309,30 @@ void SendToBackUndo(benchmark::State& state) {
   }
 }
 
+// Every object grouped as one and the group then ungrouped: Regroup
+// applies, and asks after every object it would make a group of again.
+void GroupAndUngroupAll(CVyrView& view) {
+  view.SelectAll();
+  view.SendMessage(WM_COMMAND, ID_CORVEL_GROUP);
+  view.SendMessage(WM_COMMAND, ID_CORVEL_UNGROUP);
+  AfxPumpMessages();
+}
+
+// The two steps undone.
+void RegroupedBack(CVyrView& view) {
+  UndoAndPump(view);
+  UndoAndPump(view);
+}
+
 // The designer's layout bar, in a frame whose commands go to the view, as
 // the program's idle time updates it: every button asks the view whether
-// its commands apply to the selection (every object).
-void IdleUpdate(benchmark::State& state) {
+// its commands apply to the selection (every object). After an Ungroup of
+// every object, Regroup asks too.
+void RunIdleUpdate(benchmark::State& state, bool bUngrouped) {
   COpenForm* form = Opened(state);
   if (!form) return;
   CVyrView& view = *form->View();
+  if (bUngrouped) GroupAndUngroupAll(view);
   auto* frame = new CFrameWnd;
   if (!frame->Create(nullptr, "bars", WS_OVERLAPPEDWINDOW, CRect(0, 0, 600, 200))) {
     state.SkipWithError("no frame");
@@ -334,6 +352,30 @@ void IdleUpdate(benchmark::State& state) {
   frame->SetActiveView(nullptr, FALSE);
   bar.DestroyWindow();
   frame->DestroyWindow();
+  view.Deselect();
+  AfxPumpMessages();
+  if (bUngrouped) RegroupedBack(view);
+}
+
+void IdleUpdate(benchmark::State& state) { RunIdleUpdate(state, false); }
+void IdleUpdateUngrouped(benchmark::State& state) { RunIdleUpdate(state, true); }
+
+// Regroup after every object was grouped and ungrouped, and its undo.
+void Regroup(benchmark::State& state) {
+  COpenForm* form = Opened(state);
+  if (!form) return;
+  CVyrView& view = *form->View();
+  GroupAndUngroupAll(view);
+  for (auto _ : state) {
+    const CCorvelUndo* pBefore = view.UndoStack().GetUndoStep();
+    view.SendMessage(WM_COMMAND, ID_CORVEL_REGROUP);
+    if (view.UndoStack().GetUndoStep() == pBefore) std::abort();
+    state.PauseTiming();
+    AfxPumpMessages();
+    UndoAndPump(view);
+    state.ResumeTiming();
+  }
+  RegroupedBack(view);
   view.Deselect();
   AfxPumpMessages();
 }
@@ -372,7 +414,8 @@ int main(int argc, char** argv) {
                {"Redo", &Redo, 1},           {"CopyAll", &CopyAll, 1},
                {"DeleteAll", &DeleteAll, 1}, {"DeleteUndo", &DeleteUndo, 1},
                {"SendToBack", &SendToBack, 3}, {"SendToBackUndo", &SendToBackUndo, 3},
-               {"IdleUpdate", &IdleUpdate, 10}};
+               {"IdleUpdate", &IdleUpdate, 10}, {"IdleUpdateUngrouped", &IdleUpdateUngrouped, 10},
+               {"Regroup", &Regroup, 3}};
   for (const auto& step : steps)
     for (int n : {kSmall, kLarge})
       benchmark::RegisterBenchmark((std::string(step.name) + std::to_string(n)).c_str(), step.step)

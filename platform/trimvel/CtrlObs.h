@@ -11,6 +11,8 @@ class CEditCtrlOb : public CCorvelCtrl {
   DECLARE_SERIAL(CEditCtrlOb)
 public:
   CString GetBaseCode() const override { return "Edit"; }
+  // An edit runs with its text at the left whatever the object holds.
+  BOOL ShowsAlign() const override { return FALSE; }
 };
 
 class CMLEditOb : public CEditCtrlOb {

@@ -80,7 +80,7 @@ void CCorvelView::AddNew(CCorvelOb* pOb, BOOL bCopy) {
 
 CCorvelOb* CCorvelView::CreateToolObject(UINT nToolID, const CRect& rcDoc) {
   CRuntimeClass* pClass = GetToolClass(nToolID);
-  if (!pClass || !IsEditMode()) return nullptr;
+  if (!pClass || !IsEditMode() || !ConfirmAdd()) return nullptr;
   auto* pOb = DYNAMIC_DOWNCAST(CCorvelOb, pClass->CreateObject());
   if (!pOb) return nullptr;
   CRect rc = rcDoc;
@@ -263,16 +263,22 @@ CCorvelOb* CCorvelView::CreateDummyOb() {
 void CCorvelView::MoveSelection(CSize dist, UINT nKind) {
   if (m_sel.empty() || !IsEditMode()) return;
   // Objects stop at the form's top and left edges, where they can still be
-  // reached. What shows of an object (a combo box's face) starts at its
-  // rectangle's corner.
+  // reached, and at the largest coordinate a form holds, where going on
+  // would shrink them. What shows of an object (a combo box's face) starts
+  // at its rectangle's corner.
   CPoint corner = Normal(m_sel.front()->GetRect()).TopLeft();
+  CPoint far = Normal(m_sel.front()->GetRect()).BottomRight();
   for (CCorvelOb* pOb : m_sel) {
     const CRect r = Normal(pOb->GetRect());
     corner.x = std::min(corner.x, r.left);
     corner.y = std::min(corner.y, r.top);
+    far.x = std::max(far.x, r.right);
+    far.y = std::max(far.y, r.bottom);
   }
   dist.cx = std::max<LONG>(dist.cx, -std::max<LONG>(corner.x, 0));
   dist.cy = std::max<LONG>(dist.cy, -std::max<LONG>(corner.y, 0));
+  dist.cx = std::min<LONG>(dist.cx, std::max<LONG>(kCorvelMaxCoord - far.x, 0));
+  dist.cy = std::min<LONG>(dist.cy, std::max<LONG>(kCorvelMaxCoord - far.y, 0));
   if (dist == CSize(0, 0)) return;
   OnObjectsChanging(nKind);
   // No object's old and new places invalidated one by one: the whole view
@@ -290,7 +296,7 @@ void CCorvelView::MoveSelection(CSize dist, UINT nKind) {
 }
 
 void CCorvelView::DuplicateSelection(CSize dist) {
-  if (m_sel.empty() || !IsEditMode()) return;
+  if (m_sel.empty() || !IsEditMode() || !ConfirmAdd()) return;
   OnObjectsChanging(CORVEL_EDIT_CREATE);
   // Copies in drawing order, on top; the primary object's copy is primary.
   CCorvelOb* pPrimary = m_sel.front();
@@ -311,6 +317,7 @@ void CCorvelView::DuplicateSelection(CSize dist) {
     copies.push_back(pCopy);
     if (pOb == pPrimary) pPrimaryCopy = pCopy;
   }
+  GiveNewGroupNumbers(copies);
   for (CCorvelOb* pCopy : copies) AddNew(pCopy, TRUE);
   m_sel.clear();
   m_sel.Add(pPrimaryCopy);
@@ -514,6 +521,10 @@ void CCorvelView::FinishTrack(CPoint point, BOOL bApply) {
         m_nTool = -1;  // one object per choice of the tool
         if (IsPolyTool(tool)) {
           if (CCorvelOb* pOb = NewPolyOb(tool, points.data(), int(points.size()))) {
+            if (!ConfirmAdd()) {
+              delete pOb;
+              break;
+            }
             OnObjectsChanging(CORVEL_EDIT_CREATE);
             pOb->SetCode(MakeUniqueCode(pOb), -1);
             AddNew(pOb, FALSE);
@@ -529,20 +540,21 @@ void CCorvelView::FinishTrack(CPoint point, BOOL bApply) {
           CreateToolObject(tool, r);
         }
       } else if (bMoved) {
-        // The band selects every object it covers whole.
+        // The band selects every object it covers whole, with its group.
+        std::vector<CCorvelOb*> covered;
         for (INT_PTR i = 0; i < GetObCount(); ++i) {
           CCorvelOb* pOb = GetOb(i);
           CRect r = Normal(pOb->GetShownRect());
-          if (rc.left <= r.left && rc.top <= r.top && r.right <= rc.right && r.bottom <= rc.bottom) m_sel.Add(pOb);
+          if (rc.left <= r.left && rc.top <= r.top && r.right <= rc.right && r.bottom <= rc.bottom) covered.push_back(pOb);
         }
-        SelectEvent();
+        SelectGroupsOf(covered);
       }
       break;
     case CORVEL_HANDLE_BODY:
       if (CCorvelOb* pPress = std::exchange(m_pCopyPress, nullptr)) {
         if (bChanged) DuplicateSelection(m_pTracker->GetOffset());
         else if (!bMoved && IsSelected(pPress) && !CtrlMulti(INT_PTR(m_sel.IndexOf(pPress))))
-          Deselect(pPress);
+          DeselectGroupOf(pPress);
       } else if (bChanged) MoveSelection(m_pTracker->GetOffset());
       else if (!bMoved && IsMultiSelect())
         // A plain click in a selection picks the object under it alone.

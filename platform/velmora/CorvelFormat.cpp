@@ -50,7 +50,6 @@ CCorvelView::FormatState CCorvelView::GetSelFormat() const {
   pFirst->GetFont(&st.lf);
   st.crFore = pFirst->GetColor();
   st.crBack = pFirst->GetBkgndColor();
-  st.wAlign = pFirst->GetAlign();
   st.nSame = fmtAll;
   for (const CCorvelOb* pOb : m_sel) {
     LOGFONT lf;
@@ -62,7 +61,10 @@ CCorvelView::FormatState CCorvelView::GetSelFormat() const {
     if (!lf.lfUnderline != !st.lf.lfUnderline) st.nSame &= ~fmtUnderline;
     if (pOb->GetColor() != st.crFore) st.nSame &= ~fmtFore;
     if (pOb->GetBkgndColor() != st.crBack) st.nSame &= ~fmtBack;
-    if (pOb->GetAlign() != st.wAlign) st.nSame &= ~fmtAlign;
+    if (pOb->ShowsAlign()) {
+      if (st.nAligned++ == 0) st.wAlign = pOb->GetAlign();
+      else if (pOb->GetAlign() != st.wAlign) st.nSame &= ~fmtAlign;
+    }
     if (pOb->CanRotate()) {
       if (st.nRotatable++ == 0) st.nRotation = pOb->GetRotation();
       else if (pOb->GetRotation() != st.nRotation) st.nSame &= ~fmtRotation;
@@ -104,6 +106,10 @@ BOOL CCorvelView::OnFormatDword(UINT nPropID, DWORD dwValue) {
     std::erase_if(sel, [](const CCorvelOb* pOb) { return !pOb->CanRotate(); });
     if (sel.empty()) return FALSE;
   }
+  if (nPropID == IDP_CORVEL_ALIGNMENT) {
+    std::erase_if(sel, [](const CCorvelOb* pOb) { return !pOb->ShowsAlign(); });
+    if (sel.empty()) return FALSE;
+  }
   OnObjectsChanging(CORVEL_EDIT_PROPERTY);
   for (CCorvelOb* pOb : sel) {
     if (nPropID == IDP_CORVEL_BACKCOLOR) pOb->SetBkgndColor(COLORREF(dwValue));
@@ -135,10 +141,10 @@ BOOL CCorvelView::OnFormatCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDL
       return TRUE;
     }
     const FormatState st = GetSelFormat();
-    pCmdUI->Enable(IsEditMode() && st.nCount > 0);
+    pCmdUI->Enable(IsEditMode() && (bAlign ? st.nAligned : st.nCount) > 0);
     int nCheck = 0;
     if (st.nCount > 0) {
-      if (bAlign) nCheck = (st.nSame & fmtAlign) && st.wAlign == AlignOfCommand(nID) ? 1 : 0;
+      if (bAlign) nCheck = st.nAligned > 0 && (st.nSame & fmtAlign) && st.wAlign == AlignOfCommand(nID) ? 1 : 0;
       else {
         const UINT nPart = nID == ID_CORVEL_BOLD ? fmtBold : nID == ID_CORVEL_ITALIC ? fmtItalic : fmtUnderline;
         const BOOL bOn = nID == ID_CORVEL_BOLD ? st.lf.lfWeight >= FW_BOLD

@@ -3,7 +3,9 @@
 // the tab order mode.
 #include <algorithm>
 #include <numeric>
+#include <string>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "afx/String.h"
 #include "ui/DC.h"
@@ -64,6 +66,44 @@ void CCorvelView::SelectGroupOf(CCorvelOb* pOb, BOOL bAdd) {
   GetGroupMembers(pOb, members);
   for (CCorvelOb* p : members) m_sel.Add(p);
   SelectEvent();
+}
+
+void CCorvelView::SelectGroupsOf(const std::vector<CCorvelOb*>& obs) {
+  std::unordered_set<UINT> groups;
+  for (CCorvelOb* p : obs) {
+    m_sel.Add(p);
+    if (p->GetGroupID()) groups.insert(p->GetGroupID());
+  }
+  if (!groups.empty())
+    for (INT_PTR i = 0; i < GetObCount(); ++i)
+      if (groups.count(GetOb(i)->GetGroupID())) m_sel.Add(GetOb(i));
+  SelectEvent();
+}
+
+void CCorvelView::GiveNewGroupNumbers(const std::vector<CCorvelOb*>& obs) {
+  UINT g = 0;
+  for (INT_PTR i = 0; i < GetObCount(); ++i) g = std::max(g, GetOb(i)->GetGroupID());
+  std::unordered_map<UINT, UINT> renumbered;
+  for (CCorvelOb* p : obs)
+    if (const UINT old = p->GetGroupID()) {
+      const auto [it, bNew] = renumbered.try_emplace(old, g + 1);
+      if (bNew) ++g;
+      p->SetGroupID(it->second);
+    }
+}
+
+std::vector<std::pair<CCorvelOb*, UINT>> CCorvelView::FindLastUngrouped(size_t nUpTo) {
+  std::vector<std::pair<CCorvelOb*, UINT>> found;
+  if (m_lastUngrouped.empty()) return found;
+  std::string key;  // one buffer for the whole walk
+  for (INT_PTR i = 0; i < GetObCount() && found.size() < nUpTo; ++i) {
+    CCorvelOb* p = GetOb(i);
+    if (p->GetGroupID() != 0) continue;
+    key = CorvelCodeKey(p->GetCode()).GetString();
+    const auto it = m_lastUngrouped.find(key);
+    if (it != m_lastUngrouped.end()) found.emplace_back(p, it->second);
+  }
+  return found;
 }
 
 void CCorvelView::DeselectGroupOf(CCorvelOb* pOb) {
@@ -252,12 +292,8 @@ BOOL CCorvelView::CanDoLayout(UINT nID) {
     }
     case ID_CORVEL_UNGROUP:
       return std::any_of(m_sel.begin(), m_sel.end(), [](CCorvelOb* p) { return p->GetGroupID() != 0; });
-    case ID_CORVEL_REGROUP: {
-      int n = 0;
-      for (const CString& code : m_lastUngrouped)
-        if (CCorvelOb* p = GetObByCode(code); p && p->GetGroupID() == 0) ++n;
-      return n >= 2;
-    }
+    case ID_CORVEL_REGROUP:
+      return FindLastUngrouped(2).size() >= 2;
     default:
       break;
   }
@@ -320,16 +356,22 @@ BOOL CCorvelView::DoLayout(UINT nID) {
     return TRUE;
   }
   if (nID == ID_CORVEL_REGROUP) {
-    // The objects of the group undone last come back selected, as one.
+    // The objects of the groups undone last come back selected, each
+    // group as it was (under a number no object has now).
     std::vector<CCorvelOb*> obs;
-    for (const CString& code : m_lastUngrouped)
-      if (CCorvelOb* p = GetObByCode(code); p && p->GetGroupID() == 0) obs.push_back(p);
+    const std::vector<std::pair<CCorvelOb*, UINT>> found = FindLastUngrouped();
+    for (const auto& [p, g] : found) obs.push_back(p);
     m_sel.Assign(obs);
     SelectEvent();
-    nID = ID_CORVEL_GROUP;
+    OnObjectsChanging(CORVEL_EDIT_LAYOUT);
+    for (const auto& [p, g] : found) p->SetGroupID(g);
+    GiveNewGroupNumbers(obs);
+  } else {
+    OnObjectsChanging(CORVEL_EDIT_LAYOUT);
   }
-  OnObjectsChanging(CORVEL_EDIT_LAYOUT);
-  if (nID == ID_CORVEL_GROUP) {
+  if (nID == ID_CORVEL_REGROUP) {
+    // Done above.
+  } else if (nID == ID_CORVEL_GROUP) {
     // A number no object has; members of groups in the selection join the
     // new group whole.
     UINT g = 0;
@@ -339,7 +381,7 @@ BOOL CCorvelView::DoLayout(UINT nID) {
     m_lastUngrouped.clear();
     for (CCorvelOb* p : m_sel)
       if (p->GetGroupID() != 0) {
-        m_lastUngrouped.push_back(p->GetCode());
+        m_lastUngrouped.emplace(CorvelCodeKey(p->GetCode()).GetString(), p->GetGroupID());
         p->SetGroupID(0);
       }
   } else if (IsOrderCmd(nID)) {

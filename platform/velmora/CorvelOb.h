@@ -160,6 +160,9 @@ public:
   // Objects whose content can turn (text), in tenths of a degree
   // counter-clockwise; the others answer FALSE and 0 and ignore a turn.
   virtual BOOL CanRotate() const { return FALSE; }
+  // Whether the object shows its text alignment; those that do not keep
+  // theirs as it is when the format bar sets it.
+  virtual BOOL ShowsAlign() const { return TRUE; }
   virtual LONG GetRotation() const { return 0; }
   virtual void SetRotation(LONG nTenths) {}
 

@@ -8,9 +8,12 @@
 // builds on; in the user program they behave as the run view.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <set>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "afx/Array.h"
@@ -431,6 +434,9 @@ public:
 protected:
   // The program's own refusal of deleting object nIdx (after the object's).
   virtual BOOL ConfirmDelete(INT_PTR nIdx) { return TRUE; }
+  // The program's own refusal of a gesture that adds objects (a tool
+  // drawn, a Ctrl-drag copy), asked once before anything is added.
+  virtual BOOL ConfirmAdd() { return TRUE; }
   // Undo and redo place objects made from bytes with these; the objects
   // they replace or remove are deleted.
   void InsertObAt(INT_PTR nIdx, CCorvelOb* pOb);
@@ -482,6 +488,13 @@ public:
   // pOb becomes primary when it is the first).
   void SelectGroupOf(CCorvelOb* pOb, BOOL bAdd = FALSE);
   void DeselectGroupOf(CCorvelOb* pOb);
+  // Adds to the selection every object of the groups of obs (and obs).
+  void SelectGroupsOf(const std::vector<CCorvelOb*>& obs);
+  // The members of each group among obs form a group of a number no other
+  // object of the form has: copies move apart from their originals (or
+  // from a group of the same number elsewhere), groups made again stay
+  // apart from each other.
+  void GiveNewGroupNumbers(const std::vector<CCorvelOb*>& obs);
 
   // Tab order: while the mode lasts, clicks pick controls in the order the
   // form should walk them; Escape or Enter (or the command again, or the
@@ -520,8 +533,13 @@ private:
 
   BOOL m_bTabOrder = FALSE;
   std::vector<CCorvelOb*> m_tabPicks;
-  // The code names of the group ungrouped last (regroup makes it again).
-  std::vector<CString> m_lastUngrouped;
+  // The objects ungrouped last, by code name in upper case, each with the
+  // group it left (regroup makes each of those groups again).
+  std::unordered_map<std::string, UINT> m_lastUngrouped;
+  // The objects ungrouped last still on the form and in no group, each
+  // with the group it left, in drawing order; the walk over the form stops
+  // once nUpTo are found.
+  std::vector<std::pair<CCorvelOb*, UINT>> FindLastUngrouped(size_t nUpTo = SIZE_MAX);
 
   // ---- Format of the selection (CorvelFormat.cpp) ----
 public:
@@ -546,7 +564,10 @@ public:
     LOGFONT lf{};
     COLORREF crFore = 0;
     COLORREF crBack = 0;
+    // The first of the selected objects that show an alignment, and how
+    // many do (fmtAlign: every one of them has wAlign).
     WORD wAlign = 0;
+    INT_PTR nAligned = 0;
     // The selected objects that can turn, and the first one's turn
     // (fmtRotation: every one of them has it).
     INT_PTR nRotatable = 0;

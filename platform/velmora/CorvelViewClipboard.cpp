@@ -286,6 +286,9 @@ BOOL CCorvelView::DoEditPaste() {
   CCorvelCodeSet codes = GetCodeSet();
   std::unique_ptr<CCorvelUndo> own;
   if (IsEditMode() && m_openUndo.empty()) own = std::make_unique<CCorvelUndo>(this, CCorvelUndo::kindPaste);
+  std::vector<CCorvelOb*> copies;
+  for (auto& pOb : obs) copies.push_back(pOb.get());
+  GiveNewGroupNumbers(copies);
   CArray<INT_PTR, INT_PTR> pasted;
   for (auto& pOb : obs) {
     const CString code = pOb->GetCode();

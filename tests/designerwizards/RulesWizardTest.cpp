@@ -8,6 +8,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "afx/Archive.h"
@@ -204,6 +205,9 @@ protected:
         break;
     }
   }
+
+  // The rule the wizard made, now the caller's.
+  static std::unique_ptr<CRuleOb> TakeRule(CRulesWizard& wiz) { return std::unique_ptr<CRuleOb>(std::exchange(wiz.m_pRule, nullptr)); }
 
   std::unique_ptr<CRulesWizard> NewWizard(int nControlId) {
     auto wiz = std::make_unique<CRulesWizard>(m_doc.get());
@@ -775,8 +779,7 @@ TEST_P(RulesWizardTest, BackAndNextKeepWhatWasTyped) {
                     Press(w, PSBTN_FINISH);
                   }),
               ID_WIZFINISH);
-    std::unique_ptr<CRuleOb> pRule(wiz->m_pRule);
-    wiz->m_pRule = nullptr;
+    std::unique_ptr<CRuleOb> pRule = TakeRule(*wiz);
     ASSERT_NE(pRule, nullptr);
     std::string stored;
     if (auto* p = dynamic_cast<CRuleValueOb*>(pRule.get())) stored = p->GetValue().GetString() + std::string(p->IsSpecialRegister() ? " S" : "");
@@ -979,8 +982,7 @@ TEST_P(RulesWizardTest, OperandsTakenAreReadByTheEngineAsMeant) {
                     Press(w, PSBTN_FINISH);
                   }),
               ID_WIZFINISH);
-    std::unique_ptr<CRuleOb> pRule(wiz->m_pRule);
-    wiz->m_pRule = nullptr;
+    std::unique_ptr<CRuleOb> pRule = TakeRule(*wiz);
     ASSERT_NE(pRule, nullptr);
     ruletest::CFakeForm form;
     form.m_view.Add(c.nControl, kNames[c.nControl], new ruletest::CTypedTextBoxCtrl(SHORT(wiz->m_nColumnSqlType)));

@@ -458,6 +458,17 @@ TEST_F(FormFileTest, ARenameReachesEveryPlaceAFormNamesAControl) {
     d.GetRuleGroup().AddItem(p);
     d.GetRuleGroup().SetOwner(&d);
   };
+  // A rule whose values come from a SELECT naming the control, with a
+  // message of its own.
+  auto addSelectRule = [&](CVyrDoc& d, auto* p, const char* reference) {
+    CStringArray v;
+    v.Add(CString("SELECT A FROM T WHERE B = ") + reference);
+    p->SetValues(v);
+    p->SetSource(CRuleValueList::kSelect);
+    p->SetTargetId(2);
+    p->SetMessage("typed");
+    addRule(d, p);
+  };
   auto firstRule = [](CVyrDoc& d) { return static_cast<CRuleOb*>(d.GetRuleGroup().GetItems()[0]); };
   auto values = [](CRuleOb* p) {
     if (auto* s = dynamic_cast<CRuleStringOb*>(p)) return s->GetValueList().m_values[0];
@@ -471,28 +482,10 @@ TEST_F(FormFileTest, ARenameReachesEveryPlaceAFormNamesAControl) {
     const char* after;
   } cases[] = {
       {"a text rule's SELECT", false,
-       [&](CVyrDoc& d) {
-         auto* p = new CRuleStringOb(CRuleOb::kContains, nullptr);
-         CStringArray v;
-         v.Add("SELECT A FROM T WHERE B = [OrderId]");
-         p->SetValues(v);
-         p->SetSource(CRuleValueList::kSelect);
-         p->SetTargetId(2);
-         p->SetMessage("typed");
-         addRule(d, p);
-       },
+       [&](CVyrDoc& d) { addSelectRule(d, new CRuleStringOb(CRuleOb::kContains, nullptr), "[OrderId]"); },
        [&](CVyrDoc& d) { return values(firstRule(d)); }, "SELECT A FROM T WHERE B = [OrderNo]"},
       {"a list rule's SELECT", false,
-       [&](CVyrDoc& d) {
-         auto* p = new CRuleListOb(CRuleOb::kEqual, nullptr);
-         CStringArray v;
-         v.Add("SELECT A FROM T WHERE B = [OrderId:2]");
-         p->SetValues(v);
-         p->SetSource(CRuleValueList::kSelect);
-         p->SetTargetId(2);
-         p->SetMessage("typed");
-         addRule(d, p);
-       },
+       [&](CVyrDoc& d) { addSelectRule(d, new CRuleListOb(CRuleOb::kEqual, nullptr), "[OrderId:2]"); },
        [&](CVyrDoc& d) { return values(firstRule(d)); }, "SELECT A FROM T WHERE B = [OrderNo:2]"},
       {"a default message naming the control", false,
        [&](CVyrDoc& d) {

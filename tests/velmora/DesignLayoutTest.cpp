@@ -311,6 +311,78 @@ TEST_F(DesignLayoutTest, GroupsSelectAndMoveAsOneAndComeBackOnRegroup) {
   EXPECT_EQ(Ob("G1")->GetGroupID(), g1);
 }
 
+// Copies of a group make a group of their own; a band over one member, a
+// Ctrl-click on the first one and Regroup after ungrouping two groups all
+// keep groups whole.
+TEST_F(DesignLayoutTest, GroupsStayWholeThroughCopiesBandsClicksAndRegroup) {
+  QWidget* w = m_view->GetQWidget();
+  auto drag = [&](QPoint from, QPoint to, Qt::KeyboardModifiers mods) {
+    QTest::mousePress(w, Qt::LeftButton, mods, from);
+    if (from != to) {
+      QTest::mouseMove(w, (from + to) / 2);
+      QTest::mouseMove(w, to);
+    }
+    QTest::mouseRelease(w, Qt::LeftButton, mods, to);
+    AfxPumpMessages();
+    Check();
+  };
+  auto groupsOf = [&](const std::vector<std::string>& codes) {
+    std::vector<UINT> g;
+    for (const std::string& c : codes) g.push_back(Ob(c)->GetGroupID());
+    return g;
+  };
+  const UINT g1 = Ob("G1")->GetGroupID();
+  const CRect rcG1 = Ob("G1")->GetRect();
+  // Copied and pasted, and copied by a Ctrl-drag: each copy of the pair is
+  // a pair of its own, and moves without the original.
+  for (const char* how : {"paste", "ctrl-drag"}) {
+    SCOPED_TRACE(how);
+    const INT_PTR nBefore = m_view->GetObCount();
+    SelectCodes({"G1", "G2"});
+    if (std::string(how) == "paste") {
+      Command(ID_EDIT_COPY);
+      Command(ID_EDIT_PASTE);
+    } else {
+      drag(QPoint(330, 70), QPoint(330, 170), Qt::ControlModifier);
+    }
+    ASSERT_EQ(m_view->GetObCount(), nBefore + 2);
+    CCorvelOb* c1 = m_view->GetOb(nBefore);
+    CCorvelOb* c2 = m_view->GetOb(nBefore + 1);
+    EXPECT_NE(c1->GetGroupID(), 0u);
+    EXPECT_EQ(c2->GetGroupID(), c1->GetGroupID());
+    EXPECT_NE(c1->GetGroupID(), g1);
+    m_view->Deselect();
+    m_view->SelectGroupOf(c1);
+    EXPECT_EQ(m_view->GetSelCount(), 2);
+    m_view->Nudge(8, 0);
+    Check();
+    EXPECT_EQ(Ob("G1")->GetRect(), rcG1) << "the original stays";
+  }
+  // A band over one member selects its whole group.
+  m_view->Deselect();
+  drag(QPoint(290, 10), QPoint(350, 45), Qt::NoModifier);
+  EXPECT_EQ(m_view->GetSelCount(), 2);
+  EXPECT_TRUE(m_view->IsSelected(Ob("G2")));
+  // A Ctrl-click on the group's first member drops the whole group.
+  SelectCodes({"G1", "G2", "A"});
+  drag(QPoint(310, 30), QPoint(310, 30), Qt::ControlModifier);
+  EXPECT_FALSE(m_view->IsSelected(Ob("G2")));
+  EXPECT_TRUE(m_view->IsSelected(Ob("A")));
+  // Two groups ungrouped at once come back as the two groups they were.
+  SelectCodes({"A", "B"});
+  Command(ID_CORVEL_GROUP);
+  SelectCodes({"A", "B", "G1", "G2"});
+  Command(ID_CORVEL_UNGROUP);
+  EXPECT_EQ(groupsOf({"A", "B", "G1", "G2"}), (std::vector<UINT>{0, 0, 0, 0}));
+  Command(ID_CORVEL_REGROUP);
+  const std::vector<UINT> g = groupsOf({"A", "B", "G1", "G2"});
+  EXPECT_NE(g[0], 0u);
+  EXPECT_EQ(g[1], g[0]);
+  EXPECT_NE(g[2], 0u);
+  EXPECT_EQ(g[3], g[2]);
+  EXPECT_NE(g[2], g[0]) << "each group as it was";
+}
+
 TEST_F(DesignLayoutTest, OrderCommandsAndTheTabOrderModeSetTheArrayOrder) {
   struct OrderCase {
     std::vector<std::string> sel;

@@ -385,6 +385,13 @@ TEST_F(DesignViewTest, ArrowKeysNudgeByTheGridAndCtrlByOneUnit) {
   Drag(CPoint(50, 30), CPoint(-40, -40));  // handle 4 dragged past the corner
   EXPECT_EQ(Ob("A")->GetRect(), CRect(0, 0, 4, 4)) << "the tracker's smallest size";
   Check();
+  // The largest coordinate stops it too, and it keeps its size there.
+  const CRect nearEnd(kCorvelMaxCoord - 57, kCorvelMaxCoord - 33, kCorvelMaxCoord - 7, kCorvelMaxCoord - 3);
+  Ob("A")->SetRect(nearEnd);
+  m_view->Select(Ob("A"));
+  for (Qt::Key key : {Qt::Key_Right, Qt::Key_Right, Qt::Key_Down, Qt::Key_Down}) QTest::keyClick(W(), key);
+  EXPECT_EQ(Ob("A")->GetRect(), CRect(kCorvelMaxCoord - 50, kCorvelMaxCoord - 30, kCorvelMaxCoord, kCorvelMaxCoord));
+  Check();
 }
 
 TEST_F(DesignViewTest, ZoomInAndOutNeverMovesStoredPositions) {

@@ -175,6 +175,32 @@ TEST_F(FormatBarTest, FormatChangesApplyToTheSelectionAsOneUndoStep) {
   Check();
 }
 
+// Text alignment goes where it shows: an edit box, which runs with its
+// text at the left, keeps what it holds, and alone takes no step.
+TEST_F(FormatBarTest, TextAlignmentGoesOnlyWhereItShows) {
+  auto* pEdit = new CEditCtrlOb;
+  pEdit->SetCode("Edit1", -1);
+  pEdit->SetRect(CRect(220, 20, 320, 44));
+  V().Add(pEdit, TRUE);
+  const WORD wEdit = pEdit->GetAlign();
+  V().Deselect();
+  V().Select(V().GetOb(0), TRUE);
+  V().Select(pEdit, TRUE);
+  Command(ID_CORVEL_TEXT_RIGHT);
+  Check();
+  EXPECT_EQ(V().GetOb(0)->GetAlign(), TA_RIGHT);
+  EXPECT_EQ(pEdit->GetAlign(), wEdit);
+  V().Deselect();
+  V().Select(pEdit);
+  const INT_PTR nSteps = V().UndoStack().GetDoneCount();
+  m_doc.SetModifiedFlag(FALSE);
+  for (UINT nID : {ID_CORVEL_TEXT_CENTER, ID_CORVEL_TEXT_RIGHT}) Command(nID);
+  EXPECT_EQ(pEdit->GetAlign(), wEdit);
+  EXPECT_EQ(V().UndoStack().GetDoneCount(), nSteps);
+  EXPECT_FALSE(m_doc.IsModified());
+  Check();
+}
+
 // The bar shows the selection's format; values the selected objects do not
 // share show as indeterminate, and the bar follows every selection change.
 TEST_F(FormatBarTest, BarFollowsTheSelectionAndShowsMixedValuesIndeterminate) {

@@ -6,6 +6,8 @@
 // after the question to revert, so the form is then dynamic. Answered No or
 // Cancel, the form stays bound and its statements' part as it was; answered
 // Yes, the form is dynamic or that part is still as it was.
+#include <QTest>
+
 #include <algorithm>
 #include <set>
 #include <sstream>
@@ -207,6 +209,64 @@ TEST_F(BoundFormCommandsTest, EveryCommandChangesTheBoundStatementsOnlyAfterTheR
     EXPECT_EQ(ActiveView()->GetDocument()->GetPanelRecord().m_bStaticPackage, 0);
     ResetMessageBoxes();
   }
+}
+
+// The gestures that add controls with the mouse ask as Paste does: a
+// Ctrl-drag copy of a data control and an edit box drawn with its tool.
+// Answered No, nothing is added and the form stays bound; Yes, the form is
+// dynamic and the control is there.
+TEST_F(BoundFormCommandsTest, MouseGesturesThatAddControlsAskFirst) {
+  const struct {
+    const char* what;
+    bool bCopy;  // else drawn with the tool
+  } gestures[] = {{"Ctrl-drag copy", true}, {"edit box drawn", false}};
+  for (const auto& g : gestures)
+    for (int answer : {IDNO, IDYES}) {
+      SCOPED_TRACE(std::string(g.what) + (answer == IDYES ? ", Yes" : ", No"));
+      if (m_app && m_started) ShutdownApp(*m_app);
+      m_app.reset();
+      CVyrView* view = Open();
+      ASSERT_NE(view, nullptr);
+      INT_PTR nData = -1;
+      for (INT_PTR i = 0; i < view->GetObCount() && nData < 0; ++i)
+        if (dynamic_cast<vyr::CVwEdit*>(view->GetOb(i))) nData = i;
+      ASSERT_GE(nData, 0);
+      Bind(*view);
+      const INT_PTR nBefore = view->GetObCount();
+      const CRect rc = view->GetOb(nData)->GetRect();
+      QWidget* w = view->GetQWidget();
+      auto at = [&](CPoint doc) {
+        const CPoint p = view->DocToClient(doc);
+        return QPoint(p.x, p.y);
+      };
+      ResetMessageBoxes();
+      ExpectMessageBox(answer, "您必須回復資料包以供動態使用");
+      if (answer == IDNO) ExpectMessageBox(IDOK);
+      QPoint from, to;
+      Qt::KeyboardModifiers mods = Qt::NoModifier;
+      if (g.bCopy) {
+        view->Select(view->GetOb(nData));
+        from = at(rc.CenterPoint());
+        to = at(rc.CenterPoint() + CSize(0, 4 * rc.Height()));
+        mods = Qt::ControlModifier;
+      } else {
+        view->Deselect();
+        view->SetTool(60453);
+        from = at(CPoint(4, rc.bottom + 200));
+        to = at(CPoint(84, rc.bottom + 224));
+      }
+      QTest::mousePress(w, Qt::LeftButton, mods, from);
+      QTest::mouseMove(w, (from + to) / 2);
+      QTest::mouseMove(w, to);
+      QTest::mouseRelease(w, Qt::LeftButton, mods, to);
+      AfxPumpMessages();
+      EXPECT_EQ(PendingMessageBoxes(), 0u) << "it did not ask";
+      ResetMessageBoxes();
+      view->SetTool(-1);
+      EXPECT_EQ(view->GetObCount(), nBefore + (answer == IDYES ? 1 : 0));
+      EXPECT_EQ(view->GetDocument()->GetPanelRecord().m_bStaticPackage != 0, answer != IDYES);
+      view->GetDocument()->SetModifiedFlag(FALSE);
+    }
 }
 
 }  // namespace bound_form_commands_test

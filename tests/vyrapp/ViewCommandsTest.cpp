@@ -485,6 +485,22 @@ TEST_F(ViewCommandsTest, ContextMenuFollowsTheSelection) {
   EXPECT_FALSE(copyState & MF_GRAYED);
   EXPECT_FALSE(propState & MF_GRAYED) << "a control's attributes sheet opens from its menu";
 
+  // A hidden object is picked by a right click as by a left one, and its
+  // menu is shown.
+  view->Deselect();
+  a->SetVisibleEx(0L);
+  ids.clear();
+  CModalResponder::ExpectMenu(0, [&](HMENU h) {
+    CMenu* menu = CMenu::FromHandle(h);
+    for (int i = 0; i < menu->GetMenuItemCount(); ++i) ids.push_back(menu->GetMenuItemID(i));
+  });
+  view->SendMessage(WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(onA.x, onA.y));
+  EXPECT_EQ(view->GetSelCount(), 1);
+  EXPECT_EQ(view->GetSelOb(0), a);
+  EXPECT_NE(std::find(ids.begin(), ids.end(), UINT(ID_EDIT_CLEAR)), ids.end()) << "the object's menu";
+  a->SetVisibleEx(1L);
+  view->Select(a);
+
   // Both selected: the layout menu, its commands in sub-menus enabled as
   // they apply; the one chosen works on the selection as one undo step.
   view->Select(b, TRUE);
