@@ -561,6 +561,8 @@ private:
   // shows then.
   CStringArray m_copiedValues;
   CStringArray m_copiedHexValues;
+  void CopyKey();
+  BOOL m_bRowPasteKey = FALSE;  // Ctrl+V pressed on the grid: the row is pasted on its release
 
   // ---- related rows, column passwords, launching a cell value ----
 public:

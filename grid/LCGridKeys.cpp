@@ -281,6 +281,14 @@ void CLCGrid::HandleKey(UINT nChar, UINT nFlags) {
       case 'F': ExecuteCommand(gridFind); return;
       case 'D': ExecuteCommand(gridReplace); return;
       case 'T': ExecuteCommand(gridTypeReplace); return;
+      case 'C':
+        if (!m_bListMode) CopyKey();
+        return;
+      case 'V':
+        // A copied row is pasted when the key is let go; text goes into
+        // cells only through the cell editor.
+        m_bRowPasteKey = !m_bListMode;
+        return;
       default: return;
     }
   }
@@ -292,29 +300,33 @@ void CLCGrid::HandleKey(UINT nChar, UINT nFlags) {
 
 void CLCGrid::OnKeyUp(UINT nChar, UINT nRepCnt, UINT nFlags) {
   CWnd::OnKeyUp(nChar, nRepCnt, nFlags);
+  const BOOL bRowPaste = nChar == 'V' && m_bRowPasteKey;
+  if (nChar == 'V') m_bRowPasteKey = FALSE;
   if (GetFocus() != this || !m_pDataSource || !m_pDataSource->IsOpen() || m_bDraggingColumn || m_bListMode) return;
   HideHint();
-  if (!IsKeyDown(VK_CONTROL)) return;
-  if (nChar == 'C') {
-    ExecuteCommand(gridCopy);
-    if (m_bRowSelection || m_bColumnSelection || m_bAllSelected) m_nCopiedRow = m_bRowSelection ? m_nSelIndex : -1;
-    // The copied row's values are kept as copied: rows inserted, deleted or
-    // moved before the paste, or a column turned to hex or back, do not
-    // change what is pasted.
-    m_copiedValues.RemoveAll();
-    m_copiedHexValues.RemoveAll();
-    if (m_nCopiedRow >= 0 && m_nCopiedRow < GetRowCount()) {
-      m_copiedValues.SetSize(GetColumnCount());
-      m_copiedHexValues.SetSize(GetColumnCount());
-      for (int s = 0; s < GetColumnCount(); ++s) {
-        m_pDataSource->GetCellTextShownAs(s, m_nCopiedRow, m_copiedValues[s], FALSE);
-        m_pDataSource->GetCellTextShownAs(s, m_nCopiedRow, m_copiedHexValues[s], TRUE);
-      }
+  // Ctrl+V pastes a copied row as a new row once V is let go (Ctrl may go
+  // first): the new row's editor then takes no part of the key.
+  if (bRowPaste && m_bAllowEdit && m_bRowSelection && m_nCopiedRow >= 0 && m_nCopiedRow < GetRowCount())
+    InsertRow(TRUE, FALSE);
+}
+
+// Ctrl+C: the selection to the clipboard; a selected row is also kept for
+// Ctrl+V. Taken on the key's press: a user may let go of Ctrl before C.
+void CLCGrid::CopyKey() {
+  ExecuteCommand(gridCopy);
+  if (m_bRowSelection || m_bColumnSelection || m_bAllSelected) m_nCopiedRow = m_bRowSelection ? m_nSelIndex : -1;
+  // The copied row's values are kept as copied: rows inserted, deleted or
+  // moved before the paste, or a column turned to hex or back, do not
+  // change what is pasted.
+  m_copiedValues.RemoveAll();
+  m_copiedHexValues.RemoveAll();
+  if (m_nCopiedRow >= 0 && m_nCopiedRow < GetRowCount()) {
+    m_copiedValues.SetSize(GetColumnCount());
+    m_copiedHexValues.SetSize(GetColumnCount());
+    for (int s = 0; s < GetColumnCount(); ++s) {
+      m_pDataSource->GetCellTextShownAs(s, m_nCopiedRow, m_copiedValues[s], FALSE);
+      m_pDataSource->GetCellTextShownAs(s, m_nCopiedRow, m_copiedHexValues[s], TRUE);
     }
-  } else if (nChar == 'V') {
-    // Ctrl+V pastes a copied row as a new row; text goes into cells only
-    // through the cell editor.
-    if (m_bAllowEdit && m_bRowSelection && m_nCopiedRow >= 0 && m_nCopiedRow < GetRowCount()) InsertRow(TRUE, FALSE);
   }
 }
 

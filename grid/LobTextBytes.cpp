@@ -2,6 +2,7 @@
 #include "grid/LobTextBytes.h"
 
 #include <algorithm>
+#include <string_view>
 
 namespace {
 
@@ -9,12 +10,16 @@ bool IsContinuation(const std::string& s, size_t i) {
   return i < s.size() && (static_cast<unsigned char>(s[i]) & 0xC0) == 0x80;
 }
 
+// A UTF-8 byte-order mark opening the value: it is no character of the
+// text, so the editor is not given it; the value keeps it.
+size_t MarkLength(const std::string& bytes) { return bytes.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0; }
+
 }  // namespace
 
 std::string CLobTextBytes::Display(const std::string& bytes, bool bDots) {
   std::string out;
   out.reserve(bytes.size());
-  for (char c : bytes) {
+  for (char c : std::string_view(bytes).substr(MarkLength(bytes))) {
     if (bDots && static_cast<unsigned char>(c) < 32) out += '.';
     else if (c == '\0') out += "\xEF\xBF\xBD";
     else out += c;
@@ -29,10 +34,12 @@ bool CLobTextBytes::Attach(std::string bytes, bool bDots, const std::string& edi
   m_pairMiddle.assign(editorText.size() + 1, false);
   m_bEditable = false;
   const std::string display = Display(m_bytes, bDots);
-  // The display has one byte for each byte of the value (a dot for a
-  // control character), except for a NUL shown without dots, which never
-  // maps back; so an offset in the display is one in the bytes.
-  if (display.size() != m_bytes.size()) return false;
+  // The display has one byte for each byte of the value after its mark (a
+  // dot for a control character), except for a NUL shown without dots,
+  // which never maps back; so an offset in the display is one in the bytes
+  // after the mark.
+  const size_t nMark = MarkLength(m_bytes);
+  if (display.size() + nMark != m_bytes.size()) return false;
   size_t i = 0, j = 0;
   const std::string& e = editorText;
   while (i < e.size() || j < display.size()) {
@@ -40,15 +47,15 @@ bool CLobTextBytes::Attach(std::string bytes, bool bDots, const std::string& edi
     const bool bEditorPair = i + 1 < e.size() && e[i] == '\r' && e[i + 1] == '\n';
     const bool bValuePair = j + 1 < display.size() && display[j] == '\r' && display[j + 1] == '\n';
     if (bEditorPair && !bValuePair && j < display.size() && (display[j] == '\n' || display[j] == '\r')) {
-      m_byteAt[i] = j;
-      m_byteAt[i + 1] = j;
+      m_byteAt[i] = j + nMark;
+      m_byteAt[i + 1] = j + nMark;
       m_pairMiddle[i + 1] = true;
       i += 2;
       ++j;
       continue;
     }
     if (i < e.size() && j < display.size() && e[i] == display[j]) {
-      m_byteAt[i++] = j++;
+      m_byteAt[i++] = nMark + j++;
       continue;
     }
     return false;

@@ -6,6 +6,7 @@
 #include "afx/WinApp.h"
 #include "formmodel/ColumnLayout.h"
 #include "res/orlund/resource.h"
+#include "ui/Clipboard.h"
 #include "ui/DC.h"
 #include "ui/DataExchange.h"
 #include "ui/MsgCrackers.h"
@@ -31,7 +32,7 @@ int ZoomCharLength(const std::string& s, size_t i) {
 }
 
 // The characters a control key gives.
-constexpr WPARAM kCtrlA = 0x01, kCtrlC = 0x03, kCtrlX = 0x18;
+constexpr WPARAM kCtrlA = 0x01, kCtrlC = 0x03, kCtrlV = 0x16, kCtrlX = 0x18;
 
 // The start of the character that ends just before byte i.
 size_t ZoomCharBefore(const std::string& s, size_t i) {
@@ -81,10 +82,18 @@ LRESULT CZoomEdit::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_CHAR:
       if (wParam == VK_TAB) return 0;
       // Control keys are commands, never bytes of the value: Ctrl+C copies
-      // the selection, Ctrl+A selects the whole text and Ctrl+X cuts its
-      // bytes; the others (Ctrl+Z among them) do nothing here.
+      // the selection, Ctrl+A selects the whole text, Ctrl+X cuts its bytes
+      // and Ctrl+V puts the clipboard's text in their place; the others
+      // (Ctrl+Z among them) do nothing here.
       if (wParam == kCtrlC) {
         CEdit::WindowProc(WM_COPY, 0, 0);
+        return 0;
+      }
+      if (wParam == kCtrlV) {
+        if (!bDigits) {
+          pDlg->PasteText();
+          pDlg->SyncFromText();
+        }
         return 0;
       }
       if (wParam < 0x20 && wParam != VK_BACK) {
@@ -333,6 +342,10 @@ void CZoomDlg::InsertChar(UINT nChar) {
     bytes = {char(0xF0 | (nChar >> 18)), char(0x80 | ((nChar >> 12) & 0x3F)), char(0x80 | ((nChar >> 6) & 0x3F)),
              char(0x80 | (nChar & 0x3F))};
   }
+  InsertBytes(bytes);
+}
+
+void CZoomDlg::InsertBytes(const std::string& bytes) {
   int s = 0, e = 0;
   TextSelection(s, e);
   std::string& v = m_strValue.str();
@@ -341,6 +354,18 @@ void CZoomDlg::InsertChar(UINT nChar) {
   Rebuild();
   const int caret = s + int(bytes.size());
   m_editText.SetSel(caret, caret);
+}
+
+void CZoomDlg::PasteText() {
+  std::string text;
+  if (!IsClipboardFormatAvailable(CF_TEXT) || !::OpenClipboard(m_hWnd)) return;
+  if (HANDLE h = GetClipboardData(CF_TEXT))
+    if (const auto* p = static_cast<const char*>(GlobalLock(h))) {
+      text = p;
+      GlobalUnlock(h);
+    }
+  ::CloseClipboard();
+  if (!text.empty()) InsertBytes(text);
 }
 
 void CZoomDlg::EraseInText(BOOL bBackward) {

@@ -49,6 +49,9 @@ public:
   // What the edits' handlers call.
   BOOL IsDigitsEdit(const CWnd* pEdit) const { return pEdit == &m_editDigits; }
   void InsertChar(UINT nChar);
+  // The bytes in place of the text's selection; the clipboard's text so.
+  void InsertBytes(const std::string& bytes);
+  void PasteText();
   // Backspace (bBackward) or Delete: the selection, else one whole
   // character before or after the caret.
   void EraseInText(BOOL bBackward);

@@ -32,7 +32,7 @@ COpenFromServerDlg::~COpenFromServerDlg() { DeleteKoltServers(m_arrServers); }
 void COpenFromServerDlg::DoDataExchange(CDataExchange* pDX) {
   CDialog::DoDataExchange(pDX);
   DDX_Control(pDX, IDC_VYR_OPEN_SERVER, m_wndServer);
-  DDX_CBString(pDX, IDC_VYR_OPEN_SERVER, m_strServer);
+  DDX_CBStringExact(pDX, IDC_VYR_OPEN_SERVER, m_strServer);
   DDX_Text(pDX, IDC_VYR_FORM_NAME, m_strName);
   DDV_MaxChars(pDX, m_strName, kMaxServerFormNameChars);
   DDX_Text(pDX, IDC_VYR_FORM_OWNER, m_strOwner);
@@ -48,8 +48,9 @@ BOOL COpenFromServerDlg::OnInitDialog() {
     if (nIndex >= 0) m_wndServer.SetItemDataPtr(nIndex, pServer);
   }
   m_strServer = GetDefaultServer();
-  // A remembered server that is no longer defined selects nothing.
-  if (!m_strServer.IsEmpty()) m_wndServer.SelectString(-1, m_strServer);
+  // A remembered server that is no longer defined selects nothing, not one
+  // whose name begins with its name.
+  if (!m_strServer.IsEmpty()) m_wndServer.SetCurSel(m_wndServer.FindStringExact(-1, m_strServer));
   else m_wndServer.SetCurSel(0);
   CWinApp* pApp = AfxGetApp();
   m_strOwner = pApp ? pApp->GetProfileString("Options", "DefaultOwner", "") : CString();

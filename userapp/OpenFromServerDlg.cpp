@@ -20,7 +20,7 @@ COpenFromServerDlg::~COpenFromServerDlg() = default;
 void COpenFromServerDlg::DoDataExchange(CDataExchange* pDX) {
   CDialog::DoDataExchange(pDX);
   DDX_Control(pDX, viewids::kOpenServer, m_comboServer);
-  DDX_CBString(pDX, viewids::kOpenServer, m_strServer);
+  DDX_CBStringExact(pDX, viewids::kOpenServer, m_strServer);
   DDX_Text(pDX, viewids::kOpenName, m_strName);
   DDX_Text(pDX, viewids::kOpenOwner, m_strOwner);
 }
@@ -48,7 +48,9 @@ BOOL COpenFromServerDlg::OnInitDialog() {
     m_strServer = pView->GetServer()->GetName();
     m_chQuote = ServerIdentifierQuote(pView->GetServer());
   }
-  if (!m_strServer.IsEmpty()) m_comboServer.SelectString(-1, m_strServer);
+  // The server of that whole name, or none: never one whose name only
+  // begins with it.
+  if (!m_strServer.IsEmpty()) m_comboServer.SetCurSel(m_comboServer.FindStringExact(-1, m_strServer));
   if (CWnd* pList = GetDlgItem(viewids::kOpenList)) pList->EnableWindow(m_bOfferList);
   UpdateData(FALSE);
   return TRUE;

@@ -360,6 +360,10 @@ public:
   // The literal that writes the field's text: the bytes whole hexadecimal
   // digits stand for in a field of bytes, else its edit literal.
   CString WrittenLiteral(const CVyrColumn& column) const;
+  // FALSE, with the field named and the focus on it, when a field of bytes
+  // holds a text that is not whole hexadecimal digits: it stands for no
+  // bytes, and its characters are never written in their place.
+  BOOL CheckBytesText(const CVyrColumn& column, CCorvelOb* pOb);
   // The column's value once its text is written: those bytes, else the text.
   void SetValueWritten(CVyrColumn& column, const CString& strText) const;
   // Revert Values for a large object: the control shows the stored value.

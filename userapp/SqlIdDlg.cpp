@@ -17,7 +17,7 @@ void CSqlIdDlg::DoDataExchange(CDataExchange* pDX) {
   CDialog::DoDataExchange(pDX);
   DDX_Control(pDX, viewids::kSqlIdServer, m_comboServer);
   DDX_Control(pDX, viewids::kSqlIdValue, m_editSqlId);
-  DDX_CBString(pDX, viewids::kSqlIdServer, m_strServer);
+  DDX_CBStringExact(pDX, viewids::kSqlIdServer, m_strServer);
   DDX_Text(pDX, viewids::kSqlIdValue, m_strSqlId);
   DDX_Check(pDX, viewids::kSqlIdRemember, m_bRemember);
 }
@@ -37,7 +37,8 @@ BOOL CSqlIdDlg::OnInitDialog() {
     });
     m_comboServer.SetCurSel(0);
     const CString strDefault = GetDefaultServer();
-    if (!strDefault.IsEmpty()) m_comboServer.SelectString(-1, strDefault);
+    // The server of that whole name, or none.
+    if (!strDefault.IsEmpty()) m_comboServer.SetCurSel(m_comboServer.FindStringExact(-1, strDefault));
     const int nSel = m_comboServer.GetCurSel();
     if (nSel >= 0) m_comboServer.GetLBText(nSel, m_strServer);
   }

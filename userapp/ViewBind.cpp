@@ -368,6 +368,10 @@ void COrlundView::LoadControlList(CFormCtrl* pCtrl, CVyrColumn* pColumn, int nRo
     CString strSql;
     strSql.Format(bLong ? "SELECT %s FROM %s" : "SELECT DISTINCT %s FROM %s", pColumn->GetColumnName().GetString(),
                   QualifiedTableName(pColumn->GetOwner(), pColumn->GetTableName()).GetString());
+    // Distinct values come in whatever order the engine's plan gives: in
+    // the column's order, the list and its default row are the same on
+    // every engine and run.
+    if (!bLong) strSql += " ORDER BY " + pColumn->GetColumnName();
     LoadValueList(strSql, pColumn, pOb, pRecord, -1, -1);
   } else if (strKind == EngineString(IDS_SOURCE_SELECT)) {
     CString strSql = pRecord->m_valueSourceTexts.GetSize() ? pRecord->m_valueSourceTexts[0] : CString();

@@ -129,6 +129,10 @@ void COrlundView::InsertRow() {
           pColumn->SetEditText(VariantToText(strConverted, value));
           ShowValueAsFetched(pColumn, pOb);
         }
+        if (!CheckBytesText(*pColumn, pOb)) {
+          frame.Restore();
+          return;
+        }
         strLiteral = WrittenLiteral(*pColumn);
         CString strPlain;
         CVyrColumn::UnquoteLiteral(strPlain, pColumn->GetEditLiteral(), GetLiteralQuote());

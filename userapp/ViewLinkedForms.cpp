@@ -55,9 +55,16 @@ int FindListColumn(const CStringArray& names, const CString& strColumn, char chQ
   return -1;
 }
 
-CString UpperCased(CString s) {
-  s.MakeUpper();
-  return s;
+// Whether two paths name one file: file names of this system tell case
+// apart, so only the spelling of the folders (relative, "..") may differ.
+BOOL SameFormFile(const CString& strA, const CString& strB) {
+  if (strA.IsEmpty() || strB.IsEmpty()) return FALSE;
+  namespace fs = std::filesystem;
+  std::error_code errorA, errorB;
+  const fs::path a = fs::weakly_canonical(fs::path(strA.str()), errorA);
+  const fs::path b = fs::weakly_canonical(fs::path(strB.str()), errorB);
+  if (errorA || errorB) return strA.str() == strB.str();
+  return a == b;
 }
 
 // Undoes a document and the frame made for it.
@@ -204,9 +211,8 @@ void COrlundView::RunOpenFormAction(CActionBtnAttributes& action) {
   if (!bServer && action.IsFromFormDirectory()) {
     const CString strDirectory = pApp->GetProfileString("Options", "DefaultFormPath", "");
     if (!strDirectory.IsEmpty()) {
-      // The file keeps its own name, in the default form folder. Paths are
-      // compared without regard to case but kept as they are written:
-      // file names of this system tell case apart.
+      // The file keeps its own name, in the default form folder; file
+      // names of this system tell case apart.
       namespace fs = std::filesystem;
       CString strFolder = strDirectory;
       strFolder.Replace('\\', '/');
@@ -216,20 +222,39 @@ void COrlundView::RunOpenFormAction(CActionBtnAttributes& action) {
     }
   }
 
-  // A form open already comes forward.
+  // A server form's path: the server before the first ": ", the owner up
+  // to the last dot outside quotes, the name after it, as the action's
+  // dialog wrote them (upper case unless quoted).
+  CString strServer, strOwner, strName;
+  if (bServer) {
+    CString masked = strPath;
+    MaskQuotedText(masked, TRUE);
+    const int nColon = masked.Find(": ");
+    const int nDot = masked.ReverseFind('.');
+    if (nColon < 0 || nDot < nColon) return;
+    strServer = strPath.Left(nColon);
+    strOwner = strPath.Mid(nColon + 2, nDot - nColon - 2);
+    strName = strPath.Mid(nDot + 1);
+  }
+  // The form named, whichever way its document keeps the names it was
+  // saved under (as typed, or as the catalog holds them).
+  auto isNamedForm = [&](COrlundDoc* pDoc) {
+    if (!pDoc) return FALSE;
+    if (!bServer) return SameFormFile(pDoc->GetPathName(), strPath);
+    if (pDoc->IsServerFormNamed(strServer, strOwner, strName)) return TRUE;
+    CPanelAttributes& panel = pDoc->GetPanelRecord();
+    return panel.GetServer() + ": " + panel.GetOwner() + "." + panel.GetName() == strPath ? TRUE : FALSE;
+  };
+
+  // A form open already comes forward; the form's own action opens no
+  // second copy of it.
   COrlundView* pTarget = nullptr;
   COrlundDoc* pOwnDoc = GetOrlundDoc();
+  if (isNamedForm(pOwnDoc)) return;
   for (POSITION pos = pTemplate->GetFirstDocPosition(); pos && !pTarget;) {
     auto* pDoc = dynamic_cast<COrlundDoc*>(pTemplate->GetNextDoc(pos));
     if (!pDoc || pDoc == pOwnDoc) continue;
-    BOOL bSame;
-    if (bServer) {
-      CPanelAttributes& panel = pDoc->GetPanelRecord();
-      bSame = panel.GetServer() + ": " + panel.GetOwner() + "." + panel.GetName() == strPath;
-    } else {
-      bSame = UpperCased(pDoc->GetPathName()) == UpperCased(strPath);
-    }
-    if (bSame) pTarget = pDoc->GetFormView();
+    if (isNamedForm(pDoc)) pTarget = pDoc->GetFormView();
   }
 
   const CStringArray& names = action.m_params;
@@ -246,23 +271,11 @@ void COrlundView::RunOpenFormAction(CActionBtnAttributes& action) {
       pMain->MDIActivate(pFrame);
     }
   } else if (bServer) {
-    CString masked = strPath;
-    MaskQuotedText(masked, TRUE);
-    const int nColon = masked.Find(": ");
-    const int nDot = masked.ReverseFind('.');
-    if (nColon < 0 || nDot < nColon) return;
-    const CString strServer = strPath.Left(nColon);
-    const CString strOwner = strPath.Mid(nColon + 2, nDot - nColon - 2);
-    const CString strName = strPath.Mid(nDot + 1);
-    CPanelAttributes* pPanel = GetPanelAttributes();
-    if (pPanel && strServer == pPanel->GetServer() && strOwner == pPanel->GetOwner() && strName == pPanel->GetName())
-      return;
     BOOL bNamesAsTyped = TRUE;
     auto* pDoc = dynamic_cast<COrlundDoc*>(
         pTemplate->OpenServerForm(strServer, strOwner, strName, TRUE, FALSE, &bNamesAsTyped, nLinks != 0, FALSE));
     if (!pDoc || !(pTarget = pDoc->GetFormView())) return;
   } else {
-    if (pOwnDoc && UpperCased(pOwnDoc->GetPathName()) == UpperCased(strPath)) return;
     auto* pDoc = dynamic_cast<COrlundDoc*>(pTemplate->CreateNewDocument());
     if (!pDoc) {
       AfxMessageBox(AFX_IDP_FAILED_TO_CREATE_DOC);

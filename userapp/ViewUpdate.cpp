@@ -30,6 +30,8 @@
 #include "kolt/KoltDispatchIds.h"
 #include "userapp/OrlundApp.h"
 #include "userapp/OrlundView.h"
+#include "foundations/HexText.h"
+#include "res/orlund/resource.h"
 
 namespace {
 
@@ -258,6 +260,10 @@ void COrlundView::UpdateRow() {
         } else {
           // A field of bytes writes the bytes its digits stand for, as the
           // value read is compared as them.
+          if (!CheckBytesText(*pColumn, pOb)) {
+            frame.Restore();
+            return;
+          }
           strLiteral = WrittenLiteral(*pColumn);
         }
       }
@@ -504,4 +510,15 @@ void COrlundView::UpdateRow() {
   // A commit the database refused has shown every change of the unit as
   // not written again, this one too.
   if (!EndTransactionIfDue(FALSE, FALSE)) m_bUpdateKept = FALSE;
+}
+
+BOOL COrlundView::CheckBytesText(const CVyrColumn& column, CCorvelOb* pOb) {
+  const CString& strText = column.GetEditText();
+  if (strText.IsEmpty() || !ShowsBytes(column) || IsHexText(strText.GetLength(), strText.GetString())) return TRUE;
+  CString strBad;
+  strBad.LoadString(IDS_GRID_BAD_HEX);
+  const CString strName = pOb ? pOb->GetCode() : CString();
+  AfxMessageBox(strName.IsEmpty() ? strBad : strName + ": " + strBad, MB_OK | MB_ICONEXCLAMATION);
+  FocusControl(column.GetObjectId(), 0);
+  return FALSE;
 }

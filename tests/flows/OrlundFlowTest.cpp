@@ -1303,6 +1303,25 @@ TEST_F(GridFlow, ANewRowTypedAfterAHeaderClick) {
   })) << Employee(900001, QStringLiteral("*")).toStdString();
 }
 
+// Ctrl+C on a grid cell that is not being edited copies its text, as the
+// cell's menu's Copy does: a paste after it never takes older clipboard
+// text.
+TEST_F(GridFlow, CtrlCCopiesASingleCell) {
+  ASSERT_FALSE(OpenForm(QStringLiteral("HR.DEPTEMP")).isEmpty()) << Titles().toStdString();
+  ClickForm(kEnglishNameX, kEnglishNameY);
+  KeysHere({QStringLiteral("ctrl+a"), QStringLiteral("ctrl+c")});
+  const QString older = Clipboard().trimmed();
+  const QString shown = Cell(kGridCellX, kGridCellY);
+  ASSERT_FALSE(shown.isEmpty()) << Titles().toStdString();
+  ASSERT_NE(shown, older);
+  ClickForm(kEnglishNameX, kEnglishNameY);
+  KeysHere({QStringLiteral("ctrl+a"), QStringLiteral("ctrl+c")});
+  ClickForm(kGridCellX, kGridCellY);
+  KeysHere({QStringLiteral("ctrl+c")});
+  QString copied;
+  EXPECT_TRUE(WaitFor([&] { return (copied = Clipboard().trimmed()) == shown; }, 5000)) << copied.toStdString();
+}
+
 // LASTNAME shown in hex: the department's English name pasted into a cell
 // with Ctrl+V is refused with a message, and the stored name stays.
 TEST_F(GridFlow, APasteIntoAHexColumn) {

@@ -232,9 +232,10 @@ INSTANTIATE_TEST_SUITE_P(Flows, VyrPreviewClose,
                                            VyrPreviewCase{true, "y", "ExitYes"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// A refused Save on server (the catalog takes no form of the name typed),
-// then Form > Run: the user program opens the form as it was, never one of
-// the refused name.
+// A refused Save on server (the catalog takes no form of the name typed):
+// the form keeps its name (Save on server offers it again), and Form > Run
+// opens the form as it was in the user program, never one of the refused
+// name.
 TEST_F(VyrFlow, RunAfterARefusedSaveOnServerRunsTheFormAsItWas) {
   ASSERT_EQ(Sql(QStringLiteral("CREATE TRIGGER REFUSE_NAME BEFORE INSERT ON FORMS WHEN NEW.NAME = 'REFUSED' BEGIN "
                                "SELECT RAISE(ABORT, 'refused'); END"),
@@ -252,6 +253,17 @@ TEST_F(VyrFlow, RunAfterARefusedSaveOnServerRunsTheFormAsItWas) {
   }
   ASSERT_FALSE(told.isEmpty()) << "the refused store said nothing:\n" << Titles().toStdString();
   EXPECT_EQ(StoredForm(QStringLiteral("REFUSED")), QStringLiteral("0/0"));
+  // The form keeps the name it had: Save on server offers it again, not
+  // the refused one.
+  Keys(m_main, {QStringLiteral("alt+f"), QStringLiteral("t")});
+  const QString again = WaitWindow(QStringLiteral("^將表單儲存於 DEMO$"));
+  ASSERT_FALSE(again.isEmpty()) << Titles().toStdString();
+  Keys(again, {QStringLiteral("alt+n"), QStringLiteral("ctrl+a"), QStringLiteral("ctrl+c")});
+  QString offered;
+  EXPECT_TRUE(WaitFor([&] { return (offered = Clipboard().trimmed()) == QStringLiteral("EMPFORM"); }, 5000))
+      << "offered: " << offered.toStdString();
+  Keys(again, {QStringLiteral("Escape")});
+  ASSERT_TRUE(WaitGone(again)) << Titles().toStdString();
   const QString orlund = RunForm();
   ASSERT_FALSE(orlund.isEmpty()) << "no user program on the display:\n" << Titles().toStdString();
   // The form it shows, maximized: its caption names the form, and no box

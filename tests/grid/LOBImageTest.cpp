@@ -593,6 +593,20 @@ TEST_F(LOBImageTest, TextTypedOnAValueChangedOutsideIsNotWritten) {
   EXPECT_EQ(ReadFile(path), QByteArray("edited outside!"));
 }
 
+// A UTF-8 text opening with a byte-order mark is edited as the same text
+// without it, and written back with its mark.
+TEST_F(LOBImageTest, ATextWithAByteOrderMarkIsEditedKeepingIt) {
+  CLOBImage& viewer = Viewer(200, 120);
+  Attr().m_nDisplay = 2;
+  const CString path = WriteFile("m.lob", QByteArray("\xEF\xBB\xBF" "caf\xC3\xA9"));
+  ASSERT_TRUE(Load(viewer, path));
+  ASSERT_FALSE(viewer.GetRichEdit()->GetStyle() & ES_READONLY);
+  ToEnd(*viewer.GetRichEdit());
+  viewer.GetRichEdit()->ReplaceSel("!");
+  EXPECT_TRUE(viewer.SaveText(path));
+  EXPECT_EQ(ReadFile(path), QByteArray("\xEF\xBB\xBF" "caf\xC3\xA9!"));
+}
+
 // Random values of every kind through the viewer, with and without dots:
 // untouched they are never written; one character typed anywhere comes
 // back as exactly that insertion, or the value is not editable and stays.
@@ -652,6 +666,9 @@ TEST(LobTextBytesTest, OnlyTheChangedStretchIsReplaced) {
       {"x\ty", true, "x.y", "xy", "xy"},
       {"é字", false, "é字", "é字!", "é字!"},
       {"é", false, "é", "è", "è"},  // the same lead byte: the whole character goes
+      // A byte-order mark is not shown and stays, whatever is typed.
+      {"\xEF\xBB\xBF" "ab", false, "ab", "Zab", "\xEF\xBB\xBF" "Zab"},
+      {"\xEF\xBB\xBF" "ab", false, "ab", "", "\xEF\xBB\xBF"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(lobvalues::Printable(c.bytes) + " -> " + lobvalues::Printable(c.editorNow));

@@ -212,8 +212,9 @@ TEST_F(ZoomDlgTest, TextTypedGoesInAsItsBytesAndBackspaceTakesWholeCharacters) {
   EXPECT_EQ(dlg.m_strValue, CString("文"));
 }
 
-// Ctrl+C copies, Ctrl+X cuts, Ctrl+A selects all; no control key is ever a
-// byte of the value (Ctrl+Z and the others do nothing).
+// Ctrl+C copies, Ctrl+X cuts, Ctrl+V pastes, Ctrl+A selects all; no
+// control key is ever a byte of the value (Ctrl+Z and the others do
+// nothing).
 TEST_F(ZoomDlgTest, ControlKeysAreCommandsNotBytes) {
   QGuiApplication::clipboard()->clear();
   CZoomDlg& dlg = Run("ABCD", 1, [](CZoomDlg& d) {
@@ -234,10 +235,14 @@ TEST_F(ZoomDlgTest, ControlKeysAreCommandsNotBytes) {
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("BC"));
     Char(Digits(d), 0x03);  // the digits copy too, and stay
     EXPECT_EQ(d.m_strValue, CString("AD"));
+    text.SetSel(1, 1);
+    QGuiApplication::clipboard()->setText(QString::fromUtf8("B\xE6\x96\x87"));
+    Char(text, 0x16);  // Ctrl+V
+    EXPECT_EQ(d.m_strValue, CString("AB\xE6\x96\x87" "D"));
     d.SendMessage(WM_COMMAND, IDOK, 0);
   });
   EXPECT_EQ(m_result, IDOK);
-  EXPECT_EQ(dlg.m_strValue, CString("AD"));
+  EXPECT_EQ(dlg.m_strValue, CString("AB\xE6\x96\x87" "D"));
 }
 
 // Random values of every kind through the dialog: OK without an edit gives

@@ -277,6 +277,59 @@ TEST_P(ServerFormTest, ACatalogIdWithoutACatalogServerOpensWhatItSaved) {
   AfxPumpMessages();
 }
 
+// The Open action opens a stored form once, whichever way its owner and
+// name were typed when it was stored (upper or lower case, quoted, a mixed
+// owner), and the form's own action opens no second copy of it.
+TEST_P(ServerFormTest, TheOpenActionOpensAStoredFormOnceWhateverItsSpelling) {
+  Start({});
+  ASSERT_TRUE(started);
+  std::string lower = m_owner, mixed;
+  for (char& c : lower) c = char(std::tolower(static_cast<unsigned char>(c)));
+  mixed = lower;
+  mixed[0] = char(std::toupper(static_cast<unsigned char>(mixed[0])));
+  const CString server(Server().c_str()), owner(m_owner.c_str());
+  BOOL namesAsTyped = TRUE;
+  Store(Server(), "CALLER", "呼叫");
+  auto* callerDoc = dynamic_cast<COrlundDoc*>(
+      m_app->GetFormTemplate()->OpenServerForm(server, owner, "CALLER", TRUE, FALSE, &namesAsTyped, FALSE, FALSE));
+  AfxPumpMessages();
+  ASSERT_NE(callerDoc, nullptr);
+  COrlundView* caller = callerDoc->GetFormView();
+  const struct {
+    const char* name;  // in the catalog
+    std::string owner;
+    const char* typed;
+  } spellings[] = {{"ORDU", m_owner, "ORDU"}, {"ORDL", lower, "ordl"}, {"ORDQ", m_owner, "\"ORDQ\""}, {"ORDM", mixed, "Ordm"}};
+  for (const auto& s : spellings) {
+    SCOPED_TRACE(s.typed);
+    Store(Server(), s.name, "訂單", [&](CVyrDoc& doc) {
+      doc.GetPanelRecord().SetOwner(s.owner.c_str());
+      doc.GetPanelRecord().SetName(s.typed);
+    });
+    // The path as the action's dialog writes it: the catalog's names.
+    CActionBtnAttributes action;
+    action.m_bServerForm = TRUE;
+    action.m_strFormPath = server + ": " + owner + "." + s.name;
+    auto copies = [&] {
+      std::vector<COrlundDoc*> docs;
+      for (POSITION pos = m_app->GetFormTemplate()->GetFirstDocPosition(); pos;)
+        if (auto* doc = dynamic_cast<COrlundDoc*>(m_app->GetFormTemplate()->GetNextDoc(pos));
+            doc && doc->IsServerFormNamed(server, owner, s.name))
+          docs.push_back(doc);
+      return docs;
+    };
+    for (int i = 0; i < 3; ++i) {
+      caller->RunOpenFormAction(action);
+      AfxPumpMessages();
+    }
+    const std::vector<COrlundDoc*> open = copies();
+    ASSERT_EQ(open.size(), 1u);
+    open[0]->GetFormView()->RunOpenFormAction(action);
+    AfxPumpMessages();
+    EXPECT_EQ(copies(), open) << "its own action";
+  }
+}
+
 // Old-format forms in the catalog: the rows hold the compound file, which
 // the program recognises by its content and converts over its view.
 void StoreOldFormRows(COrlundApp& app, const std::string& server, const std::string& owner, const char* name,

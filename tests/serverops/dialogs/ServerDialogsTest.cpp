@@ -299,8 +299,15 @@ TEST_F(ServerDialogsTest, OpenFromServerRefusesMissingNamesAndAServerNoLongerDef
   }, IDCANCEL);
   EXPECT_EQ(first.DoModal(), IDCANCEL);
 
-  // A remembered server that is gone selects nothing, and OK with no
-  // server asks for one.
+  // A remembered server that is gone selects nothing, not one whose name
+  // begins with its name.
+  SetProfile("DefaultServer", "ALPH");
+  vyr::COpenFromServerDlg prefix;
+  CModalResponder::ExpectDialog(IDD_VYR_OPEN_FROM_SERVER, [&](CDialog& d) {
+    EXPECT_EQ(Combo(d, IDC_VYR_OPEN_SERVER).GetCurSel(), -1);
+  }, IDCANCEL);
+  EXPECT_EQ(prefix.DoModal(), IDCANCEL);
+  // OK with no server asks for one.
   SetProfile("DefaultServer", "GONE");
   SetProfile("DefaultOwner", "KEPT");
   vyr::COpenFromServerDlg gone;

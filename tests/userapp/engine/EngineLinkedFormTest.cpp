@@ -4,6 +4,9 @@
 // action brings an open form forward instead of opening it twice, tells
 // of a receiving control the opened form lacks, and can close the form it
 // ran on.
+#include <cctype>
+#include <filesystem>
+
 #include "EngineFormFixture.h"
 #include "designer/VwObs.h"
 #include "formmodel/ActionBtnCtrl.h"
@@ -124,6 +127,36 @@ TEST_P(LinkedFormTest, TheOpenedFormFollowsItsParentsRow) {
   depts->RunOpenFormAction(OpenAction(*depts));
   EXPECT_EQ(Others(depts).size(), 1u);
   EXPECT_STREQ(Shown(*staff, "EmpName"), "Jones");
+}
+
+// File names of this system tell case apart: a button naming another file
+// whose name differs from an open form's only in case opens that file, and
+// the form's own file named by its own button opens nothing.
+TEST_P(LinkedFormTest, FilesDifferingOnlyInCaseAreTwoForms) {
+  COrlundView* depts = OpenDepartments(nullptr);
+  ASSERT_NE(depts, nullptr);
+  depts->RunOpenFormAction(OpenAction(*depts));
+  AfxPumpMessages();
+  ASSERT_EQ(Others(depts).size(), 1u);
+  namespace fs = std::filesystem;
+  const fs::path staff(m_staffPath);
+  std::string upper = staff.filename().string();
+  for (char& c : upper) c = char(std::toupper(static_cast<unsigned char>(c)));
+  ASSERT_NE(upper, staff.filename().string());
+  fs::copy_file(staff, staff.parent_path() / upper);
+  OpenAction(*depts).m_strFormPath = (staff.parent_path() / upper).string().c_str();
+  depts->RunOpenFormAction(OpenAction(*depts));
+  AfxPumpMessages();
+  EXPECT_EQ(Others(depts).size(), 2u);
+  depts->RunOpenFormAction(OpenAction(*depts));
+  AfxPumpMessages();
+  EXPECT_EQ(Others(depts).size(), 2u) << "opened once";
+  // The calling form's own file.
+  const size_t nAll = Others(nullptr).size();
+  OpenAction(*depts).m_strFormPath = depts->GetDocument()->GetPathName();
+  depts->RunOpenFormAction(OpenAction(*depts));
+  AfxPumpMessages();
+  EXPECT_EQ(Others(nullptr).size(), nAll);
 }
 
 TEST_P(LinkedFormTest, WithoutRefreshTheChildWaitsAndAMissingTargetIsSaid) {

@@ -525,7 +525,8 @@ TEST_P(ZoomFormTest, AFieldOfBytesZoomsItsBytesAndOtherTextAsItIs) {
 // A field of bytes shows them as hexadecimal digits; digits typed over it,
 // whole bytes, are the bytes Update and Insert store, not the digits' text,
 // and the next write finds the row by them; a text that is no whole bytes
-// is stored as the text it is.
+// (letters, an odd digit) stands for no bytes: Update and Insert refuse it,
+// naming the field, and the stored value stays.
 TEST_P(ZoomFormTest, AFieldOfBytesStoresTheBytesItsDigitsStandFor) {
   Exec("CREATE TABLE " + T("BINS") + " (ID INTEGER NOT NULL PRIMARY KEY, V VARCHAR(8) FOR BIT DATA)");
   Exec("INSERT INTO " + T("BINS") + " VALUES (1, X'414243')");
@@ -556,15 +557,26 @@ TEST_P(ZoomFormTest, AFieldOfBytesStoresTheBytesItsDigitsStandFor) {
   view->InsertRow();
   const std::string second = "SELECT LENGTH(V) FROM " + T("BINS") + " WHERE ID = 2";
   EXPECT_EQ(Rows(second), (std::vector<std::vector<std::string>>{{"3"}}));
-  Type(*view, "Bytes", "zz");
-  view->UpdateRow();
+  for (const char* bad : {"zz", "5A5A5A5"}) {
+    SCOPED_TRACE(bad);
+    Type(*view, "Bytes", bad);
+    ExpectMessageBox(IDOK, "Bytes");
+    view->UpdateRow();
+    EXPECT_EQ(PendingMessageBoxes(), 0u);
+    EXPECT_EQ(Rows(second), (std::vector<std::vector<std::string>>{{"3"}}));
+    EXPECT_STREQ(Shown(*view, "Bytes"), bad) << "what was typed stays";
+  }
+  Type(*view, "Edit1", "3");
+  Type(*view, "Bytes", "414");
+  ExpectMessageBox(IDOK, "Bytes");
+  view->InsertRow();
   EXPECT_EQ(PendingMessageBoxes(), 0u);
-  EXPECT_EQ(Rows(second), (std::vector<std::vector<std::string>>{{"2"}}));
-  // Read again, the text's bytes show as their digits.
+  EXPECT_EQ(Rows("SELECT COUNT(*) FROM " + T("BINS") + " WHERE ID = 3"), (std::vector<std::vector<std::string>>{{"0"}}));
+  // Read again, the stored bytes show as their digits.
   view->ClearControls(1);
   Type(*view, "Edit1", "2");
   view->Search(-1, FALSE);
-  EXPECT_STREQ(Shown(*view, "Bytes"), "7A7A");
+  EXPECT_STREQ(Shown(*view, "Bytes"), "5A5A5A");
 }
 
 }  // namespace

@@ -166,6 +166,28 @@ void MakeDeptPicker(CVyrDoc& doc) {
   }
 }
 
+// A combo of a column's existing values lists them in the column's order,
+// the same on every engine and run, so that its default row names the same
+// value each time.
+TEST_P(ValueListFormTest, ExistingValuesAreListedInTheColumnsOrder) {
+  Exec("DELETE FROM " + T("STAFF"));
+  for (const char* row : {"1, 'x', 'C03'", "2, 'y', 'A01'", "3, 'z', 'B02'", "4, 'w', 'A01'"})
+    Exec("INSERT INTO " + T("STAFF") + " VALUES (" + row + ")");
+  COrlundView* view = OpenForm(
+      "table OWNER.STAFF primary ID:INTEGER NAME:VARCHAR(40)? DEPT:CHAR(3)?\n"
+      "combo 10 10 100 20 STAFF.DEPT\n"
+      "name DeptBox\n",
+      [](CVyrDoc& doc) {
+        for (INT_PTR i = 0; i < doc.GetObCount(); ++i)
+          if (doc.GetOb(i)->GetCode() == "DeptBox")
+            static_cast<CTextBoxAttributes*>(GetObjectCtrl(doc.GetOb(i))->GetAttributes())->m_strValueSource =
+                FormModelHost().GetCaption(32806);
+      });
+  ASSERT_NE(view, nullptr);
+  Reload(*view, "DeptBox");
+  EXPECT_EQ(Items(*view, "DeptBox"), (Strings{"A01", "B02", "C03"}));
+}
+
 // A department picked from its combo's drop-down list with the mouse
 // reloads the staff combo whose statement names it, as typing it does.
 TEST_P(ValueListFormTest, APickFromTheDropDownListReloadsItsDependents) {

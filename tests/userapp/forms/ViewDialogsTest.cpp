@@ -231,6 +231,24 @@ TEST_P(ViewDialogsTest, ACurrentSqlIdIsKeptForTheRunAndStoredWhenAskedTo) {
   EXPECT_STREQ(kept, "RUNONLY");
 }
 
+// The SQLID dialog starts on the remembered server chosen by its whole
+// name: a name that only begins another server's chooses none.
+TEST_P(ViewDialogsTest, TheSqlIdDialogStartsOnTheServerOfTheWholeRememberedName) {
+  for (const auto& [remembered, chosen] : {std::pair<const char*, const char*>{"NOH", ""}, {"NOHOLD", "NOHOLD"}}) {
+    SCOPED_TRACE(remembered);
+    AfxGetApp()->WriteProfileString("Options", "DefaultServer", remembered);
+    CSqlIdDlg dlg;
+    CModalResponder::ExpectDialog(viewids::kSqlIdDlg, [&](CDialog& d) {
+      auto* combo = dynamic_cast<CComboBox*>(d.GetDlgItem(viewids::kSqlIdServer));
+      ASSERT_NE(combo, nullptr);
+      CString selected;
+      if (combo->GetCurSel() >= 0) combo->GetLBText(combo->GetCurSel(), selected);
+      EXPECT_STREQ(selected, chosen);
+    }, IDCANCEL);
+    dlg.DoModal();
+  }
+}
+
 // The form's own connection, on each engine.
 class FormSqlIdTest : public ViewDialogsTest {};
 
