@@ -31,6 +31,7 @@ namespace {
 DWORD g_commDlgError = 0;
 const char kNoPrinter[] = "沒有可用的印表機。請先安裝印表機，再執行此命令。";
 const char kPrintToPdf[] = "列印至 PDF 檔案";
+const char kNoPrinterSetup[] = "沒有可用的印表機。此處的方向用於列印至 PDF 檔案。";
 }  // namespace
 
 DWORD CommDlgExtendedError() { return g_commDlgError; }
@@ -108,7 +109,9 @@ INT_PTR CPrintDialog::DoModal() {
       return Finish();
     }
     if (printers.empty()) {
-      // Nothing can be printed or set up without a printer.
+      // Without a printer, setup still sets the sheet a PDF file is
+      // printed on; nothing else can be printed.
+      if (setup && ok) return Finish();
       g_commDlgError = PDERR_NODEFAULTPRN;
       return IDCANCEL;
     }
@@ -135,16 +138,11 @@ INT_PTR CPrintDialog::DoModal() {
   QObject::connect(buttons, &QDialogButtonBox::rejected, &box, &QDialog::reject);
 
   if (printers.empty() && setup) {
-    // Say why nothing can be done rather than offering an empty choice.
-    auto* notice = new QLabel(QString::fromUtf8(kNoPrinter), &box);
+    // Say why no printer is offered; the orientation is still the PDF file's.
+    auto* notice = new QLabel(QString::fromUtf8(kNoPrinterSetup), &box);
     notice->setObjectName("notice");
     notice->setWordWrap(true);
     layout->addWidget(notice);
-    buttons->button(QDialogButtonBox::Ok)->setEnabled(false);
-    layout->addWidget(buttons);
-    box.exec();
-    g_commDlgError = PDERR_NODEFAULTPRN;
-    return IDCANCEL;
   }
 
   auto* form = new QFormLayout;
@@ -156,6 +154,7 @@ INT_PTR CPrintDialog::DoModal() {
     if (i >= 0) list->setCurrentIndex(i);
   }
   form->addRow(QString::fromUtf8("印表機(&N)："), list);
+  list->setEnabled(!printers.empty() || !setup);
   // Printing can always go to a PDF file, with or without a printer.
   QLineEdit* file = nullptr;
   const int pdfIndex = int(printers.size());

@@ -137,18 +137,24 @@ void CView::OnFilePrint() {
   CPrintingDialog box(top ? top : this);
   box.Begin(title, printer);
   bool failed = false, cancelled = false;
-  for (info.m_nCurPage = from; info.m_nCurPage <= to; ++info.m_nCurPage) {
-    OnPrepareDC(&dc, &info);
-    if (!info.m_bContinuePrinting) break;
-    box.SetPage(info.m_nCurPage);
-    if (!box.PumpAndContinue()) { cancelled = true; break; }
-    info.m_rectDraw.SetRect(0, 0, dc.GetDeviceCaps(HORZRES), dc.GetDeviceCaps(VERTRES));
-    dc.DPtoLP(&info.m_rectDraw);
-    if (dc.StartPage() == SP_ERROR) { failed = true; break; }
-    OnPrint(&dc, &info);
-    if (dc.EndPage() == SP_ERROR) { failed = true; break; }
-    if (!box.PumpAndContinue()) { cancelled = true; break; }
-    if (info.m_nCurPage == 0xFFFF) break;
+  // Each copy whole before the next: the pages come out collated, on a
+  // printer as in a PDF file.
+  const int copies = std::clamp(info.m_pPD->GetCopies(), 1, 9999);
+  for (int copy = 0; copy < copies && !failed && !cancelled; ++copy) {
+    info.m_bContinuePrinting = TRUE;
+    for (info.m_nCurPage = from; info.m_nCurPage <= to; ++info.m_nCurPage) {
+      OnPrepareDC(&dc, &info);
+      if (!info.m_bContinuePrinting) break;
+      box.SetPage(info.m_nCurPage);
+      if (!box.PumpAndContinue()) { cancelled = true; break; }
+      info.m_rectDraw.SetRect(0, 0, dc.GetDeviceCaps(HORZRES), dc.GetDeviceCaps(VERTRES));
+      dc.DPtoLP(&info.m_rectDraw);
+      if (dc.StartPage() == SP_ERROR) { failed = true; break; }
+      OnPrint(&dc, &info);
+      if (dc.EndPage() == SP_ERROR) { failed = true; break; }
+      if (!box.PumpAndContinue()) { cancelled = true; break; }
+      if (info.m_nCurPage == 0xFFFF) break;
+    }
   }
   if (failed || cancelled) dc.AbortDoc();
   else failed = dc.EndDoc() == SP_ERROR;
@@ -181,13 +187,14 @@ BOOL CView::DoPrintPreview(UINT, CView* pPrintView, CRuntimeClass* pPreviewViewC
   preview->m_pPrintView = pPrintView;
   preview->m_pOrigView = this;
   preview->m_hOrigView = m_hWnd;
-  // The printer's page when there is a printer, else a default sheet.
+  // The printer's page when there is a printer, else a PDF file's sheet.
   HDC printer = info->m_pPD->m_pd.hDC;
   preview->m_pPreviewDC = new CDC;
   if (printer && AfxGetPrinterPage(printer, &preview->m_page)) {
     preview->m_pPreviewDC->Attach(printer);
   } else {
-    preview->m_page = AfxDefaultPrinterPage();
+    const CWinApp* app = AfxGetApp();
+    preview->m_page = AfxDefaultPrinterPage(app ? app->m_nPrinterOrientation : DMORIENT_PORTRAIT);
     preview->m_pPreviewDC->Attach(AfxCreatePreviewDC(nullptr, preview->m_page));
     preview->m_ownsPreviewHdc = true;
   }

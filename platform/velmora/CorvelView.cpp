@@ -3,6 +3,9 @@
 
 #include <strings.h>
 
+#include <algorithm>
+#include <climits>
+
 #include "afx/AfxRes.h"
 #include "afx/MsgBox.h"
 #include "ui/DC.h"
@@ -461,15 +464,102 @@ BOOL CCorvelRunView::PreparePagedPrinting(CPrintInfo* pInfo) {
   return DoPreparePrinting(pInfo);
 }
 
+namespace {
+
+// Cuts a run of objects' extents (lo, hi) along one direction into pages of
+// nPage units: an object goes on the page its hi falls within; each page
+// spans at most nBand units of such ends, starts nMargin above the first
+// (but the first page), and starts higher for an object reaching up across
+// its start, as long as the page still holds what ends on it. Pages go on
+// while they start before nLast (or at it, when bAtLast).
+std::vector<CCorvelRunView::PrintSpan> CutIntoPages(const std::vector<std::pair<int, int>>& extents, int nPage,
+                                                    int nBand, int nMargin, int nLast, bool bAtLast) {
+  std::vector<CCorvelRunView::PrintSpan> spans;
+  nPage = std::max(nPage, 2);
+  nMargin = std::clamp(nMargin, 0, nPage / 4);
+  nBand = std::clamp(nBand, 1, nPage - nMargin);
+  long long nStart = 0;
+  do {
+    const long long m = spans.empty() ? 0 : nMargin;
+    long long nEnd = nStart + nBand;
+    // An object taller than half a page does not push the page up further:
+    // the page must still reach past its start.
+    const long long nHighest = nStart - nPage / 2;
+    long long nTop = nStart - m;
+    for (;;) {
+      nTop = nStart - m;
+      for (const auto& [lo, hi] : extents)
+        if (hi > nStart && hi <= nEnd) nTop = std::min<long long>(nTop, lo - m);
+      nTop = std::max(nTop, nHighest);
+      if (nEnd - nTop <= nPage) break;
+      // What would fall off the sheet's end goes on to the next page.
+      nEnd = nTop + nPage;
+    }
+    spans.push_back({int(nTop), int(std::min<long long>(nEnd, INT_MAX))});
+    nStart = nEnd;
+  } while (nStart < nLast || (bAtLast && nStart == nLast));
+  return spans;
+}
+
+}  // namespace
+
+CCorvelRunView::PrintPages CCorvelRunView::PagesFor(CDC* pDC) {
+  // The printable area in document units, a unit a pixel of the screen.
+  CClientDC screen(nullptr);
+  const int nScreenX = std::max(screen.GetDeviceCaps(LOGPIXELSX), 1);
+  const int nScreenY = std::max(screen.GetDeviceCaps(LOGPIXELSY), 1);
+  const int nWide = MulDiv(pDC->GetDeviceCaps(HORZRES), nScreenX, std::max(pDC->GetDeviceCaps(LOGPIXELSX), 1));
+  const int nHigh = MulDiv(pDC->GetDeviceCaps(VERTRES), nScreenY, std::max(pDC->GetDeviceCaps(LOGPIXELSY), 1));
+  std::vector<std::pair<int, int>> across, down;
+  CCorvelViewOb* pViewOb = GetViewOb();
+  int nRight = 1, nBottom = pViewOb ? pViewOb->m_nHeight : 0;
+  for (INT_PTR i = 0; i < GetObCount(); ++i) {
+    CCorvelOb* pOb = GetOb(i);
+    if (!PrintsObject(pOb)) continue;
+    CRect rc = pOb->GetRect();
+    rc.NormalizeRect();
+    across.emplace_back(rc.left, rc.right);
+    down.emplace_back(rc.top, rc.bottom);
+    nRight = std::max(nRight, int(rc.right));
+    nBottom = std::max(nBottom, int(rc.bottom));
+  }
+  PrintPages pages;
+  // Down, as many bands as the form's height makes and one more.
+  pages.rows = CutIntoPages(down, nHigh, kPrintBand, kPrintTopMargin, nBottom, true);
+  pages.columns = CutIntoPages(across, nWide, nWide, kPrintTopMargin, nRight, false);
+  const auto spanOf = [](const std::vector<PrintSpan>& spans, int nEnd) {
+    const auto it = std::lower_bound(spans.begin(), spans.end(), nEnd,
+                                     [](const PrintSpan& span, int n) { return span.to < n; });
+    return size_t(std::min(it - spans.begin(), std::ptrdiff_t(spans.size()) - 1));
+  };
+  std::set<std::pair<size_t, size_t>> held;
+  for (size_t i = 0; i < down.size(); ++i)
+    held.emplace(spanOf(pages.rows, down[i].second), spanOf(pages.columns, across[i].second));
+  for (size_t r = 0; r < pages.rows.size(); ++r)
+    for (size_t c = 0; c < pages.columns.size(); ++c)
+      if (c == 0 || held.count({r, c})) pages.sheets.emplace_back(r, c);
+  return pages;
+}
+
+void CCorvelRunView::OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo) {
+  CScrollView::OnBeginPrinting(pDC, pInfo);
+  if (!pDC || !pInfo) return;
+  const PrintPages pages = PagesFor(pDC);
+  pInfo->SetMaxPage(UINT(std::min<size_t>(pages.sheets.size(), 0xFFFE)));
+}
+
 void CCorvelRunView::PrintBand(CDC* pDC, CPrintInfo* pInfo) {
-  const int nPage = int(pInfo->m_nCurPage);
-  const int nBottomFrom = kPrintBand * (nPage - 1);
-  const int nBottomTo = kPrintBand * nPage;
-  const int nShift = nBottomFrom - (nPage != 1 ? kPrintTopMargin : 0);
-  // The page moves up under the objects rather than the objects up the
+  const PrintPages pages = PagesFor(pDC);
+  if (pInfo->m_nCurPage < 1 || pInfo->m_nCurPage > pages.sheets.size()) return;
+  const auto [nRow, nColumn] = pages.sheets[pInfo->m_nCurPage - 1];
+  const PrintSpan& row = pages.rows[nRow];
+  const PrintSpan& column = pages.columns[nColumn];
+  const int nBottomFrom = nRow ? pages.rows[nRow - 1].to : INT_MIN;
+  const int nRightFrom = nColumn ? pages.columns[nColumn - 1].to : INT_MIN;
+  // The page moves under the objects rather than the objects across the
   // page: nothing of the form, live control windows included, moves while
   // it prints.
-  pDC->OffsetWindowOrg(0, nShift);
+  pDC->OffsetWindowOrg(column.origin, row.origin);
   // What the page (or the part of it a preview shows) takes.
   CRect clip;
   pDC->GetClipBox(&clip);
@@ -480,13 +570,14 @@ void CCorvelRunView::PrintBand(CDC* pDC, CPrintInfo* pInfo) {
     if (!PrintsObject(pOb)) continue;
     CRect rc = pOb->GetRect();
     rc.NormalizeRect();
-    if (rc.bottom <= nBottomFrom || rc.bottom > nBottomTo) continue;
+    if (rc.bottom <= nBottomFrom || rc.bottom > row.to) continue;
+    if (rc.right <= nRightFrom || rc.right > column.to) continue;
     const int nZoom = pOb->GetZoom();
     pOb->SetZoom(100);
     if (PaintsInto(pOb, clip)) PaintObject(pOb, pDC);
     pOb->SetZoom(nZoom);
   }
-  pDC->OffsetWindowOrg(0, -nShift);
+  pDC->OffsetWindowOrg(-column.origin, -row.origin);
 }
 
 void CCorvelRunView::OnEndPrintPreview(CDC* pDC, CPrintInfo* pInfo, POINT point, CPreviewView* pView) {

@@ -127,15 +127,35 @@ public:
   // The programs print a form in bands of kPrintBand document units, one
   // band a page: an object prints on the page its bottom edge falls on (a
   // bottom on a boundary goes to the page above), pages after the first
-  // starting kPrintTopMargin above their band. PreparePagedPrinting counts
-  // the pages from the view object's height and lets a print preview take
-  // the whole frame (its end gives the placement back), then runs the
-  // framework's preparation; PrintBand prints the current page's band,
-  // bottom object first.
+  // starting kPrintTopMargin above their band. A band is no taller than the
+  // sheet's printable area holds; a page whose object reaches up across its
+  // boundary starts high enough to print it whole (what that pushes below
+  // the sheet goes on to the next band); a form wider than the sheet prints
+  // on pages side by side (those with nothing on them left out), cut the
+  // same way at objects' right edges, pages numbered across, then down. PreparePagedPrinting counts the pages from
+  // the view object's height and lets a print preview take the whole frame
+  // (its end gives the placement back), then runs the framework's
+  // preparation; OnBeginPrinting counts them again for the printer's page;
+  // PrintBand prints the current page, bottom object first.
   static constexpr int kPrintBand = 1000;
   static constexpr int kPrintTopMargin = 10;
   BOOL PreparePagedPrinting(CPrintInfo* pInfo);
+  void OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo) override;
   void PrintBand(CDC* pDC, CPrintInfo* pInfo);
+  // One row (column) of pages: the objects whose bottom (right) edge lies
+  // above or on to, and below the one before, print on it, with the page's
+  // top (left) at origin; in document units.
+  struct PrintSpan {
+    int origin = 0, to = 0;
+  };
+  struct PrintPages {
+    std::vector<PrintSpan> rows, columns;
+    // The pages in print order, as (row, column): each row's first, and
+    // those to its right that hold an object.
+    std::vector<std::pair<size_t, size_t>> sheets;
+  };
+  // The pages of the form on pDC's sheet (a printer's or a preview's).
+  PrintPages PagesFor(CDC* pDC);
   // Whether PrintBand prints the object (the visible ones).
   virtual BOOL PrintsObject(CCorvelOb* pOb) { return pOb->GetVisibleEx(); }
 

@@ -1,6 +1,7 @@
 // The print and print-setup boxes over the system's printers: scripted
 // answers see the printers offered; with no printer installed print setup
-// says so and can only be cancelled, while the print box offers a PDF file.
+// says so and still sets the orientation of a PDF file, which the print box
+// offers.
 #include <QApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -12,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QPixmap>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTimer>
 
 #include <functional>
@@ -49,8 +51,9 @@ TEST_F(PrintDialogTest, ScriptedAnswersSeeTheSystemsPrinters) {
     INT_PTR r = dlg.DoModal();
     EXPECT_EQ(offered, printers);
     if (printers.empty()) {
-      EXPECT_EQ(r, IDCANCEL) << "nothing to set up without a printer";
-      EXPECT_EQ(CommDlgExtendedError(), DWORD(PDERR_NODEFAULTPRN));
+      // Setup still sets the PDF file's sheet; nothing prints but to a file.
+      EXPECT_EQ(r, setup ? IDOK : IDCANCEL);
+      EXPECT_EQ(CommDlgExtendedError(), setup ? 0u : DWORD(PDERR_NODEFAULTPRN));
       EXPECT_TRUE(dlg.GetDeviceName().IsEmpty());
     } else {
       EXPECT_EQ(r, IDOK);
@@ -84,8 +87,14 @@ TEST_F(PrintDialogTest, OnScreenTheBoxOpensAndSaysWhenThereIsNoPrinter) {
       ASSERT_NE(notice, nullptr);
       EXPECT_TRUE(notice->isVisible());
       EXPECT_TRUE(notice->text().startsWith(QString::fromUtf8("沒有可用的印表機")));
-      EXPECT_FALSE(buttons->button(QDialogButtonBox::Ok)->isEnabled());
-      buttons->button(QDialogButtonBox::Cancel)->click();
+      // The orientation is still chosen, for a PDF file.
+      QRadioButton* landscape = nullptr;
+      for (auto* radio : box.findChildren<QRadioButton*>())
+        if (radio->text().startsWith(QString::fromUtf8("橫向"))) landscape = radio;
+      ASSERT_NE(landscape, nullptr);
+      landscape->click();
+      EXPECT_TRUE(buttons->button(QDialogButtonBox::Ok)->isEnabled());
+      buttons->button(QDialogButtonBox::Ok)->click();
     } else {
       auto* list = box.findChild<QComboBox*>("printers");
       ASSERT_NE(list, nullptr);
@@ -97,11 +106,11 @@ TEST_F(PrintDialogTest, OnScreenTheBoxOpensAndSaysWhenThereIsNoPrinter) {
   INT_PTR r = dlg.DoModal();
   CModalResponder::Install([](const CString& what) { ADD_FAILURE() << what.GetString(); });
   EXPECT_TRUE(seen);
+  EXPECT_EQ(r, IDOK);
   if (printers.empty()) {
-    EXPECT_EQ(r, IDCANCEL);
-    EXPECT_EQ(CommDlgExtendedError(), DWORD(PDERR_NODEFAULTPRN));
+    EXPECT_EQ(dlg.GetOrientation(), DMORIENT_LANDSCAPE);
+    EXPECT_TRUE(dlg.GetDeviceName().IsEmpty());
   } else {
-    EXPECT_EQ(r, IDOK);
     EXPECT_EQ(dlg.GetDeviceName(), printers.front());
   }
 }

@@ -36,6 +36,7 @@ class CPagesView : public CView {
 public:
   static inline UINT s_maxPage = 3;
   static inline UINT s_stopAfter = 0;
+  static inline WORD s_copies = 1;  // what the print box is opened with
   // Page 1 also draws strips one screen unit wide (6 of the page's 600
   // dots an inch), upright and across, from kStrip on, 37 dots apart.
   static inline bool s_strips = false;
@@ -51,6 +52,7 @@ public:
   BOOL OnPreparePrinting(CPrintInfo* pInfo) override {
     m_log.push_back("prepare-printing");
     if (s_maxPage) pInfo->SetMaxPage(s_maxPage);
+    pInfo->m_pPD->m_pd.nCopies = s_copies;
     return DoPreparePrinting(pInfo);
   }
   void OnBeginPrinting(CDC* pDC, CPrintInfo*) override {
@@ -110,6 +112,7 @@ protected:
     ASSERT_TRUE(m_dir.isValid());
     CPagesView::s_maxPage = 3;
     CPagesView::s_stopAfter = 0;
+    CPagesView::s_copies = 1;
     m_app.AddDocTemplate(new CSingleDocTemplate(IDR_FRAME, RUNTIME_CLASS(CTextDoc), RUNTIME_CLASS(CTestFrame),
                                                 RUNTIME_CLASS(CPagesView)));
     m_app.OnFileNew();
@@ -143,19 +146,25 @@ using Log = std::vector<std::string>;
 TEST_F(PrintingTest, PrintsEachPageThroughTheViewsStepsIntoAPdf) {
   struct Case {
     UINT maxPage, stopAfter;
+    WORD copies;
     int pages;
     Log log;
   };
   const Case cases[] = {
-      {3, 0, 3, {"prepare-printing", "begin", "dc1", "print1", "dc2", "print2", "dc3", "print3", "end"}},
+      {3, 0, 1, 3, {"prepare-printing", "begin", "dc1", "print1", "dc2", "print2", "dc3", "print3", "end"}},
       // Length unknown: one page unless the view goes on, then until it stops.
-      {0, 0, 1, {"prepare-printing", "begin", "dc1", "print1", "dc2", "end"}},
-      {0, 2, 2, {"prepare-printing", "begin", "dc1", "print1", "dc2", "print2", "dc3", "end"}},
+      {0, 0, 1, 1, {"prepare-printing", "begin", "dc1", "print1", "dc2", "end"}},
+      {0, 2, 1, 2, {"prepare-printing", "begin", "dc1", "print1", "dc2", "print2", "dc3", "end"}},
+      // Copies one after another, each whole.
+      {2, 0, 3, 6, {"prepare-printing", "begin", "dc1", "print1", "dc2", "print2", "dc1", "print1", "dc2", "print2",
+                    "dc1", "print1", "dc2", "print2", "end"}},
+      {0, 1, 2, 2, {"prepare-printing", "begin", "dc1", "print1", "dc2", "dc1", "print1", "dc2", "end"}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "max " << c.maxPage << " stop " << c.stopAfter);
+    SCOPED_TRACE(testing::Message() << "max " << c.maxPage << " stop " << c.stopAfter << " copies " << c.copies);
     CPagesView::s_maxPage = c.maxPage;
     CPagesView::s_stopAfter = c.stopAfter;
+    CPagesView::s_copies = c.copies;
     m_view->m_log.clear();
     EXPECT_EQ(PrintToPdf(), c.pages);
     EXPECT_EQ(m_view->m_log, c.log);

@@ -1193,6 +1193,56 @@ TEST_F(ViewCommandsTest, ATwoPageFormPrintsToPdfAndPreviews) {
 }
 
 
+// The designer prints what the user program prints: labels of every width
+// whole, one across each break, ones past the sheet's width and the form's
+// height, portrait and landscape, each once on some page of the PDF.
+TEST_F(ViewCommandsTest, EveryLabelPrintsWholeOnSomePageInEitherOrientation) {
+  CVyrView* view = Open();
+  ASSERT_NE(view, nullptr);
+  struct Label {
+    CRect rc;
+    const char* text;
+  };
+  const Label labels[] = {
+      {CRect(16, 400, 216, 422), "FIRSTPAGE"},
+      {CRect(16, 430, 216, 452), "HELLO WORLD"},
+      {CRect(16, 460, 276, 482), "部門預算 Budget total"},
+      {CRect(300, 400, 600, 422), "第二頁：以上為員工資料"},
+      {CRect(300, 430, 600, 452), "WWW MMM 1234567890"},
+      {CRect(16, 700, 216, 722), "NEARBOTTOM"},
+      {CRect(100, 980, 300, 1030), "ACROSSFIRST"},
+      {CRect(16, 1985, 216, 2015), "ACROSSSECOND"},
+      {CRect(820, 300, 980, 322), "FARRIGHT"},
+      {CRect(16, 2600, 216, 2622), "FARDOWN"},
+  };
+  int n = 0;
+  for (const Label& l : labels) {
+    auto* ob = new vyr::CVwTextOb;
+    ob->SetText(l.text);
+    Place(*view, ob, l.rc, ("Printed" + std::to_string(++n)).c_str());
+  }
+  view->GetDocument()->GetViewOb()->m_nHeight = 2100;
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  for (const short orientation : {short(1), short(2)}) {
+    SCOPED_TRACE(orientation == 2 ? "landscape" : "portrait");
+    m_app->m_nPrinterOrientation = orientation;
+    const QString pdf = dir.filePath(orientation == 2 ? "landscape.pdf" : "portrait.pdf");
+    CModalResponder::ExpectCommonDialog("print", [&](CCommonDialogRequest& r) {
+      r.chosen = {CString(pdf.toStdString().c_str())};
+      return TRUE;
+    });
+    Send(*view, ID_FILE_PRINT);
+    QProcess text;
+    text.start("pdftotext", {"-layout", pdf, "-"});
+    ASSERT_TRUE(text.waitForFinished(60000)) << "pdftotext (poppler-utils) is needed";
+    const QString printed = QString::fromUtf8(text.readAllStandardOutput());
+    for (const Label& l : labels)
+      EXPECT_EQ(printed.count(QString::fromUtf8(l.text)), 1) << l.text << " in:\n" << printed.toStdString();
+  }
+  m_app->m_nPrinterOrientation = 1;
+}
+
 TEST_F(ViewCommandsTest, TabOrderPickedOnTheFormIsTheOrderOfItsPreview) {
   CVyrView* view = Open();
   ASSERT_NE(view, nullptr);

@@ -5,6 +5,7 @@
 // pages pdftoppm renders (kept in ORLUND_SCREENSHOT_DIR when it is set).
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QPainter>
 #include <QProcess>
@@ -294,6 +295,177 @@ TEST_P(FormPrintingTest, AGridPrintsItsHeaderAndRowsToPdf) {
   EXPECT_GE(columns.thinnest, 4) << "columns' lines a screen unit wide";
   if (const QString keep = qEnvironmentVariable("ORLUND_SCREENSHOT_DIR"); !keep.isEmpty())
     lines.save(keep + "/printed-grid-lines.png");
+}
+
+// The PDF's text, page by page, as pdftotext reads it.
+QStringList PdfPages(const QString& pdf) {
+  QProcess text;
+  text.start("pdftotext", {"-layout", pdf, "-"});
+  if (!text.waitForFinished(60000)) return {};
+  QStringList pages = QString::fromUtf8(text.readAllStandardOutput()).split(QChar('\f'));
+  if (!pages.isEmpty() && pages.back().trimmed().isEmpty()) pages.removeLast();
+  return pages;
+}
+
+// A form wider and taller than the sheet, with labels of every width,
+// controls across the page breaks and a grid across the first, printed to
+// PDF portrait and landscape: every label's whole text is on a page, once,
+// and every row the grid shows on the screen.
+TEST_P(FormPrintingTest, EveryObjectPrintsWholeOnSomePageInEitherOrientation) {
+  Exec("CREATE TABLE " + T("STAFF") + " (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(60))");
+  for (int i = 1; i <= 30; ++i)
+    Exec("INSERT INTO " + T("STAFF") + " VALUES (" + std::to_string(1000 + i) + ", 'name" + std::to_string(i) + "')");
+  struct Label {
+    int x, y, w, h;
+    const char* text;
+  };
+  const Label labels[] = {
+      {16, 20, 200, 22, "FIRSTPAGE"},
+      {16, 50, 200, 22, "HELLO WORLD"},
+      {16, 80, 260, 22, "部門預算 Budget total"},
+      {16, 110, 120, 22, "部門編號"},
+      {300, 20, 300, 22, "Total amount due"},
+      {300, 50, 300, 22, "第二頁：以上為員工資料"},
+      {300, 80, 90, 22, "iiiii"},
+      {300, 110, 300, 22, "WWW MMM 1234567890"},
+      {16, 700, 200, 22, "NEARBOTTOM"},
+      {100, 985, 200, 40, "ACROSSFIRST"},
+      {16, 1990, 200, 30, "ACROSSSECOND"},
+      {900, 300, 160, 22, "FARRIGHT"},
+      {1500, 1200, 160, 22, "FARTHERRIGHT"},
+      {16, 2600, 200, 22, "FARDOWN"},
+  };
+  std::string form =
+      "table OWNER.STAFF primary ID:INTEGER NAME:VARCHAR(60)?\n"
+      "grid 420 800 200 300 ID=員工編號 NAME=姓名\n"
+      "select \"SELECT ID, NAME FROM OWNER.STAFF ORDER BY ID\"\n";
+  for (const Label& l : labels)
+    form += "label " + std::to_string(l.x) + " " + std::to_string(l.y) + " " + std::to_string(l.w) + " " +
+            std::to_string(l.h) + " \"" + l.text + "\"\n";
+  COrlundView* view = OpenForm(form, [](CVyrDoc& doc) { doc.GetViewOb()->m_nHeight = 2100; });
+  ASSERT_NE(view, nullptr);
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  for (const short orientation : {short(1), short(2)}) {
+    SCOPED_TRACE(orientation == 2 ? "landscape" : "portrait");
+    m_app.m_nPrinterOrientation = orientation;
+    const QString pdf = dir.filePath(orientation == 2 ? "landscape.pdf" : "portrait.pdf");
+    CModalResponder::ExpectCommonDialog("print", [&](CCommonDialogRequest& r) {
+      r.chosen = {CString(pdf.toStdString().c_str())};
+      return TRUE;
+    });
+    view->SendMessage(WM_COMMAND, ID_FILE_PRINT);
+    const QStringList pages = PdfPages(pdf);
+    ASSERT_FALSE(pages.isEmpty()) << "pdftotext (poppler-utils) is needed";
+    const QString all = pages.join(QChar('\f'));
+    for (const Label& l : labels) {
+      const QString text = QString::fromUtf8(l.text);
+      EXPECT_EQ(all.count(text), 1) << l.text << " in:\n" << all.toStdString();
+    }
+    // The grid whole, on one page: its header and the rows it shows.
+    int nGridPages = 0;
+    for (const QString& page : pages) {
+      if (!page.contains(QString::fromUtf8("姓名"))) continue;
+      ++nGridPages;
+      for (const char* row : {"1001", "1002", "1008", "1013", "name9", "name13"})
+        EXPECT_TRUE(page.contains(QString::fromUtf8(row))) << row << " in:\n" << page.toStdString();
+    }
+    EXPECT_EQ(nGridPages, 1) << all.toStdString();
+    if (const QString keep = qEnvironmentVariable("ORLUND_SCREENSHOT_DIR"); !keep.isEmpty())
+      QFile::copy(pdf, keep + "/printed-wide-tall-" + QFileInfo(pdf).fileName());
+  }
+  m_app.m_nPrinterOrientation = 1;
+}
+
+// Where ink lies on a page: each run of inked pixel rows, with the columns
+// its ink spans.
+struct InkBand {
+  int top, bottom, left, right;
+};
+std::vector<InkBand> InkBands(const QImage& image) {
+  std::vector<InkBand> bands;
+  bool in = false;
+  for (int y = 0; y < image.height(); ++y) {
+    int left = image.width(), right = -1;
+    for (int x = 0; x < image.width(); ++x)
+      if (qGray(image.pixel(x, y)) < 100) {
+        left = std::min(left, x);
+        right = x;
+      }
+    if (right < 0) {
+      in = false;
+      continue;
+    }
+    if (!in) bands.push_back({y, y, left, right});
+    in = true;
+    InkBand& b = bands.back();
+    b.bottom = y;
+    b.left = std::min(b.left, left);
+    b.right = std::max(b.right, right);
+  }
+  return bands;
+}
+
+// The preview shows the pages the PDF holds: the same sheet, margins and
+// clip, each object where the PDF has it, portrait and landscape (within
+// what two renderers' hinting of small text moves an edge: a few pixels).
+TEST_P(FormPrintingTest, ThePreviewShowsThePagesThePdfHolds) {
+  Exec("CREATE TABLE " + T("STAFF") + " (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(40))");
+  COrlundView* view = OpenForm(
+      "table OWNER.STAFF primary ID:INTEGER NAME:VARCHAR(40)?\n"
+      "label 16 20 200 22 \"ALPHA\"\n"
+      "label 300 200 200 22 \"部門預算 Budget\"\n"
+      "label 100 985 200 40 \"ACROSS\"\n"
+      "label 40 1500 200 22 \"DELTA\"\n"
+      "label 900 400 200 22 \"WIDE\"\n",
+      [](CVyrDoc& doc) { doc.GetViewOb()->m_nHeight = 1600; });
+  ASSERT_NE(view, nullptr);
+  CFrameWnd* frame = view->GetParentFrame();
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  for (const short orientation : {short(1), short(2)}) {
+    SCOPED_TRACE(orientation == 2 ? "landscape" : "portrait");
+    m_app.m_nPrinterOrientation = orientation;
+    const QString pdf = dir.filePath(orientation == 2 ? "landscape.pdf" : "portrait.pdf");
+    CModalResponder::ExpectCommonDialog("print", [&](CCommonDialogRequest& r) {
+      r.chosen = {CString(pdf.toStdString().c_str())};
+      return TRUE;
+    });
+    view->SendMessage(WM_COMMAND, ID_FILE_PRINT);
+    const QString prefix = dir.filePath(orientation == 2 ? "landscape" : "portrait");
+    QProcess render;
+    render.start("pdftoppm", {"-r", "96", "-png", pdf, prefix});
+    ASSERT_TRUE(render.waitForFinished(60000)) << "pdftoppm (poppler-utils) is needed";
+    const QStringList pages = QDir(dir.path()).entryList({QFileInfo(prefix).fileName() + "*.png"}, QDir::Files, QDir::Name);
+    ASSERT_GE(pages.size(), 2);
+
+    view->SendMessage(WM_COMMAND, ID_FILE_PRINT_PREVIEW);
+    auto* preview = dynamic_cast<CPreviewView*>(frame->GetActiveView());
+    ASSERT_NE(preview, nullptr);
+    EXPECT_TRUE(preview->HasPage(UINT(pages.size())));
+    EXPECT_FALSE(preview->HasPage(UINT(pages.size()) + 1));
+    for (int n = 0; n < pages.size(); ++n) {
+      SCOPED_TRACE(testing::Message() << "page " << n + 1);
+      const QImage printed(dir.filePath(pages[n]));
+      const QImage shown = preview->RenderPage(UINT(n + 1), printed.width());
+      EXPECT_NEAR(shown.height(), printed.height(), 1);
+      const std::vector<InkBand> want = InkBands(printed), got = InkBands(shown);
+      EXPECT_FALSE(want.empty());
+      ASSERT_EQ(got.size(), want.size());
+      constexpr int kHinting = 3;
+      for (size_t i = 0; i < want.size(); ++i) {
+        EXPECT_NEAR(got[i].top, want[i].top, kHinting) << i;
+        EXPECT_NEAR(got[i].bottom, want[i].bottom, kHinting) << i;
+        EXPECT_NEAR(got[i].left, want[i].left, kHinting) << i;
+        EXPECT_NEAR(got[i].right, want[i].right, kHinting) << i;
+      }
+      if (const QString keep = qEnvironmentVariable("ORLUND_SCREENSHOT_DIR"); !keep.isEmpty())
+        shown.save(keep + QString("/preview-%1-%2.png").arg(orientation).arg(n + 1));
+    }
+    preview->SendMessage(WM_COMMAND, AFX_ID_PREVIEW_CLOSE);
+    AfxPumpMessages();
+  }
+  m_app.m_nPrinterOrientation = 1;
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, FormPrintingTest, ::testing::Values(Engine::Sqlite), EngineName);
