@@ -2,11 +2,13 @@
 #include "formmodel/ValueCheck.h"
 
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
 #include "com/OleVariant.h"
+#include "foundations/ParseLocaleNumber.h"
 #include "foundations/SqlTypes.h"
 #include "formmodel/RuleOb.h"
 
@@ -27,10 +29,18 @@ int HexValue(char c) {
   return -1;
 }
 
+// A number as the user types it (the user's separators, grouping and
+// signs) in the plain form the checks below read; empty, for them to
+// refuse, when the text is no number in the user's style.
+CString PlainNumber(const CString& strText) {
+  CString strPlain;
+  return ParseLocaleNumber(strText, CString(), nullptr, nullptr, nullptr, &strPlain) ? strPlain : CString();
+}
+
 // An integral number: digits with an optional sign, or a decimal whose
 // fraction is all zeros.
 BOOL ParseIntegral(const CString& strText, long long& nValue) {
-  CString s = strText;
+  CString s = PlainNumber(strText);
   s.Trim();
   const char* p = s.GetString();
   int i = 0;
@@ -52,7 +62,7 @@ BOOL ParseIntegral(const CString& strText, long long& nValue) {
 }
 
 BOOL ParseDecimal(const CString& strText, CString& strCanonical) {
-  CString s = strText;
+  CString s = PlainNumber(strText);
   s.Trim();
   const char* p = s.GetString();
   int i = 0;
@@ -72,13 +82,11 @@ BOOL ParseDecimal(const CString& strText, CString& strCanonical) {
 }
 
 BOOL ParseFloat(const CString& strText, double& d) {
-  CString s = strText;
-  s.Trim();
-  if (s.IsEmpty()) return FALSE;
-  char* pEnd = nullptr;
-  errno = 0;
-  d = strtod(s.GetString(), &pEnd);
-  return *pEnd == 0 && errno != ERANGE && std::isfinite(d);
+  const CString strPlain = PlainNumber(strText);
+  const std::string& s = strPlain.str();
+  if (s.empty()) return FALSE;
+  const auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), d);
+  return p == s.data() + s.size() && ec == std::errc() && std::isfinite(d);
 }
 
 bool ValidDate(int y, int m, int d) {
