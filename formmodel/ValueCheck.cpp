@@ -9,8 +9,10 @@
 
 #include "com/OleVariant.h"
 #include "foundations/ParseLocaleNumber.h"
+#include "foundations/SqlDate.h"
 #include "foundations/SqlTypes.h"
 #include "formmodel/RuleOb.h"
+#include "win32/Win32.h"
 
 namespace {
 
@@ -96,6 +98,12 @@ bool ValidDate(int y, int m, int d) {
   return m != 2 || d <= 28 || bLeap;
 }
 
+// Whether the user's short date has the day before the month.
+bool UserDayFirst() {
+  char order[4] = {};
+  return GetLocaleInfoA(LOCALE_USER_DEFAULT, LOCALE_IDATE, order, int(sizeof order)) > 0 && order[0] == '1';
+}
+
 // Reads up to nMax digits at p; -1 when there are none.
 int ReadNumber(const char*& p, int nMax) {
   if (!IsDigit(*p)) return -1;
@@ -121,9 +129,14 @@ BOOL ParseDate(const CString& strText, int& y, int& m, int& d, const char** ppRe
     ++p;
     int b = ReadNumber(p, 2);
     if (*p++ != sep) return FALSE;
+    const char* pYear = p;
     y = ReadNumber(p, 4);
-    m = sep == '/' ? a : b;
-    d = sep == '/' ? b : a;
+    if (y >= 0) y = CSqlDate::CompleteTypedYear(y, int(p - pYear));
+    // '/' puts the month first unless the user's style puts the day first
+    // (fr-FR 31/12/2020): the same text is never read as another day.
+    const bool bMonthFirst = sep == '/' && !UserDayFirst();
+    m = bMonthFirst ? a : b;
+    d = bMonthFirst ? b : a;
   } else {
     return FALSE;
   }

@@ -529,6 +529,33 @@ TEST_F(FormTest, TypedNumbersInTheUsersStyle) {
   }
 }
 
+// A date field reads the day the user means in the user's style: a
+// two-digit year in the window 1950 to 2049, the day before the month
+// where the style puts it first.
+TEST_F(FormTest, TypedDatesInTheUsersStyle) {
+  const struct {
+    const char* locale;
+    const char* text;
+    const char* iso;  // null: refused
+  } cases[] = {
+      {"en_US", "5/6/24", "2024-05-06"},     {"en_US", "5/6/50", "1950-05-06"},
+      {"en_US", "12/31/49", "2049-12-31"},   {"en_US", "5/6/0024", "0024-05-06"},
+      {"de_DE", "31.12.20", "2020-12-31"},   {"de_DE", "31.12.2020", "2020-12-31"},
+      {"fr_FR", "06/05/2024", "2024-05-06"}, {"fr_FR", "31/12/20", "2020-12-31"},
+      {"en_US", "31/12/2020", nullptr},
+  };
+  for (const auto& c : cases) {
+    CUserLocaleScope scope(c.locale);
+    ASSERT_TRUE(scope.Taken()) << c.locale;
+    COleVariant v;
+    EXPECT_EQ(CValueCheck::CheckTyped(CValueCheck::kDate, c.text, v) != FALSE, c.iso != nullptr)
+        << c.locale << " " << c.text;
+    if (c.iso) {
+      EXPECT_EQ(CString(v.bstrVal), c.iso) << c.locale << " " << c.text;
+    }
+  }
+}
+
 TEST_F(FormTest, HexDisplayDecodesToBytes) {
   struct Case {
     const char* text;
