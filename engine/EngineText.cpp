@@ -46,9 +46,38 @@ BOOL IsNumberText(const std::string& s, char chDecimal) {
   return i == s.size();
 }
 
-// A DECIMAL takes no exponent: the digits with the decimal separator moved
-// by it, exactly (a double would round what does not fit in 17 digits);
-// s is a number text IsNumberText took.
+BOOL DateLiteral(CString& strText) {
+  CSqlDate date{};
+  for (int style : {sqlStyleLocal, sqlStyleIso, sqlStyleUsa, sqlStyleEur, sqlStyleJis})
+    if (date.Parse(strText, style)) {
+      date.Format(strText, sqlStyleIso);
+      return TRUE;
+    }
+  return FALSE;
+}
+
+BOOL TimeLiteral(CString& strText) {
+  // The regional read takes a time of day alone, never one after a date.
+  CSqlTime time{};
+  BOOL bRead = time.Parse(strText, sqlStyleLocal);
+  for (int style : {sqlStyleIso, sqlStyleUsa, sqlStyleEur, sqlStyleJis})
+    if (!bRead) bRead = time.Parse(strText, style);
+  if (bRead) time.Format(strText, sqlStyleIso);
+  return bRead;
+}
+
+BOOL TimestampLiteral(CString& strText) {
+  CSqlTimestamp ts{};
+  if (!ts.Parse(strText, sqlStyleLocal) && !ts.Parse(strText, sqlStyleIso)) return FALSE;
+  ts.Format(strText, sqlStyleIso);
+  return TRUE;
+}
+
+}  // namespace
+
+// The separator moved by the exponent over the digits, exactly (a double
+// would round what does not fit in 17 digits); s is a number text
+// IsNumberText takes.
 std::string ExpandExponent(const std::string& s, char chDecimal) {
   size_t i = 0;
   std::string sign;
@@ -81,35 +110,6 @@ std::string ExpandExponent(const std::string& s, char chDecimal) {
   while (!fraction.empty() && fraction.back() == '0') fraction.pop_back();
   return sign + whole + (fraction.empty() ? std::string() : chDecimal + fraction);
 }
-
-BOOL DateLiteral(CString& strText) {
-  CSqlDate date{};
-  for (int style : {sqlStyleLocal, sqlStyleIso, sqlStyleUsa, sqlStyleEur, sqlStyleJis})
-    if (date.Parse(strText, style)) {
-      date.Format(strText, sqlStyleIso);
-      return TRUE;
-    }
-  return FALSE;
-}
-
-BOOL TimeLiteral(CString& strText) {
-  // The regional read takes a time of day alone, never one after a date.
-  CSqlTime time{};
-  BOOL bRead = time.Parse(strText, sqlStyleLocal);
-  for (int style : {sqlStyleIso, sqlStyleUsa, sqlStyleEur, sqlStyleJis})
-    if (!bRead) bRead = time.Parse(strText, style);
-  if (bRead) time.Format(strText, sqlStyleIso);
-  return bRead;
-}
-
-BOOL TimestampLiteral(CString& strText) {
-  CSqlTimestamp ts{};
-  if (!ts.Parse(strText, sqlStyleLocal) && !ts.Parse(strText, sqlStyleIso)) return FALSE;
-  ts.Format(strText, sqlStyleIso);
-  return TRUE;
-}
-
-}  // namespace
 
 BOOL IsLongTextSqlType(short nSqlType) {
   const int n = SqlBaseType(nSqlType);

@@ -6,6 +6,8 @@
 // with the server's quote and decimal characters.
 #pragma once
 
+#include <string>
+
 #include "afx/String.h"
 
 // Kinds of SQL type codes (the nullable bit ignored): LONG VARCHAR and
@@ -38,6 +40,10 @@ void TrimTrailingZeros(CString& strDigits);
 // The first character of the user's decimal separator ("." when the locale
 // gives none).
 char LocaleDecimalSeparator();
+
+// A number text with an exponent ("-1.5E3", chDecimal its separator) as
+// the same number without one, every digit kept ("-1500").
+std::string ExpandExponent(const std::string& s, char chDecimal);
 
 // The SQL literal of a value text for a column of nSqlType, in place:
 // dates, times and timestamps read in any of the known styles and written

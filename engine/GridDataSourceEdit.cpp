@@ -7,15 +7,18 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "afx/MsgBox.h"
+#include "engine/EngineText.h"
 #include "engine/GridDataSource.h"
 #include "engine/GridFormula.h"
 #include "engine/GridRow.h"
 #include "engine/GridSupport.h"
 #include "engine/ViewEngineSupport.h"
 #include "formmodel/ColumnLayout.h"
+#include "foundations/ParseLocaleNumber.h"
 #include "foundations/ReferBackCtrl.h"
 #include "foundations/SqlTypes.h"
 #include "engine/GridSourceView.h"
@@ -189,11 +192,15 @@ int CGridDataSource::UpdateRowValues(long nRow, CStringArray& texts, BOOL bBatch
         const BOOL bKept = i < m_oldValues.GetSize() && i < m_oldNulls.GetSize() && !m_oldNulls[i] &&
                            strText.str() == m_oldValues[i].str();
         if (strText.str() == strDisplayNull.str() && !bKept) strText = GridEnterNullAs();
-        if (SqlBaseType(d.GetSqlType()) == SQLTYPE_DECIMAL && strText.FindOneOf("Ee") >= 0) {
-          CString strFormat, strFixed;
-          strFormat.Format("%%%d.%dlf", d.GetPrecision() + 1, d.GetScale());
-          strFixed.Format(strFormat, std::strtod(strText, nullptr));
-          strText = strFixed.Trim();
+        CString strPlain;
+        if (SqlBaseType(d.GetSqlType()) == SQLTYPE_DECIMAL && strText.FindOneOf("Ee") >= 0 &&
+            ParseLocaleNumber(strText, CString(), nullptr, nullptr, nullptr, &strPlain)) {
+          // A DECIMAL takes no exponent: its digits, every one kept, with
+          // the user's separator, as the rest of the row's texts are.
+          std::string fixed = ExpandExponent(strPlain.str(), '.');
+          const size_t nPoint = fixed.find('.');
+          if (nPoint != std::string::npos) fixed[nPoint] = LocaleDecimalSeparator();
+          strText = CString(std::move(fixed));
         }
         if (i >= m_oldValues.GetSize() || strText.str() != m_oldValues[i].str()) pTarget->SetValueText(i, strText);
       } else if ((pTarget->IsNull(i) && strText.str() != GridEnterNullAs().str()) || strText.Left(1) != "<") {

@@ -4,6 +4,7 @@
 // sorted, filtered, inserted or deleted, or a column is renamed.
 #include "engine/GridFormula.h"
 
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 
@@ -178,7 +179,9 @@ BOOL CCellReference::GetInteger(long& nOut) const {
 BOOL CCellReference::GetDouble(double& dOut) const {
   CString s;
   if ((m_nKind != kInteger && m_nKind != kDouble) || !GetNumberText(s)) return FALSE;
-  dOut = std::atof(s);
+  // The plain text ParseLocaleNumber wrote: locale-free.
+  const std::string& digits = s.str();
+  std::from_chars(digits.data(), digits.data() + digits.size(), dOut);
   return TRUE;
 }
 

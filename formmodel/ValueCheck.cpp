@@ -2,13 +2,17 @@
 #include "formmodel/ValueCheck.h"
 
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
 #include "com/OleVariant.h"
+#include "foundations/ParseLocaleNumber.h"
+#include "foundations/SqlDate.h"
 #include "foundations/SqlTypes.h"
 #include "formmodel/RuleOb.h"
+#include "win32/Win32.h"
 
 namespace {
 
@@ -27,10 +31,18 @@ int HexValue(char c) {
   return -1;
 }
 
+// A number as the user types it (the user's separators, grouping and
+// signs) in the plain form the checks below read; empty, for them to
+// refuse, when the text is no number in the user's style.
+CString PlainNumber(const CString& strText) {
+  CString strPlain;
+  return ParseLocaleNumber(strText, CString(), nullptr, nullptr, nullptr, &strPlain) ? strPlain : CString();
+}
+
 // An integral number: digits with an optional sign, or a decimal whose
 // fraction is all zeros.
 BOOL ParseIntegral(const CString& strText, long long& nValue) {
-  CString s = strText;
+  CString s = PlainNumber(strText);
   s.Trim();
   const char* p = s.GetString();
   int i = 0;
@@ -52,7 +64,7 @@ BOOL ParseIntegral(const CString& strText, long long& nValue) {
 }
 
 BOOL ParseDecimal(const CString& strText, CString& strCanonical) {
-  CString s = strText;
+  CString s = PlainNumber(strText);
   s.Trim();
   const char* p = s.GetString();
   int i = 0;
@@ -72,13 +84,11 @@ BOOL ParseDecimal(const CString& strText, CString& strCanonical) {
 }
 
 BOOL ParseFloat(const CString& strText, double& d) {
-  CString s = strText;
-  s.Trim();
-  if (s.IsEmpty()) return FALSE;
-  char* pEnd = nullptr;
-  errno = 0;
-  d = strtod(s.GetString(), &pEnd);
-  return *pEnd == 0 && errno != ERANGE && std::isfinite(d);
+  const CString strPlain = PlainNumber(strText);
+  const std::string& s = strPlain.str();
+  if (s.empty()) return FALSE;
+  const auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), d);
+  return p == s.data() + s.size() && ec == std::errc() && std::isfinite(d);
 }
 
 bool ValidDate(int y, int m, int d) {
@@ -86,6 +96,12 @@ bool ValidDate(int y, int m, int d) {
   if (y < 1 || y > 9999 || m < 1 || m > 12 || d < 1 || d > kDays[m - 1]) return false;
   bool bLeap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
   return m != 2 || d <= 28 || bLeap;
+}
+
+// Whether the user's short date has the day before the month.
+bool UserDayFirst() {
+  char order[4] = {};
+  return GetLocaleInfoA(LOCALE_USER_DEFAULT, LOCALE_IDATE, order, int(sizeof order)) > 0 && order[0] == '1';
 }
 
 // Reads up to nMax digits at p; -1 when there are none.
@@ -113,9 +129,14 @@ BOOL ParseDate(const CString& strText, int& y, int& m, int& d, const char** ppRe
     ++p;
     int b = ReadNumber(p, 2);
     if (*p++ != sep) return FALSE;
+    const char* pYear = p;
     y = ReadNumber(p, 4);
-    m = sep == '/' ? a : b;
-    d = sep == '/' ? b : a;
+    if (y >= 0) y = CSqlDate::CompleteTypedYear(y, int(p - pYear));
+    // '/' puts the month first unless the user's style puts the day first
+    // (fr-FR 31/12/2020): the same text is never read as another day.
+    const bool bMonthFirst = sep == '/' && !UserDayFirst();
+    m = bMonthFirst ? a : b;
+    d = bMonthFirst ? b : a;
   } else {
     return FALSE;
   }

@@ -188,6 +188,11 @@ int CSqlDate::YearFieldIndex(const char* pattern, const char* separator) {
   return yearLetters < 4 ? -1 : yearField;
 }
 
+int CSqlDate::CompleteTypedYear(int nTyped, int nDigits) {
+  if (nDigits > 2) return nTyped;
+  return nTyped + (nTyped < 50 ? 2000 : 1900);
+}
+
 CString CSqlDate::FormatWithPattern(const char* pattern, WORD year, BYTE month, BYTE day) {
   std::string out;
   char buf[16];
@@ -280,7 +285,8 @@ BOOL CSqlDate::Parse(LPCSTR text, int style) {
       if (!IsDigit(*p))
         return FALSE;
       unsigned long typed = 0;
-      for (; IsDigit(*p); ++p) {
+      int nDigits = 0;
+      for (; IsDigit(*p); ++p, ++nDigits) {
         typed = typed * 10 + unsigned(*p - '0');
         if (typed > 0xFFFF)
           return FALSE;
@@ -289,7 +295,7 @@ BOOL CSqlDate::Parse(LPCSTR text, int style) {
       // service read the fields in another order: its year stands when it
       // was typed whole ("2020/3/4"), else the date is a guess.
       if (int(typed) == y || (typed < 100 && unsigned(y) % 100 == typed)) {
-        y = int(typed);
+        y = CompleteTypedYear(int(typed), nDigits);
       } else if (std::none_of(numbers.begin(), numbers.end(),
                               [y](const DateNumber& n) { return n.digits >= 3 && n.value == unsigned(y); })) {
         return FALSE;

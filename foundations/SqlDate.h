@@ -57,6 +57,11 @@ struct CSqlDate {
   // the index of the separator-delimited field of pattern that holds a
   // four-letter year, or -1;
   static int YearFieldIndex(const char* pattern, const char* separator);
+  // The year a user means by one typed with nDigits digits: one or two
+  // digits fall in the window 1950 to 2049 (24 is 2024, 50 is 1950); three
+  // or more are the year as typed (0098 is the year 98). Every reader of
+  // typed dates (fields, grid cells, rules, filters) completes by it.
+  static int CompleteTypedYear(int nTyped, int nDigits);
   // the date written by a short date pattern (M, MM, d, dd, yy, yyyy).
   static CString FormatWithPattern(const char* pattern, WORD year, BYTE month, BYTE day);
 };

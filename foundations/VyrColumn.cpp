@@ -17,6 +17,7 @@
 #include "foundations/KoltRowReader.h"
 #include "foundations/LobLaunch.h"
 #include "foundations/NormalizeDateTime.h"
+#include "foundations/ParseLocaleNumber.h"
 #include "foundations/SqlDate.h"
 #include "foundations/SqlTime.h"
 #include "foundations/SqlTimestamp.h"
@@ -275,6 +276,27 @@ void CVyrColumn::CopyEditFrom(const CVyrColumn& other) {
   m_bSpecialRegister = other.m_bSpecialRegister;
 }
 
+namespace {
+// A number as SQL writes it (what a field's check gives for a DECIMAL):
+// sign, digits, one '.', an exponent. Read again in the user's style, a
+// '.' could be grouping.
+bool IsSqlNumberText(const std::string& s) {
+  size_t i = s[0] == '-' || s[0] == '+' ? 1 : 0;
+  size_t nDigits = 0;
+  for (; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i) ++nDigits;
+  if (i < s.size() && s[i] == '.')
+    for (++i; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i) ++nDigits;
+  if (nDigits == 0) return false;
+  if (i < s.size() && (s[i] == 'E' || s[i] == 'e')) {
+    if (++i < s.size() && (s[i] == '-' || s[i] == '+')) ++i;
+    const size_t nExponent = i;
+    while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i;
+    if (i == nExponent) return false;
+  }
+  return i == s.size();
+}
+}  // namespace
+
 void CVyrColumn::SetEditText(const CString& text) {
   const CString copy(text);
   m_strEditText = copy;
@@ -285,8 +307,12 @@ void CVyrColumn::SetEditText(const CString& text) {
   const int base = SqlBaseType(m_nSqlType);
   m_bSpecialRegister = (base == SQLTYPE_DATE && copy == GetCurrentDateCaption()) ||
                        (base == SQLTYPE_TIME && copy == GetCurrentTimeCaption());
+  CString strPlain;
   if (m_bQuoted && !isNullText && !m_bSpecialRegister)
     QuoteSqlString(m_strEditLiteral, copy, m_chQuote);
+  else if (!m_bQuoted && !isNullText && IsNumberType(base) && !IsSqlNumberText(copy.str()) &&
+           ParseLocaleNumber(copy, CString(), nullptr, nullptr, nullptr, &strPlain))
+    m_strEditLiteral = strPlain;  // a checked value shown in the user's style (1,5) is SQL's 1.5
   else
     m_strEditLiteral = copy;
 }

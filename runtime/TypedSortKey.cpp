@@ -1,6 +1,7 @@
 #include "runtime/TypedSortKey.h"
 
 #include <algorithm>
+#include <charconv>
 #include <climits>
 #include <cstdlib>
 #include <string>
@@ -121,7 +122,9 @@ CTypedSortKey CTypedSortKey::Make(int nType, const CString& strText, char chDeci
       const std::string s = NumericChars(strText, chDecimal);
       if (HasDigit(s)) {
         key.nKind = kFloat;
-        key.d = std::strtod(s.c_str(), nullptr);
+        // Locale-free: NumericChars wrote the user's separator as '.'.
+        const size_t nFirst = s.find_first_not_of('+');
+        std::from_chars(s.data() + std::min(nFirst, s.size()), s.data() + s.size(), key.d);
       }
       return key;
     }

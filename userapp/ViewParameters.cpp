@@ -68,7 +68,9 @@ BOOL COrlundView::SetParameterValue(LPDISPATCH lpHostVariable, CVyrColumn* pColu
   if (!lpHostVariable || !pColumn) return FALSE;
   IAHostVariable variable(lpHostVariable, FALSE);
   const char chQuote = GetLiteralQuote();
-  const char chDecimal = LocaleDecimalSeparator();
+  // The value is a literal, whose numbers are SQL's whatever the user's
+  // regional style: the column made it from what the user typed.
+  const char chDecimal = '.';
   // The literal of a bit-data column's fetched bytes is bound as those bytes.
   const int nLength = strValue.GetLength();
   if (!bNull && !bBinary && pColumn->IsBinary() && nLength >= 3 && strValue.Left(2) == "X'" &&

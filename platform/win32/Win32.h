@@ -88,6 +88,7 @@ inline constexpr auto& WriteProfileString = WriteProfileStringA;
 // ---- Locale services (Locale.cpp) ----
 #define LOCALE_USER_DEFAULT ((LCID)0x0400)
 #define LOCALE_SYSTEM_DEFAULT ((LCID)0x0800)
+#define LOCALE_INVARIANT ((LCID)0x007F)
 #define LOCALE_NOUSEROVERRIDE 0x80000000
 #define LANG_NEUTRAL 0x00
 #define SUBLANG_DEFAULT 0x01

@@ -19,6 +19,7 @@
 #include "formmodel/Table.h"
 #include "formmodel/ValueCheck.h"
 #include "foundations/KoltWrappers.h"
+#include "tests/fixtures/UserLocale.h"
 #include "tests/foundations/KoltFakeDispatch.h"
 
 namespace form_test {
@@ -494,6 +495,65 @@ TEST_F(FormTest, TypedValueChecks) {
   COleVariant big;
   CValueCheck::CheckTyped(CValueCheck::kBigInt, "9007199254740993", big);
   EXPECT_EQ(big.llVal, 9007199254740993LL);
+}
+
+// A number field reads what the user types in the user's style, whatever
+// the C library would make of it, into a locale-free value.
+TEST_F(FormTest, TypedNumbersInTheUsersStyle) {
+  struct Case {
+    const char* locale;
+    CValueCheck::Kind kind;
+    const char* text;
+    bool ok;
+    double value;           // a FLOAT's or an integer's
+    const char* canonical;  // a DECIMAL's
+  } cases[] = {
+      {"de_DE", CValueCheck::kFloat, "1,5", true, 1.5, nullptr},
+      {"de_DE", CValueCheck::kFloat, "1,5E3", true, 1500, nullptr},
+      {"de_DE", CValueCheck::kDecimal, "1.234,50", true, 0, "1234.50"},
+      {"de_DE", CValueCheck::kInteger, "1.234", true, 1234, nullptr},
+      {"fr_FR", CValueCheck::kFloat, "2,5", true, 2.5, nullptr},
+      {"fr_FR", CValueCheck::kDecimal, "1\u202F234,50", true, 0, "1234.50"},
+      {"fr_FR", CValueCheck::kDecimal, "-1 234,5", true, 0, "-1234.5"},
+      {"fr_FR", CValueCheck::kFloat, "2.5", false, 0, nullptr},
+  };
+  for (const Case& c : cases) {
+    CUserLocaleScope scope(c.locale);
+    ASSERT_TRUE(scope.Taken()) << c.locale;
+    COleVariant v;
+    EXPECT_EQ(CValueCheck::CheckTyped(c.kind, c.text, v) != FALSE, c.ok) << c.locale << " " << c.text;
+    if (!c.ok) continue;
+    if (c.canonical) EXPECT_EQ(CString(v.bstrVal), c.canonical) << c.locale << " " << c.text;
+    else if (c.kind == CValueCheck::kFloat) EXPECT_EQ(v.dblVal, c.value) << c.locale << " " << c.text;
+    else EXPECT_EQ(v.lVal, LONG(c.value)) << c.locale << " " << c.text;
+  }
+}
+
+// A date field reads the day the user means in the user's style: a
+// two-digit year in the window 1950 to 2049, the day before the month
+// where the style puts it first.
+TEST_F(FormTest, TypedDatesInTheUsersStyle) {
+  const struct {
+    const char* locale;
+    const char* text;
+    const char* iso;  // null: refused
+  } cases[] = {
+      {"en_US", "5/6/24", "2024-05-06"},     {"en_US", "5/6/50", "1950-05-06"},
+      {"en_US", "12/31/49", "2049-12-31"},   {"en_US", "5/6/0024", "0024-05-06"},
+      {"de_DE", "31.12.20", "2020-12-31"},   {"de_DE", "31.12.2020", "2020-12-31"},
+      {"fr_FR", "06/05/2024", "2024-05-06"}, {"fr_FR", "31/12/20", "2020-12-31"},
+      {"en_US", "31/12/2020", nullptr},
+  };
+  for (const auto& c : cases) {
+    CUserLocaleScope scope(c.locale);
+    ASSERT_TRUE(scope.Taken()) << c.locale;
+    COleVariant v;
+    EXPECT_EQ(CValueCheck::CheckTyped(CValueCheck::kDate, c.text, v) != FALSE, c.iso != nullptr)
+        << c.locale << " " << c.text;
+    if (c.iso) {
+      EXPECT_EQ(CString(v.bstrVal), c.iso) << c.locale << " " << c.text;
+    }
+  }
 }
 
 TEST_F(FormTest, HexDisplayDecodesToBytes) {

@@ -9,6 +9,7 @@
 #include "foundations/SqlDate.h"
 #include "foundations/SqlTime.h"
 #include "foundations/SqlTimestamp.h"
+#include "tests/fixtures/UserLocale.h"
 #include "win32/LocaleData.h"
 
 namespace {
@@ -224,6 +225,29 @@ TEST_F(SqlDateText, LocalStyleInTraditionalChinese) {
   CString out;
   ts.Format(out, sqlStyleLocal);
   EXPECT_EQ(out.str(), "2001-12-31-23.15.30.000000");
+}
+
+// A two-digit year typed in the local style is a year of the window 1950
+// to 2049, in every style; four digits are the year as typed.
+TEST_F(SqlDateText, TwoDigitYearsCompleteByTheWindow) {
+  const struct {
+    const char* locale;
+    const char* text;
+    int year;
+  } cases[] = {
+      {"en_US", "5/6/24", 2024}, {"en_US", "5/6/50", 1950}, {"en_US", "5/6/49", 2049},
+      {"de_DE", "06.05.24", 2024}, {"fr_FR", "06/05/99", 1999}, {"zh_TW", "24/5/6", 2024},
+      {"de_DE", "06.05.0024", 24},
+  };
+  for (const auto& c : cases) {
+    CUserLocaleScope scope(c.locale);
+    ASSERT_TRUE(scope.Taken()) << c.locale;
+    CSqlDate::ResetRegionalSettings();
+    CSqlDate d{};
+    ASSERT_TRUE(d.Parse(c.text, sqlStyleLocal)) << c.locale << " " << c.text;
+    EXPECT_EQ(d.year, c.year) << c.locale << " " << c.text;
+  }
+  CSqlDate::ResetRegionalSettings();
 }
 
 TEST_F(SqlDateText, LocalStyleInGermanAndUsEnglish) {

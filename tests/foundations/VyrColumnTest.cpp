@@ -15,6 +15,7 @@
 #include "foundations/NormalizeDateTime.h"
 #include "foundations/SqlDate.h"
 #include "foundations/VyrColumn.h"
+#include "tests/fixtures/UserLocale.h"
 #include "win32/LocaleData.h"
 #include "win32/MessageBoxResponder.h"
 
@@ -77,6 +78,31 @@ TEST_F(VyrColumnTest, EditLiteralOfTypedText) {
     EXPECT_EQ(column.GetEditLiteral().str(), c.literal) << c.type << " " << c.text;
     EXPECT_EQ(column.GetEditText().str(), c.text);
     EXPECT_EQ(bool(column.IsSpecialRegister()), c.special) << c.type << " " << c.text;
+  }
+}
+
+// A number field's value as its check gives it back in a comma style (a
+// FLOAT 1,5; a DECIMAL already in SQL's form) is a literal in SQL's form,
+// the C library's locale set as the program sets it.
+TEST_F(VyrColumnTest, NumberLiteralsInCommaStyles) {
+  const struct {
+    const char* locale;
+    short type;
+    const char* text;
+    const char* literal;
+  } cases[] = {
+      {"de_DE", 480, "1,5", "1.5"},         {"de_DE", 480, "-1,5E-3", "-1.5E-3"},
+      {"de_DE", 484, "1234.50", "1234.50"}, {"fr_FR", 480, "2,5", "2.5"},
+      {"fr_FR", 484, "-1234.5", "-1234.5"},
+  };
+  for (const auto& c : cases) {
+    CUserLocaleScope scope(c.locale);
+    ASSERT_TRUE(scope.Taken()) << c.locale;
+    CVyrColumn column(&host);
+    column.SetSqlType(c.type);
+    column.SetQuoteChar('\'');
+    column.SetEditText(c.text);
+    EXPECT_EQ(column.GetEditLiteral().str(), c.literal) << c.locale << " " << c.text;
   }
 }
 

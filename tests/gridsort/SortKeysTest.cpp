@@ -13,6 +13,7 @@
 #include "foundations/SqlDate.h"
 #include "foundations/SqlTime.h"
 #include "foundations/SqlTypes.h"
+#include "tests/fixtures/UserLocale.h"
 #include "win32/LocaleData.h"
 
 namespace sort_keys_test {
@@ -76,6 +77,19 @@ TEST_F(SortKeysTest, EachTypeSortsByValue) {
     std::vector<std::string> reversed(c.ascending.rbegin(), c.ascending.rend());
     EXPECT_EQ(Sorted(c.nType, reversed), c.ascending) << "type " << c.nType;
     EXPECT_EQ(Sorted(c.nType, c.ascending, FALSE), reversed) << "type " << c.nType << " descending";
+  }
+}
+
+// Numbers in comma styles, the C library's locale set as the program sets
+// it: the fraction after the comma counts.
+TEST_F(SortKeysTest, NumbersInCommaStylesSortByValue) {
+  for (const char* locale : {"de_DE", "fr_FR"}) {
+    CUserLocaleScope scope(locale);
+    ASSERT_TRUE(scope.Taken()) << locale;
+    const std::vector<std::string> floats = {"-1,5", "1,25", "1,75", "2"};
+    EXPECT_EQ(Sorted(SQLTYPE_FLOAT, {floats.rbegin(), floats.rend()}), floats) << locale;
+    const std::vector<std::string> decimals = {"0,05", "1,25", "1,5E1"};
+    EXPECT_EQ(Sorted(SQLTYPE_DECIMAL, {decimals.rbegin(), decimals.rend()}), decimals) << locale;
   }
 }
 

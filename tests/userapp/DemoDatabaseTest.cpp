@@ -25,6 +25,8 @@
 #include "ui/ModalResponder.h"
 #include "userdialogs/RowEditDlg.h"
 #include "win32/MessageBoxResponder.h"
+#include "foundations/ParseLocaleNumber.h"
+#include "tests/fixtures/UserLocale.h"
 
 namespace {
 const QString kScript = QStringLiteral(ORLUND_FIXTURES "/../../scripts/make-demo-db.sh");
@@ -287,6 +289,73 @@ TEST_F(UiTest, DemoFormsOpenBoundAndChangeTheirRows) {
     EXPECT_EQ(CModalResponder::Pending(), 0);
     Shutdown(app);
   }
+  SetFormClasses(saved);
+}
+
+// The demo form's salary typed in each regional style, host variables on
+// and off, the process's C library locale set as the program sets it:
+// written as the amount typed, read back, and shown again in a text that
+// types back as the same amount.
+TEST_F(UiTest, AmountTypedInEachRegionalStyleIsWrittenAsTyped) {
+  ScopedConfigDir config;
+  int rc = -1;
+  QByteArray out = RunScript({QStringLiteral("--forms"), kFormbuild}, rc);
+  ASSERT_EQ(rc, 0) << out.constData();
+  const FormClasses saved = FormClassesInUse();
+  InstallFormDocument();
+  const struct {
+    const char* locale;
+    const char* typed;
+  } cases[] = {{"en_US", "1,234.50"},      {"zh_TW", "1,234.50"}, {"de_DE", "1.234,50"},
+               {"fr_FR", "1\u202F234,50"}, {"fr_FR", "1 234,50"}, {"de_CH", "1’234.50"}};
+  int nEmployee = 199900;
+  for (const auto& c : cases)
+    for (int nHostVariables : {0, 1}) {
+      SCOPED_TRACE(testing::Message() << c.locale << " " << c.typed << " host variables " << nHostVariables);
+      CUserLocaleScope scope(c.locale);
+      ASSERT_TRUE(scope.Taken());
+      const std::string empno = std::to_string(++nEmployee);
+      {
+        COrlundApp app;
+        app.WriteProfileInt("Options", "UseHostVariables", nHostVariables);
+        ASSERT_TRUE(StartWith(app, {"/IServer:DEMO", "/IFormName:HR.EMPFORM"}));
+        AfxPumpMessages();
+        auto* view = dynamic_cast<COrlundView*>(app.GetActiveView());
+        ASSERT_NE(view, nullptr);
+        auto control = [&](const char* code) {
+          for (INT_PTR i = 0; i < view->GetObCount(); ++i)
+            if (view->GetOb(i)->GetCode() == code) return dynamic_cast<CCorvelCtrl*>(view->GetOb(i));
+          return static_cast<CCorvelCtrl*>(nullptr);
+        };
+        view->ClearControls(1);
+        for (const auto& [code, text] : std::vector<std::pair<const char*, std::string>>{
+                 {"EMPNO", empno}, {"LASTNAME", "Test"}, {"FIRSTNAME", "Amy"}, {"NAME_EN", "Amy Test"},
+                 {"DEPTNO", "C01"}, {"HIREDATE", "2024-01-02"}, {"SALARY", c.typed}}) {
+          CCorvelCtrl* pCtrl = control(code);
+          ASSERT_NE(pCtrl, nullptr) << code;
+          pCtrl->GetCtrlWnd()->SetWindowText(text.c_str());
+        }
+        ExpectMessageBox(IDOK);
+        view->InsertRow();
+        AfxPumpMessages();
+        IAConnection* conn = app.GetServerConnection("DEMO", TRUE);
+        ASSERT_NE(conn, nullptr);
+        const CString written = FirstValue(*conn, ("SELECT SALARY FROM HR.EMPLOYEE WHERE EMPNO = " + empno).c_str());
+        EXPECT_EQ(std::strtod(written, nullptr), 1234.5) << written.GetString();
+        // Found again: the amount shown reads back as the amount.
+        view->ClearControls(1);
+        control("EMPNO")->GetCtrlWnd()->SetWindowText(empno.c_str());
+        view->Search(-1, FALSE);
+        AfxPumpMessages();
+        CString shown;
+        control("SALARY")->GetCtrlWnd()->GetWindowText(shown);
+        double read = 0;
+        EXPECT_TRUE(ParseLocaleNumber(shown.Trim(), CString(), nullptr, nullptr, &read, nullptr)) << shown.GetString();
+        EXPECT_EQ(read, 1234.5) << shown.GetString();
+        EXPECT_EQ(PendingMessageBoxes(), 0u);
+        Shutdown(app);
+      }
+    }
   SetFormClasses(saved);
 }
 

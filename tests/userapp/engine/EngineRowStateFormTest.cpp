@@ -15,6 +15,8 @@
 #include "userapp/OrlundView.h"
 #include "win32/MessageBoxResponder.h"
 #include "win32/ProcessFolder.h"
+#include "foundations/SqlDate.h"
+#include "tests/fixtures/UserLocale.h"
 
 namespace enginetest {
 namespace {
@@ -356,6 +358,53 @@ TEST_P(RowStateFormTest, FieldsShowWrittenValuesAsAFetchShowsThem) {
   view->Search(-1, FALSE);
   EXPECT_EQ(refused[1], shown()[1]);
   EXPECT_EQ(refused[2], "2,000,000.00");
+}
+
+// A row's values as a field shows them in each regional style, typed back
+// into a new row, written with host variables on and off, read by the
+// test's own connection and shown again: the same values, the same texts.
+// The C library's locale is set as the program sets it.
+TEST_P(RowStateFormTest, ValuesShownInEachRegionalStyleTypeBackAsTheSameValues) {
+  Exec("CREATE TABLE " + T("PAY") +
+       " (ID INTEGER NOT NULL PRIMARY KEY, HIRED DATE, STARTS TIME, RATE FLOAT, SALARY DECIMAL(11,2))");
+  Exec("INSERT INTO " + T("PAY") + " VALUES (1, '2020-12-31', '13:30:00', 1.5, 1234.5)");
+  COrlundView* view = OpenForm(
+      "table OWNER.PAY primary ID:INTEGER HIRED:DATE? STARTS:TIME? RATE:FLOAT? SALARY:DECIMAL(11,2)?\n"
+      "edit 10 10 100 20 PAY.ID\n"
+      "edit 10 40 100 20 PAY.HIRED\n"
+      "edit 10 70 100 20 PAY.STARTS\n"
+      "edit 10 100 100 20 PAY.RATE\n"
+      "edit 10 130 100 20 PAY.SALARY\n");
+  ASSERT_NE(view, nullptr);
+  const char* const fields[] = {"Edit2", "Edit3", "Edit4", "Edit5"};
+  auto showRow = [&](const std::string& id) {
+    view->ClearControls(1);
+    Type(*view, "Edit1", id.c_str());
+    view->Search(-1, FALSE);
+    std::vector<std::string> texts;
+    for (const char* field : fields) texts.push_back(Shown(*view, field).GetString());
+    return texts;
+  };
+  const std::string values = "SELECT HIRED, STARTS, RATE, SALARY FROM " + T("PAY") + " WHERE ID = ";
+  int nId = 1;
+  for (const char* locale : {"en_US", "zh_TW", "de_DE", "fr_FR", "de_CH"})
+    for (int nHostVariables : {0, 1}) {
+      SCOPED_TRACE(testing::Message() << locale << " host variables " << nHostVariables);
+      CUserLocaleScope scope(locale);
+      ASSERT_TRUE(scope.Taken());
+      CSqlDate::ResetRegionalSettings();
+      SetProfile("UseHostVariables", nHostVariables);
+      const std::vector<std::string> shown = showRow("1");
+      const std::string id = std::to_string(++nId);
+      view->ClearControls(1);
+      Type(*view, "Edit1", id.c_str());
+      for (size_t i = 0; i < shown.size(); ++i) Type(*view, fields[i], shown[i].c_str());
+      view->InsertRow();
+      EXPECT_EQ(Rows(values + id), Rows(values + "1")) << "typed back: " << ::testing::PrintToString(shown);
+      EXPECT_EQ(showRow(id), shown);
+      EXPECT_EQ(PendingMessageBoxes(), 0u);
+    }
+  CSqlDate::ResetRegionalSettings();
 }
 
 // Cancel at Insert's confirmation writes nothing and keeps what was typed
