@@ -368,11 +368,12 @@ TEST_F(ShellAndDialogsTest, QtsFileDialogsSpeakTheProgramsLanguage) {
     return files->data(at).toString();
   };
   EXPECT_EQ(cell(2), QString::fromUtf8("資料夾"));
-  // A short date of Taiwan and the time with its half of the day.
+  // A short date of Taiwan and the time after its half of the day, as the
+  // locale data of Taiwan writes them.
   const QDateTime modified = QFileInfo(dir.filePath("sub")).lastModified();
   const int hour = modified.time().hour() % 12 == 0 ? 12 : modified.time().hour() % 12;
   const QString expected = modified.toString("yyyy/M/d ") + QString::fromUtf8(modified.time().hour() < 12 ? "上午" : "下午") +
-                           QString::asprintf(" %02d:%02d", hour, modified.time().minute());
+                           QString::asprintf("%d:%02d", hour, modified.time().minute());
   EXPECT_EQ(cell(3).toStdString(), expected.toStdString());
 }
 
