@@ -113,6 +113,7 @@ TEST_P(ReadsOnlyTest, NothingThatWritesRunsAndTheUnitOfWorkIsKept) {
         }
       }
       EXPECT_EQ(st.sqlcode, -817) << k.sql << " -> " << describe(st);
+      EXPECT_EQ(st.code, -817) << k.sql;
       EXPECT_NE(st.message.find(k.sql.substr(0, 12)), std::string::npos) << describe(st);
     }
   }
