@@ -164,12 +164,12 @@ TEST_P(ReadsOnlyTest, AQueryStillReadsEveryRowByPositionToo) {
   }
 }
 
-std::string engineName(const ::testing::TestParamInfo<Engine>& info) {
+std::string readingEngineName(const ::testing::TestParamInfo<Engine>& info) {
   return info.param == Engine::Sqlite ? "Sqlite" : "Postgres";
 }
 
-INSTANTIATE_TEST_SUITE_P(Sqlite, ReadsOnlyTest, ::testing::Values(Engine::Sqlite), engineName);
-INSTANTIATE_TEST_SUITE_P(Postgres, ReadsOnlyTest, ::testing::Values(Engine::Postgres), engineName);
+INSTANTIATE_TEST_SUITE_P(Sqlite, ReadsOnlyTest, ::testing::Values(Engine::Sqlite), readingEngineName);
+INSTANTIATE_TEST_SUITE_P(Postgres, ReadsOnlyTest, ::testing::Values(Engine::Postgres), readingEngineName);
 
 }  // namespace
 }  // namespace kolt::test
