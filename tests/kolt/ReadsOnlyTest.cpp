@@ -115,6 +115,7 @@ TEST_P(ReadsOnlyTest, NothingThatWritesRunsAndTheUnitOfWorkIsKept) {
       EXPECT_EQ(st.sqlcode, -817) << k.sql << " -> " << describe(st);
       EXPECT_EQ(st.code, -817) << k.sql;
       EXPECT_NE(st.message.find(k.sql.substr(0, 12)), std::string::npos) << describe(st);
+      EXPECT_EQ(st.message.find("taken"), std::string::npos) << "a password is never shown: " << describe(st);
     }
   }
   EXPECT_TRUE(conn_->currentSqlid().empty());
