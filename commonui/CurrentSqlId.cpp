@@ -2,15 +2,11 @@
 #include "commonui/CurrentSqlId.h"
 
 #include "afx/MsgBox.h"
+#include "commonui/CatalogSections.h"
 #include "foundations/KoltWrappers.h"
 #include "kolt/KoltDispatchIds.h"
 
 namespace {
-// The product's package collection names the collection the component's
-// own packages are bound in on the server.
-constexpr const char* kProductCollection = "Sorvane";
-constexpr const char* kProductToken = "3938973228655021";
-constexpr const char* kComponentToken = "0000000000008244";
 constexpr const char* kSqlIdPackage = "RAAKOLT2";
 constexpr SHORT kSqlIdSection = 8;
 constexpr LONG kSqlIdRefused = -553;
@@ -45,9 +41,12 @@ LPDISPATCH Required(LPDISPATCH lpResult) {
 
 BOOL ExecuteSetCurrentSqlId(IAServer& server, IAStatement& statement, const CString& strSqlId) {
   if (server.GetServerType() == kServerTypeNoSqlId) return FALSE;
-  statement.SetPackageCollection(server.GetPackageCollection(kProductCollection, kProductToken));
+  // The component binds its own packages in a collection of its own on
+  // every server: the statement names it, so that no other collection's
+  // package of the same name stands in.
+  statement.SetPackageCollection(catalog::kComponentCollection);
   statement.SetPackageName(kSqlIdPackage);
-  statement.SetConsistencyToken(kComponentToken);
+  statement.SetConsistencyToken(catalog::kComponentToken);
   statement.SetSectionNumber(kSqlIdSection);
 
   LPDISPATCH lpVariables = Required(statement.HostVariables(KoltMissingArg()));

@@ -28,6 +28,8 @@ std::unique_ptr<IAError> SelectValuesToArray(IAConnection& connection, const CSt
     std::unique_ptr<IAStatements> statements(connection.GetStatementsChecked());
     statement.reset(statements->AddChecked());
     statement->SetSqlText(strSql);
+    // The values a rule offers: the form's text may only read.
+    statement->SetReadsOnly(TRUE);
     std::unique_ptr<IASqlStatus> opened(statement->OpenChecked());
     if (opened && opened->GetSqlCode() < 0) {
       AfxMessageBox(opened->GetMessageText(), MB_OK);

@@ -108,6 +108,8 @@ BOOL CRuleLookup::Run(IAConnection& connection, const CString& strSql, CStringAr
     } else {
       statement->SetSqlText(strText);
     }
+    // A rule looks up values as the user types: the form's text may only read.
+    statement->SetReadsOnly(TRUE);
     if (bRefs) pView->BindControlReferences(*statement, refs.m_refs, bCall);
 
     std::unique_ptr<IASqlStatus> status(bCall ? statement->ExecuteChecked() : statement->OpenChecked());

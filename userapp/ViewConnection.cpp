@@ -438,12 +438,20 @@ BOOL COrlundView::SelectSingleValue(const CString& strSql, CString& strValue, CS
   CSqlStatement analysed(m_pConnection, m_pServer);
   analysed.SetConnectionUnit(&UnitOfWork());
   analysed.Analyze(strText, tables, aliases, strSelectList);
+  // A value filled in for the user, not at the user's command: the form's
+  // text may only read.
+  pStatement->SetReadsOnly(TRUE);
   {
     CBusyIndicator busy(m_pConnection, CString());
     CKoltResult run(analysed.IsCall() ? pStatement->Execute() : pStatement->Open());
     if (run.IsError()) {
       busy.End();
       ReportFailure(run);
+      return FALSE;
+    }
+    if (!run.IsNothing() && run.GetCode() < 0) {
+      busy.End();
+      ReportSqlError(run.Get());
       return FALSE;
     }
   }

@@ -36,6 +36,9 @@
 namespace {
 
 constexpr UINT IDS_LIST_LIMIT_REACHED = 33131;
+constexpr UINT kListStatementWritesId = 33993;  // IDS_LIST_STATEMENT_WRITES
+// The component's answer to a statement that may only read and would write.
+constexpr LONG kSqlCodeWriteRefused = -817;
 constexpr WORD kNoLobKind = 0xFFFF;
 // Rows per read of the component while the row lists fill.
 constexpr LONG kListReadRows = 256;
@@ -212,8 +215,28 @@ void COrlundView::LoadValueList(CString& strText, CVyrColumn* pColumn, CCorvelOb
 
   CBusyIndicator busy(m_pConnection, EngineString(IDS_ENG_FETCHING_DATA));
   if (nRow != -1) pStatement->SetBoolProperty10(TRUE);
+  // The form's text runs as the form opens and at Refresh, not at the
+  // user's command: it may only read.
+  pStatement->SetReadsOnly(TRUE);
   {
     CKoltResult run(bCall ? pStatement->Execute() : pStatement->Open());
+    if (!run.IsNothing() && run.GetCode() == kSqlCodeWriteRefused) {
+      busy.End();
+      CString strName, strMessage;
+      GetControlName(int(pColumn->GetObjectId()), strName);
+      if (run.IsError()) {
+        strMessage = run.GetDescription();
+      } else {
+        COleVariant v = IASqlStatus(run.Get(), FALSE).GetMessageVariant();
+        if (v.vt == VT_BSTR) strMessage = AfxBstrToString(v.bstrVal);
+      }
+      CString strText = EngineString(kListStatementWritesId);
+      strText.Replace("%1", strName);
+      strText.Replace("%2", strMessage);
+      AfxMessageBox(strText, MB_OK | MB_ICONEXCLAMATION);
+      EmptyListControl(pOb, kind);
+      return;
+    }
     if (run.IsError()) {
       busy.End();
       ReportFailure(run);

@@ -279,11 +279,14 @@ BOOL CObjectListPage::SearchCatalog(BOOL bConnectOnly, BOOL bClearList) {
   const catalog::Section choice =
       catalog::ChooseSection(m_nKind, m_bFiltersShown != FALSE, nServerType, nCatalogId, m_strOwnerPattern,
                              m_strNamePattern, bAllTypes != FALSE, m_strDatabasePattern, m_strTablespacePattern);
-  m_pStatement->SetPackageCollection(
-      pQueryServer->GetPackageCollection(catalog::kProductCollection, catalog::kProductToken));
+  // The component's own section lives in the component's collection: a
+  // section is read from the collection named alone.
+  const BOOL bComponents = choice.section == 32 && nServerType == 15 && m_nKind == 1;
+  const char* pszToken = bComponents ? catalog::kComponentToken : catalog::kProductToken;
+  m_pStatement->SetPackageCollection(pQueryServer->GetPackageCollection(
+      bComponents ? catalog::kComponentCollection : catalog::kProductCollection, pszToken));
   m_pStatement->SetPackageName(choice.package);
-  m_pStatement->SetConsistencyToken(choice.section == 32 && nServerType == 15 && m_nKind == 1 ? catalog::kComponentToken
-                                                                                                : catalog::kProductToken);
+  m_pStatement->SetConsistencyToken(pszToken);
   m_pStatement->SetSectionNumber(choice.section);
 
   {

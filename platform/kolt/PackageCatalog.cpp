@@ -193,9 +193,12 @@ Status PackageCatalog::find(const std::string& collection, const std::string& pa
     out = it->second;
     return {};
   }
+  // Only the collection asked for: a package of the same name and token in
+  // another collection is another user's, and runs with the rights of
+  // whoever runs it.
   std::vector<std::vector<Value>> rows;
-  Status st = query("SELECT STMT, NATIVE, HOSTVARS FROM KOLT.SECTIONS WHERE PACKAGE = ?2 AND TOKEN = ?3 "
-                    "AND SECTION = ?4 ORDER BY CASE WHEN COLLECTION = ?1 THEN 0 ELSE 1 END, COLLECTION",
+  Status st = query("SELECT STMT, NATIVE, HOSTVARS FROM KOLT.SECTIONS WHERE COLLECTION = ?1 AND PACKAGE = ?2 "
+                    "AND TOKEN = ?3 AND SECTION = ?4",
                     {text(collection), text(package), text(token), integer(section)}, rows);
   if (!st.ok()) return st;
   if (rows.empty())

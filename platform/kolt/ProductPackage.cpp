@@ -66,10 +66,11 @@ const BuiltinSection kSections[] = {
      "SELECT data, kind FROM kolt.forms WHERE catalogid = $3::int AND owner = $1 AND name = $2 ORDER BY seq", nullptr},
     {kProductCollection, kProductPackage, kProductToken, 66, 3, "448,448,448",
      "SELECT 1 WHERE coalesce(?1, ?2, ?3) IS NOT NULL",
-     "SELECT 1 WHERE upper(session_user) = upper($1::text) "
-     "OR (SELECT rolsuper FROM pg_roles WHERE rolname = session_user) "
-     "OR EXISTS (SELECT 1 FROM pg_namespace n WHERE n.nspname IN (kolt.sysname($2::text), kolt.sysname($3::text)) "
-     "AND has_schema_privilege(n.oid, 'CREATE'))",
+     // The server's own functions by their schema: a user's search path
+     // cannot put another function (an upper over names) in their place.
+     "SELECT 1 WHERE pg_catalog.upper(session_user) = pg_catalog.upper($1::text) "
+     "OR (SELECT r.rolsuper FROM pg_catalog.pg_roles r WHERE r.rolname = session_user) "
+     "OR kolt.may_act_for($2::text) OR kolt.may_act_for($3::text)",
      nullptr},
     {kProductCollection, kProductPackage, kProductToken, 92, 3, "448,448,496",
      "SELECT OWNER, NAME, REMARKS, KIND FROM KOLT.FORMS WHERE CATALOGID = 0 AND SEQ = 1 "
@@ -230,8 +231,10 @@ const char* const kPostgresDdl[] = {
     // share (the catalog's owner, and superusers, stand above these rules):
     // every row is read by all who may read the tables; a stored form is
     // stored, replaced and deleted only by a user who may act for its owner
-    // (that user, or one who may create objects in the schema of that name,
-    // the rule section 66 gives the programs); a package and its sections
+    // (that user, a member of the role of that name, or one the role let
+    // create objects in its own schema of that name; a schema of that name
+    // that someone else made counts for nothing; the rule section 66 gives
+    // the programs); a package and its sections
     // are changed only by the user who bound it or one who may act for its
     // collection, and the product's and the component's own packages by no
     // one else, since every user runs their sections.
@@ -239,13 +242,17 @@ const char* const kPostgresDdl[] = {
     // user's search path would find first cannot answer for them.
     "CREATE OR REPLACE FUNCTION kolt.may_act_for(name text) RETURNS boolean LANGUAGE sql STABLE "
     "SET search_path = pg_catalog, pg_temp AS "
-    "$$ SELECT upper(session_user) = upper($1) OR EXISTS (SELECT 1 FROM pg_catalog.pg_namespace n "
-    "WHERE n.nspname = kolt.sysname($1) AND pg_catalog.has_schema_privilege(n.oid, 'CREATE')) $$",
+    "$$ SELECT pg_catalog.upper(session_user) = pg_catalog.upper($1) "
+    "OR EXISTS (SELECT 1 FROM pg_catalog.pg_roles r WHERE r.rolname = kolt.sysname($1) "
+    "AND pg_catalog.pg_has_role(session_user, r.oid, 'MEMBER')) "
+    "OR EXISTS (SELECT 1 FROM pg_catalog.pg_namespace n JOIN pg_catalog.pg_roles r ON r.oid = n.nspowner "
+    "WHERE n.nspname = kolt.sysname($1) AND r.rolname = n.nspname "
+    "AND pg_catalog.has_schema_privilege(n.oid, 'CREATE')) $$",
     "CREATE OR REPLACE FUNCTION kolt.may_bind(col text, pkg text, tok text) RETURNS boolean LANGUAGE sql STABLE "
     "SET search_path = pg_catalog, pg_temp AS "
     "$$ SELECT $1 NOT IN ('" KOLT_PRODUCT_COLLECTION "', '" KOLT_COMPONENT_COLLECTION "') AND EXISTS (SELECT 1 "
     "FROM kolt.packages p WHERE p.collection = $1 AND p.package = $2 AND p.token = $3 "
-    "AND (p.bound_by = upper(session_user) OR kolt.may_act_for($1))) $$",
+    "AND (p.bound_by = pg_catalog.upper(session_user) OR kolt.may_act_for($1))) $$",
     KOLT_PG_READ_POLICY("forms"),
     KOLT_PG_POLICY("forms", "kolt_owner", "FOR ALL USING (kolt.may_act_for(owner)) WITH CHECK (kolt.may_act_for(owner))"),
     KOLT_PG_READ_POLICY("formxml"),

@@ -10,7 +10,7 @@
 
 namespace kolt {
 
-constexpr int kCatalogVersion = 8;
+constexpr int kCatalogVersion = 9;
 
 constexpr const char* kProductCollection = "Sorvane";
 constexpr const char* kProductPackage = "VYRP1";

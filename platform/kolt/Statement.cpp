@@ -427,6 +427,28 @@ bool Statement::currentIdentity(Value& out) const {
 Status Statement::readsOnlyRefusal(Status st) const {
   if (!readsOnly_ || st.sqlcode != -817) return st;
   std::string text = activity_.empty() ? sql_ : activity_;
+  // A password a statement carries as a literal (SET ENCRYPTION PASSWORD,
+  // a column's own in ENCRYPT or DECRYPT_CHAR) is never shown: such a
+  // statement is quoted with its literals' contents left out.
+  const std::string upper = asciiUpper(text);
+  if (upper.find("PASSWORD") != std::string::npos || upper.find("CRYPT") != std::string::npos) {
+    std::string masked;
+    bool inLiteral = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      if (text[i] == '\'') {
+        if (inLiteral && i + 1 < text.size() && text[i + 1] == '\'') {
+          ++i;
+          continue;
+        }
+        inLiteral = !inLiteral;
+        masked += inLiteral ? "'…" : "'";
+      } else if (!inLiteral) {
+        masked += text[i];
+      }
+    }
+    wipeText(text);
+    text = std::move(masked);
+  }
   constexpr std::size_t kShown = 400;
   if (text.size() > kShown) {
     std::size_t cut = kShown;

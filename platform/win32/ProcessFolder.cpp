@@ -39,6 +39,25 @@ std::string RuntimeFolder() {
   return dir;
 }
 
+// A folder that is the user's and that no one else may write in (so no one
+// else can have made or replaced what it holds).
+bool OwnFolder(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() && (st.st_mode & 022) == 0;
+}
+
+// The user's cache folder (XDG_CACHE_HOME, else .cache in the home folder,
+// made when missing) when it is the user's own.
+std::string CacheFolder(bool bMake) {
+  if (const char* dir = std::getenv("XDG_CACHE_HOME"); dir && dir[0] == '/')
+    return OwnFolder(dir) ? std::string(dir) : std::string();
+  const char* home = std::getenv("HOME");
+  if (!home || home[0] != '/' || !OwnFolder(home)) return std::string();
+  const std::string dir = std::string(home) + "/.cache";
+  if (bMake) ::mkdir(dir.c_str(), 0700);
+  return OwnFolder(dir) ? dir : std::string();
+}
+
 bool IsProcessId(const std::string& name, pid_t& pid) {
   if (name.empty() || name.size() > 9 || name.find_first_not_of("0123456789") != std::string::npos) return false;
   pid = pid_t(std::atol(name.c_str()));
@@ -52,11 +71,19 @@ std::string Root(bool bMake) {
   }
   std::error_code ec;
   const fs::path temp = fs::temp_directory_path(ec);
-  if (ec) return std::string();
-  // In a folder every user writes to, the user's id keeps the name the
-  // user's own; a folder of that name someone else made is refused.
-  const std::string root = (temp / (std::string(kRootName) + "-" + std::to_string(::geteuid()))).string();
-  return PrivateFolder(root, bMake) ? root : std::string();
+  if (!ec) {
+    // In a folder every user writes to, the user's id keeps the name the
+    // user's own; a folder of that name someone else made is refused.
+    const std::string root = (temp / (std::string(kRootName) + "-" + std::to_string(::geteuid()))).string();
+    if (PrivateFolder(root, bMake)) return root;
+  }
+  // Another user who took that name first stops nothing: the user's own
+  // cache folder is one no one else can have made a folder in.
+  if (const std::string cache = CacheFolder(bMake); !cache.empty()) {
+    const std::string root = cache + "/" + kRootName;
+    if (PrivateFolder(root, bMake)) return root;
+  }
+  return std::string();
 }
 
 }  // namespace

@@ -581,6 +581,29 @@ TEST(PostgresCatalog, EachUserChangesOnlyWhatTheyMayActFor) {
     KOLT_EXPECT_OK(st);
     EXPECT_EQ(st.rowCount, 0);
     EXPECT_EQ(count("KOLT.FORMS WHERE OWNER = '" + upperA + "' AND DATA = X'00'"), 1);
+    // Nor does the product's own question whether B may save as A.
+    auto mayAct = userB->newStatement();
+    mayAct->setStatic("Sorvane", "VYRP1", "3938973228655021", 66);
+    for (int i = 0; i < 3; ++i) mayAct->addHostVariable().value.setText(ValueKind::Text, upperA);
+    KOLT_ASSERT_OK(mayAct->open());
+    EXPECT_TRUE(mayAct->fetch().noData());
+  }
+  {
+    // B may create schemas: a schema named after A, who has none, does not
+    // make B one who may act for A.
+    TestServer::run(*admin, "GRANT CREATE ON DATABASE " + envOr("ORLUND_PG_DB", "postgres") + " TO " + b);
+    auto userB = connectAs(b);
+    KOLT_ASSERT_OK(runSql(*userB, "CREATE SCHEMA " + upperA));
+    Status st = runSql(*userB, "UPDATE KOLT.FORMS SET DATA = X'03' WHERE OWNER = '" + upperA + "'");
+    EXPECT_EQ(st.rowCount, 0) << describe(st);
+    EXPECT_FALSE(storeForm(*userB, upperA).ok());
+    TestServer::run(*admin, "DROP SCHEMA " + upperA);
+    TestServer::run(*admin, "REVOKE CREATE ON DATABASE " + envOr("ORLUND_PG_DB", "postgres") + " FROM " + b);
+    // A member of A's role acts for A.
+    TestServer::run(*admin, "GRANT " + a + " TO " + b);
+    st = runSql(*userB, "UPDATE KOLT.FORMS SET DATA = X'04' WHERE OWNER = '" + upperA + "'");
+    EXPECT_EQ(st.rowCount, 1) << describe(st);
+    TestServer::run(*admin, "REVOKE " + a + " FROM " + b);
   }
   TestServer::run(*admin, "DELETE FROM KOLT.FORMS WHERE OWNER IN ('" + upperA + "', '" + upperB + "')");
   TestServer::run(*admin, "DELETE FROM KOLT.SECTIONS WHERE COLLECTION IN ('" + upperA + "', '" + upperB + "')");

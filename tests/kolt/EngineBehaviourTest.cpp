@@ -1332,7 +1332,7 @@ TEST_P(EngineTest, BoundPackageSectionsRunWithTheirHostVariables) {
 
   // The component's own section: SET CURRENT SQLID from a CHAR host variable.
   auto sqlid = conn_->newStatement();
-  sqlid->setStatic("Sorvane", "RAAKOLT2", kComponentToken, 8);
+  sqlid->setStatic("KOLT", "RAAKOLT2", kComponentToken, 8);
   sqlid->addHostVariable().setChar(owner_ + "   ");
   KOLT_ASSERT_OK(sqlid->execute());
   EXPECT_EQ(conn_->currentSqlid(), owner_);

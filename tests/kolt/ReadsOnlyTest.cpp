@@ -113,7 +113,9 @@ TEST_P(ReadsOnlyTest, NothingThatWritesRunsAndTheUnitOfWorkIsKept) {
         }
       }
       EXPECT_EQ(st.sqlcode, -817) << k.sql << " -> " << describe(st);
+      EXPECT_EQ(st.code, -817) << k.sql;
       EXPECT_NE(st.message.find(k.sql.substr(0, 12)), std::string::npos) << describe(st);
+      EXPECT_EQ(st.message.find("taken"), std::string::npos) << "a password is never shown: " << describe(st);
     }
   }
   EXPECT_TRUE(conn_->currentSqlid().empty());
@@ -163,12 +165,12 @@ TEST_P(ReadsOnlyTest, AQueryStillReadsEveryRowByPositionToo) {
   }
 }
 
-std::string engineName(const ::testing::TestParamInfo<Engine>& info) {
+std::string readingEngineName(const ::testing::TestParamInfo<Engine>& info) {
   return info.param == Engine::Sqlite ? "Sqlite" : "Postgres";
 }
 
-INSTANTIATE_TEST_SUITE_P(Sqlite, ReadsOnlyTest, ::testing::Values(Engine::Sqlite), engineName);
-INSTANTIATE_TEST_SUITE_P(Postgres, ReadsOnlyTest, ::testing::Values(Engine::Postgres), engineName);
+INSTANTIATE_TEST_SUITE_P(Sqlite, ReadsOnlyTest, ::testing::Values(Engine::Sqlite), readingEngineName);
+INSTANTIATE_TEST_SUITE_P(Postgres, ReadsOnlyTest, ::testing::Values(Engine::Postgres), readingEngineName);
 
 }  // namespace
 }  // namespace kolt::test

@@ -84,12 +84,25 @@ TEST_F(ProcessFolderTest, TheProgramsFolderIsPrivateAndNamedWithItsId) {
     EXPECT_EQ(Mode(dir.parent_path()), 0700u) << "narrowed however it was made";
     fs::permissions(dir.parent_path(), fs::perms::all, fs::perm_options::replace);
   }
-  // A link in the folder's place is not followed.
+  // A link in the folder's place, or a folder someone else made there, is
+  // not used: the user's own cache folder is, when it is the user's alone.
   ScopedEnv xdg("XDG_RUNTIME_DIR", "");
   fs::remove_all(temp / ("kolt-lob-" + std::to_string(::geteuid())));
   fs::create_directories(m_dir / "elsewhere");
   fs::create_directory_symlink(m_dir / "elsewhere", temp / ("kolt-lob-" + std::to_string(::geteuid())));
-  EXPECT_EQ(AfxProcessFilesDir(), "");
+  const fs::path cache = m_dir / "cache";
+  fs::create_directories(cache);
+  fs::permissions(cache, fs::perms::owner_all, fs::perm_options::replace);
+  {
+    ScopedEnv cacheHome("XDG_CACHE_HOME", cache.string());
+    const fs::path dir = AfxProcessFilesDir();
+    EXPECT_EQ(dir, cache / "kolt-lob" / pid);
+    EXPECT_EQ(Mode(dir.parent_path()), 0700u);
+    // A cache folder others may write in is none either.
+    fs::remove_all(cache / "kolt-lob");
+    fs::permissions(cache, fs::perms::all, fs::perm_options::replace);
+    EXPECT_EQ(AfxProcessFilesDir(), "");
+  }
   EXPECT_TRUE(fs::is_empty(m_dir / "elsewhere"));
 }
 

@@ -270,9 +270,7 @@ void describeType(Oid t, int mod, bool fromTable, ColumnInfo& c) {
 // an attempt to leave the read-only state (SQLSTATE class 25).
 static Status readingRefused(Status st) {
   if (!st.error || std::strncmp(st.sqlstate.c_str(), "25", 2) != 0) return st;
-  st.sqlcode = -817;
-  st.sqlstate = "25000";
-  return st;
+  return Status::sqlError(-817, "25000", st.message);
 }
 
 // Columns declared with one of the component's domains report the type

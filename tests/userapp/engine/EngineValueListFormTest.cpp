@@ -703,6 +703,36 @@ TEST_P(ValueListFormTest, ListsReloadedByOtherControlsOpenOnTheirDefaultRows) {
   }
 }
 
+// A form's list runs as the form opens, at no command of the user's: a list
+// whose text would write, or reach the engine's memory, is refused and
+// named; the form opens all the same and nothing is written.
+TEST_P(ValueListFormTest, AListThatWouldWriteIsRefusedAndNamedAsTheFormOpens) {
+  if (pg()) Exec("CREATE FUNCTION " + T("side") + "() RETURNS integer LANGUAGE sql AS 'DELETE FROM " + T("STAFF") +
+                 "; SELECT 1'");
+  struct Case {
+    std::string list;
+    std::string shown;  // what the message says
+  };
+  const std::vector<Case> cases =
+      pg() ? std::vector<Case>{{"SELECT OWNER.side() FROM SYSIBM.SYSDUMMY1", "NameList"},
+                               {"WITH D AS (DELETE FROM OWNER.STAFF RETURNING NAME) SELECT NAME FROM D", "NameList"}}
+           : std::vector<Case>{{"DELETE FROM OWNER.STAFF RETURNING NAME", "NameList"},
+                               {"SELECT fts3_tokenizer('simple', X'4141414141414141') FROM SYSIBM.SYSDUMMY1",
+                                "not authorized"},
+                               {"SELECT fts3_tokenizer('simple') FROM SYSIBM.SYSDUMMY1", "not authorized"}};
+  for (const Case& c : cases) {
+    ExpectMessageBox(IDOK, c.shown);
+    COrlundView* view = OpenForm("table OWNER.STAFF primary ID:INTEGER NAME:VARCHAR(40)? DEPT:CHAR(3)?\n"
+                                 "combo 10 40 150 20 STAFF.NAME\n"
+                                 "name NameList\n"
+                                 "select \"" + c.list + "\"\n");
+    ASSERT_NE(view, nullptr) << c.list;
+    EXPECT_EQ(PendingMessageBoxes(), 0u) << c.list;
+    EXPECT_TRUE(Items(*view, "NameList").empty()) << c.list;
+    EXPECT_EQ(Rows("SELECT COUNT(*) FROM " + T("STAFF")), (std::vector<std::vector<std::string>>{{"4"}})) << c.list;
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, ValueListFormTest, ::testing::Values(Engine::Sqlite, Engine::Postgres), EngineName);
 
 }  // namespace
