@@ -278,7 +278,17 @@ BOOL CVariableList::BindNow(CVyrColumn* pColumn, const CString& strValue, BOOL b
   }
   IAHostVariable variable(lp);
   CString strCopy = strValue;
-  return m_view.SetParameterValue(variable.m_lpDispatch, pColumn, strCopy, bNull, FALSE);
+  if (m_view.SetParameterValue(variable.m_lpDispatch, pColumn, strCopy, bNull, FALSE)) return TRUE;
+  // The field's check took the value, the host variable does not: said,
+  // and the field keeps what was typed.
+  CString strField;
+  m_view.GetControlName(int(pColumn->GetObjectId()), strField);
+  if (strField.IsEmpty()) strField = pColumn->GetColumnName();
+  CString strShown;
+  CVyrColumn::UnquoteLiteral(strShown, strValue, m_view.GetLiteralQuote());
+  AfxMessageBox(UnboundValueText(strField, strShown), MB_OK | MB_ICONEXCLAMATION);
+  m_view.FocusControl(pColumn->GetObjectId(), 0);
+  return FALSE;
 }
 
 BOOL CVariableList::IndicatorNow(BOOL bNull) {

@@ -77,8 +77,8 @@ private:
 };
 
 // The host variables of a row change's statement, added in the order the
-// statement's markers take them. A failure ends the action silently: the
-// component's error shows when the statement runs.
+// statement's markers take them. A value that is none of its column's type
+// is said, naming its field; other failures show when the statement runs.
 class CVariableList {
 public:
   // bWanted FALSE: a statement written with literals, whose collection is
