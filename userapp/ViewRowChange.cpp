@@ -270,6 +270,12 @@ std::vector<CVyrColumn*> PrimaryColumnsByIndex(COrlundView& view, const CObArray
   return out;
 }
 
+BOOL FieldKeepsRowValue(COrlundView& view, CVyrColumn& column, const CString& strText, BOOL bRowUpdated) {
+  if (bRowUpdated && column.GetValueText() == strText) return TRUE;
+  const CString strShown = column.GetDisplayText(view.GetColumnHost());
+  return strText == strShown || (strText == view.GetEnterNullAs() && strShown == view.GetDisplayNullText());
+}
+
 BOOL CVariableList::BindNow(CVyrColumn* pColumn, const CString& strValue, BOOL bNull) {
   LPDISPATCH lp = Collection() ? m_pVariables->Add() : nullptr;
   if (!lp || IAError(lp, FALSE).GetIsError()) {
