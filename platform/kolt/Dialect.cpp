@@ -117,9 +117,11 @@ const char* const kPostgresSysrefcst =
     "kolt.sysname(unique_constraint_name::text) AS UNIQUE_CONSTRAINT_NAME "
     "FROM information_schema.referential_constraints WHERE " PG_SCHEMA_IS("unique_constraint_schema") ")";
 
-// A plain number literal of more significant digits than a REAL holds.
+// A plain number literal of more significant digits than a REAL holds (a
+// whole number the engine reads as a 64-bit integer keeps its digits).
 bool LongerThanReal(std::string_view n) {
   if (n.find_first_of("eE") != std::string_view::npos) return false;
+  const bool bWhole = n.find_first_of(".,") == std::string_view::npos;
   int digits = 0;
   bool leading = true;
   for (const char ch : n) {
@@ -128,7 +130,7 @@ bool LongerThanReal(std::string_view n) {
     leading = false;
     ++digits;
   }
-  return digits > 15;
+  return digits > (bWhole ? 18 : 15);
 }
 
 const DialectTraits kSqlite = {
