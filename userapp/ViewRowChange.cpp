@@ -283,6 +283,9 @@ BOOL CVariableList::BindNow(CVyrColumn* pColumn, const CString& strValue, BOOL b
     return FALSE;
   }
   IAHostVariable variable(lp);
+  // A static section's value carries its column, which the component
+  // matches with the column the section was bound for.
+  if (m_bDeferred) variable.SetName(pColumn->GetColumnName());
   CString strCopy = strValue;
   if (m_view.SetParameterValue(variable.m_lpDispatch, pColumn, strCopy, bNull, FALSE)) return TRUE;
   // The field's check took the value, the host variable does not: said,
