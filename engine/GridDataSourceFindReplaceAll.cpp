@@ -263,8 +263,12 @@ BOOL CGridDataSource::ReplaceAll(CFindReplaceRequest& request) {
         return FALSE;
       }
     }
-    return m_pView->SetParameterValue(variables[nVariable]->m_lpDispatch, scratch[nVariable].get(), strText, bNull,
-                                      bBitData);
+    if (m_pView->SetParameterValue(variables[nVariable]->m_lpDispatch, scratch[nVariable].get(), strText, bNull,
+                                   bBitData))
+      return TRUE;
+    // The column's check took the value, its host variable does not.
+    AfxMessageBox(UnboundValueText(d.GetColumnName(), strText), MB_OK | MB_ICONEXCLAMATION);
+    return FALSE;
   };
   auto bindFlag = [&](size_t nVariable, BOOL bValue) {
     CString strFlag = bValue ? "1" : "0";

@@ -22,6 +22,14 @@ CString EngineString(UINT nId) {
   return text;
 }
 
+CString UnboundValueText(const CString& strField, const CString& strValue) {
+  constexpr UINT kIdsValueNotBound = 33994;
+  CString strText = EngineString(kIdsValueNotBound);
+  strText.Replace("%1", strField);
+  strText.Replace("%2", strValue);
+  return strText;
+}
+
 BOOL IsUnitOfWorkLost(LONG nCode) { return nCode == KoltDispatch::kErrConnectionLost || nCode == -911; }
 
 int EngineMessageBox(UINT nId, UINT nType, const CString& strArg) {

@@ -86,6 +86,9 @@ CString& FormatRowCount(CString& strOut, long nCount);
 CString EngineString(UINT nId);
 // A message box with string nId, "%1" replaced by strArg.
 int EngineMessageBox(UINT nId, UINT nType = MB_OK, const CString& strArg = CString());
+// Why a value did not go into its host variable: the field and the value,
+// which is none of the field's type.
+CString UnboundValueText(const CString& strField, const CString& strValue);
 
 // What one component call returned: nothing, an error object or another
 // object (an SQL status). Takes over the reference.

@@ -120,7 +120,12 @@ BOOL COrlundView::StoreFseOnServer(CFseDefinition* pDefinition) {
   if (pFrame && !pFrame->m_hWnd) pFrame = nullptr;
   if (pFrame) pFrame->BeginProgress(UINT(pDefinition->m_columnNames.GetSize()), 0, FALSE);
   CXmlDocument document;
-  WriteFseXml(pDefinition, &document);
+  // A form whose document could not be made is not stored half made.
+  if (!WriteFseXml(pDefinition, &document)) {
+    if (pFrame) pFrame->EndProgress();
+    AfxMessageBox(document.GetErrorText(), MB_OK | MB_ICONEXCLAMATION);
+    return FALSE;
+  }
   document.SetWriteFlags(XMLWRITE_UTF8);
   // Both copies or neither: the second insert runs only after the first.
   const BOOL bStored = InsertFseCatalogRows(pDefinition, &document) && InsertFseCatalogCopy(pDefinition, &document);
@@ -162,9 +167,15 @@ BOOL COrlundView::SaveTableFormOnServer(CString strOwner, CString strName, const
     definition.m_bRestricted = !bShare;
     CXmlDocument document;
     CByteArray bytes;
-    WriteFseXml(&definition, &document);
+    // A document that could not be made, or written out, is not stored:
+    // the user is told why.
+    const BOOL bBuilt = WriteFseXml(&definition, &document);
     document.SetWriteFlags(XMLWRITE_UTF8);
-    if (!document.Write(bytes)) return giveUp();
+    if (!bBuilt || !document.Write(bytes)) {
+      giveUp();
+      AfxMessageBox(document.GetErrorText(), MB_OK | MB_ICONEXCLAMATION);
+      return FALSE;
+    }
     const CString strStoredRemarks = strRemarks.IsEmpty() ? CString(kFseRemarks) : strRemarks;
 
     // One unit of work on the catalog's connection: the old rows go and

@@ -7,6 +7,7 @@
 #include "foundations/KoltWrappers.h"
 #include "ui/DataExchange.h"
 #include "ui/Shell.h"
+#include "win32/RegistryStore.h"
 #include "userapp/OrlundApp.h"
 #include "userapp/ViewCommandIds.h"
 
@@ -73,16 +74,26 @@ void COptionsDlg::OnOK() {
     return;
   }
   CWinApp* pApp = AfxGetApp();
-  pApp->WriteProfileString(kOptions, "DisplayNullAs", m_strDisplayNull);
-  pApp->WriteProfileString(kOptions, "EnterNullAs", m_strEnterNull);
-  pApp->WriteProfileString(kOptions, "EnterDefaultAs", m_strEnterDefault);
-  pApp->WriteProfileInt(kOptions, "ConfirmOnDelete", m_bConfirmDelete);
-  pApp->WriteProfileInt(kOptions, "ConfirmOnUpdate", m_bConfirmUpdate);
-  pApp->WriteProfileInt(kOptions, "ConfirmOnInsert", m_bConfirmInsert);
+  BOOL bWritten = pApp->WriteProfileString(kOptions, "DisplayNullAs", m_strDisplayNull);
+  bWritten = pApp->WriteProfileString(kOptions, "EnterNullAs", m_strEnterNull) && bWritten;
+  bWritten = pApp->WriteProfileString(kOptions, "EnterDefaultAs", m_strEnterDefault) && bWritten;
+  bWritten = pApp->WriteProfileInt(kOptions, "ConfirmOnDelete", m_bConfirmDelete) && bWritten;
+  bWritten = pApp->WriteProfileInt(kOptions, "ConfirmOnUpdate", m_bConfirmUpdate) && bWritten;
+  bWritten = pApp->WriteProfileInt(kOptions, "ConfirmOnInsert", m_bConfirmInsert) && bWritten;
   // An empty path stays empty: it means the current directory when read.
   if (!m_strFormPath.IsEmpty()) m_strFormPath = WithTrailingSeparator(m_strFormPath);
-  pApp->WriteProfileString(kOptions, "DefaultFormPath", m_strFormPath);
+  bWritten = pApp->WriteProfileString(kOptions, "DefaultFormPath", m_strFormPath) && bWritten;
+  // The program goes on with what the profile holds.
   if (COrlundApp* pOrlund = OrlundApp()) pOrlund->LoadOptions();
+  if (!bWritten) {
+    // Options not written are not in force: the dialog stays, with what
+    // was typed, and says which file could not be written.
+    CString strText;
+    strText.LoadString(viewids::kIdsSettingsNotSaved);
+    strText.Replace("%1", CString(RegCurrentUserFile()));
+    AfxMessageBox(strText, MB_OK | MB_ICONEXCLAMATION);
+    return;
+  }
   EndDialog(IDOK);
 }
 

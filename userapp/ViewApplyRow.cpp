@@ -367,6 +367,14 @@ int COrlundView::ApplyRowChange(CRowChangeRequest* pRequest, CRelatedTables* pGr
       if (c.bBitData && strValue.Left(2) == "X'") strValue = strValue.Mid(2, strValue.GetLength() - 3);
       const BOOL bOk = SetParameterValue(variable.m_lpDispatch, pScratch.get(), strValue, bNull, c.bBitData);
       scratchColumns.push_back(std::move(pScratch));
+      if (!bOk) {
+        // A value its column's check took and its host variable does not:
+        // said with its column, the row keeping what was typed.
+        CString strShown;
+        CVyrColumn::UnquoteLiteral(strShown, strLiteral, chQuote);
+        tell(UnboundValueText(c.strName, strShown), MB_OK | MB_ICONEXCLAMATION);
+        nRefused = int(i);
+      }
       return bOk;
     };
     // The text of one value in the statement: "?", an ENCRYPT parameter or
@@ -466,7 +474,7 @@ int COrlundView::ApplyRowChange(CRowChangeRequest* pRequest, CRelatedTables* pGr
         CString strLiteral;
         if (!literalOf(i, strRaw, strLiteral)) return 8 + nRefused;
         if (pLiteral) *pLiteral = strLiteral;
-        return addVariable(i, strLiteral, FALSE) ? 1 : 7;
+        return addVariable(i, strLiteral, FALSE) ? 1 : nRefused >= 0 ? 8 + nRefused : 7;
       };
       auto bindIndicator = [&](BOOL bNull) -> BOOL {
         IAHostVariables* pCollection = variables();
@@ -577,7 +585,7 @@ int COrlundView::ApplyRowChange(CRowChangeRequest* pRequest, CRelatedTables* pGr
           CString strLiteral;
           if (!literalOf(i, newValues[i], strLiteral)) return finish(8 + nRefused);
           if (!c.bBitData && !c.IsLob()) CVyrColumn::UnquoteLiteral(newValues[i], strLiteral, chQuote);
-          if (!render(i, strLiteral, FALSE, FALSE, strValue)) return finish(7);
+          if (!render(i, strLiteral, FALSE, FALSE, strValue)) return finish(nRefused >= 0 ? 8 + nRefused : 7);
         } else {
           strValue = "NULL";
         }
@@ -630,7 +638,7 @@ int COrlundView::ApplyRowChange(CRowChangeRequest* pRequest, CRelatedTables* pGr
           CString strLiteral;
           if (!literalOf(i, strRaw, strLiteral)) return finish(8 + nRefused);
           if (!c.bBitData && !c.IsLob()) CVyrColumn::UnquoteLiteral(newValues[i], strLiteral, chQuote);
-          if (!render(i, strLiteral, FALSE, TRUE, strValue)) return finish(7);
+          if (!render(i, strLiteral, FALSE, TRUE, strValue)) return finish(nRefused >= 0 ? 8 + nRefused : 7);
         }
         if (!strColumns.IsEmpty()) {
           strColumns += ",";
@@ -660,7 +668,7 @@ int COrlundView::ApplyRowChange(CRowChangeRequest* pRequest, CRelatedTables* pGr
         if (IsLongTextSqlType(c.nType)) EscapeLikeLiteral(c.nType, strEscape, strLiteral);
         CString strValue;
         const INT_PTR nParameters = parameters.GetSize();
-        if (!render(i, strLiteral, FALSE, TRUE, strValue)) return finish(7);
+        if (!render(i, strLiteral, FALSE, TRUE, strValue)) return finish(nRefused >= 0 ? 8 + nRefused : 7);
         if (parameters.GetSize() != nParameters) bCountable = FALSE;
         if (strValue == "?") {
           CVyrColumn* pScratch = scratchColumns.back().get();

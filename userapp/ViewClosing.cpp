@@ -21,6 +21,7 @@
 #include "grid/LCGrid.h"
 #include "runtime/VwLOBImage.h"
 #include "userapp/OrlundView.h"
+#include "userapp/ViewRowChange.h"
 #include "velmora/CorvelCtrl.h"
 
 namespace {
@@ -92,7 +93,6 @@ BOOL COrlundView::HasUnwrittenFieldChanges() {
   CTable* pPrimary = pPanel ? pPanel->GetPrimaryTable() : nullptr;
   if (!pPrimary) return FALSE;
   const CString& strEnterNull = GetEnterNullAs();
-  const CString& strDisplayNull = GetDisplayNullText();
   for (INT_PTR i = 0; i < m_boundColumns.GetSize(); ++i) {
     auto* pColumn = static_cast<CVyrColumn*>(m_boundColumns[i]);
     if (!pColumn->IsBound() || !pColumn->HasValue()) continue;
@@ -116,10 +116,7 @@ BOOL COrlundView::HasUnwrittenFieldChanges() {
     // A grid standing on no row names no value: Update keeps the column's.
     if (IFormGridWindow* pGrid = FormGridOf(pOb); pGrid && GridCurrentRow(*pGrid) < 0) continue;
     // The test Update makes before it writes a column.
-    const CString strShown = pColumn->GetDisplayText(GetColumnHost());
-    const BOOL bUnchanged = m_bRowUpdated ? pColumn->GetValueText() == strValue
-                                          : strValue == strShown || (strValue == strEnterNull && strShown == strDisplayNull);
-    if (!bUnchanged) return TRUE;
+    if (!FieldKeepsRowValue(*this, *pColumn, strValue, m_bRowUpdated)) return TRUE;
   }
   return FALSE;
 }

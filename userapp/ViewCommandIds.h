@@ -105,6 +105,7 @@ constexpr UINT kIdsRestartForChanges = 32856;
 constexpr UINT kIdsSettingUserInfo = 32975;
 constexpr UINT kIdsEditLobDone = 33209;
 constexpr UINT kIdsNullEqualsDefault = 33424;
+constexpr UINT kIdsSettingsNotSaved = 33995;  // "%1" the file
 constexpr UINT kIdsSelectFormFolder = 33431;
 constexpr UINT kIdsNextRow = 32835;
 constexpr UINT kIdsPrevRow = 33076;

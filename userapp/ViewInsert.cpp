@@ -165,7 +165,11 @@ void COrlundView::InsertRow() {
         // large object, whose value is its file's bytes, not its name.
         strValues += strLiteral;
       } else {
-        if (!variables.Bind(pColumn, strLiteral, bNull)) return;
+        if (!variables.Bind(pColumn, strLiteral, bNull)) {
+          // Said by the binding; what is typed is still a row to insert.
+          m_bPendingInsert = TRUE;
+          return;
+        }
         strValues += "?";
       }
     }
@@ -185,7 +189,10 @@ void COrlundView::InsertRow() {
         const SHORT nCount = pPrimary->GetColumns() ? pPrimary->GetColumns()->GetCount() : 0;
         for (SHORT n = 0; n < nCount; ++n) inserted.columns.push_back(n);
       }
-      if (!variables.PlaceInSectionOrder({inserted}, {}, strEnterNull)) return;
+      if (!variables.PlaceInSectionOrder({inserted}, {}, strEnterNull)) {
+        m_bPendingInsert = TRUE;
+        return;
+      }
     }
     long nInserted = 0;
     // Until it is written, what is typed is a row to insert: a refused

@@ -161,6 +161,8 @@ BOOL COrlundView::SetParameterValue(LPDISPATCH lpHostVariable, CVyrColumn* pColu
     case SQLTYPE_DECIMAL: {
       CString strNumber = v;
       strNumber.Trim();
+      // A DECIMAL takes no exponent: written out by the literal's conversion.
+      if (strNumber.FindOneOf("Ee") >= 0 && !BuildSqlLiteral(strNumber, nType, chQuote, chDecimal)) return FALSE;
       if (strNumber != strNumber.SpanIncluding("0123456789.,+-") || strNumber.SpanExcluding("0123456789") == strNumber)
         return FALSE;
       int nPrecision = 0, nScale = 0;

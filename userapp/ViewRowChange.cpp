@@ -270,6 +270,12 @@ std::vector<CVyrColumn*> PrimaryColumnsByIndex(COrlundView& view, const CObArray
   return out;
 }
 
+BOOL FieldKeepsRowValue(COrlundView& view, CVyrColumn& column, const CString& strText, BOOL bRowUpdated) {
+  if (bRowUpdated && column.GetValueText() == strText) return TRUE;
+  const CString strShown = column.GetDisplayText(view.GetColumnHost());
+  return strText == strShown || (strText == view.GetEnterNullAs() && strShown == view.GetDisplayNullText());
+}
+
 BOOL CVariableList::BindNow(CVyrColumn* pColumn, const CString& strValue, BOOL bNull) {
   LPDISPATCH lp = Collection() ? m_pVariables->Add() : nullptr;
   if (!lp || IAError(lp, FALSE).GetIsError()) {
@@ -277,8 +283,21 @@ BOOL CVariableList::BindNow(CVyrColumn* pColumn, const CString& strValue, BOOL b
     return FALSE;
   }
   IAHostVariable variable(lp);
+  // A static section's value carries its column, which the component
+  // matches with the column the section was bound for.
+  if (m_bDeferred) variable.SetName(pColumn->GetColumnName());
   CString strCopy = strValue;
-  return m_view.SetParameterValue(variable.m_lpDispatch, pColumn, strCopy, bNull, FALSE);
+  if (m_view.SetParameterValue(variable.m_lpDispatch, pColumn, strCopy, bNull, FALSE)) return TRUE;
+  // The field's check took the value, the host variable does not: said,
+  // and the field keeps what was typed.
+  CString strField;
+  m_view.GetControlName(int(pColumn->GetObjectId()), strField);
+  if (strField.IsEmpty()) strField = pColumn->GetColumnName();
+  CString strShown;
+  CVyrColumn::UnquoteLiteral(strShown, strValue, m_view.GetLiteralQuote());
+  AfxMessageBox(UnboundValueText(strField, strShown), MB_OK | MB_ICONEXCLAMATION);
+  m_view.FocusControl(pColumn->GetObjectId(), 0);
+  return FALSE;
 }
 
 BOOL CVariableList::IndicatorNow(BOOL bNull) {

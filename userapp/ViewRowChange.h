@@ -76,9 +76,15 @@ private:
   BOOL m_bRestored = FALSE;
 };
 
+// The field's text names the value the row holds: the text it shows for
+// it, the NULL input text where NULL is shown, or, after an Update, the
+// text the value was written as. A field retyped with what it shows is no
+// change, before an Update and after one alike.
+BOOL FieldKeepsRowValue(COrlundView& view, CVyrColumn& column, const CString& strText, BOOL bRowUpdated);
+
 // The host variables of a row change's statement, added in the order the
-// statement's markers take them. A failure ends the action silently: the
-// component's error shows when the statement runs.
+// statement's markers take them. A value that is none of its column's type
+// is said, naming its field; other failures show when the statement runs.
 class CVariableList {
 public:
   // bWanted FALSE: a statement written with literals, whose collection is

@@ -196,10 +196,7 @@ void COrlundView::UpdateRow() {
         if (bLob && strControlValue != strEnterNull) {
           bUnchanged = !bTextEdited && !IsLobFileSaved(*pColumn);
         } else {
-          const CString strShown = pColumn->GetDisplayText(GetColumnHost());
-          const CString& strEdit = pColumn->GetEditText();
-          bUnchanged = m_bRowUpdated ? pColumn->GetValueText() == strEdit
-                                     : strEdit == strShown || (strEdit == strEnterNull && strShown == strDisplayNull);
+          bUnchanged = FieldKeepsRowValue(*this, *pColumn, pColumn->GetEditText(), m_bRowUpdated);
         }
         if (bUnchanged) {
           newTexts[newTexts.GetSize() - 1] = oldTexts[oldTexts.GetSize() - 1];

@@ -157,8 +157,14 @@ void CPackageBinder::Run() {
     if (!failure.bShown) AfxMessageBox(IDS_BIND_NOT_BOUND, MB_OK | MB_ICONEXCLAMATION);
     m_view.ResetStaticSqlSections();
   } catch (CException* e) {
-    // The framework's own exception says nothing the developer can act on.
+    // The form is not bound: said, with the framework's reason beside it,
+    // never left to look as if the bind had worked.
+    const CString strReason = e->GetErrorMessage();
     e->Delete();
+    CString strText;
+    strText.LoadString(IDS_BIND_NOT_BOUND);
+    if (!strReason.IsEmpty()) strText += "\n" + strReason;
+    AfxMessageBox(strText, MB_OK | MB_ICONEXCLAMATION);
     m_view.ResetStaticSqlSections();
   } catch (IAError* e) {
     delete e;

@@ -117,6 +117,22 @@ const char* const kPostgresSysrefcst =
     "kolt.sysname(unique_constraint_name::text) AS UNIQUE_CONSTRAINT_NAME "
     "FROM information_schema.referential_constraints WHERE " PG_SCHEMA_IS("unique_constraint_schema") ")";
 
+// A plain number literal of more significant digits than a REAL holds (a
+// whole number the engine reads as a 64-bit integer keeps its digits).
+bool LongerThanReal(std::string_view n) {
+  if (n.find_first_of("eE") != std::string_view::npos) return false;
+  const bool bWhole = n.find_first_of(".,") == std::string_view::npos;
+  int digits = 0;
+  bool leading = true;
+  for (const char ch : n) {
+    if (ch < '0' || ch > '9') continue;
+    if (leading && ch == '0') continue;
+    leading = false;
+    ++digits;
+  }
+  return digits > (bWhole ? 18 : 15);
+}
+
 const DialectTraits kSqlite = {
     "sqlite", false,
     "date('now','localtime')", "time('now','localtime')",
@@ -130,6 +146,7 @@ const DialectTraits kSqlite = {
     false,
     kSqliteEncrypt, kSqliteDecrypt, "kolt_bit_data_fit",
     false,
+    true,
 };
 
 const DialectTraits kPostgres = {
@@ -150,6 +167,7 @@ const DialectTraits kPostgres = {
     true,
     kPostgresEncrypt, kPostgresDecrypt, "kolt.bit_data_fit",
     true,
+    false,
 };
 
 // A character literal. Where the engine may read a backslash in a literal
@@ -1079,16 +1097,27 @@ class Translator {
           stringLiteral(t, o);
         }
         break;
-      case TokenKind::Number:
-        if (ctx_.decimalComma && t.text.find(',') != std::string_view::npos) {
-          std::string n(t.text);
+      case TokenKind::Number: {
+        std::string n(t.text);
+        if (ctx_.decimalComma)
           for (char& ch : n)
             if (ch == ',') ch = '.';
-          o += n;
-        } else {
-          o += t.text;
+        if (tr_.longNumbersAsText && LongerThanReal(n)) {
+          // A sign written before the number goes with it into the text.
+          std::string sign;
+          if (k > 0 && sigTok(k - 1).isPunct('-') && UnarySign(k - 1)) {
+            const std::size_t at = o.find_last_not_of(' ');
+            if (at != std::string::npos && o[at] == '-') {
+              o.erase(at);
+              sign = "-";
+            }
+          }
+          o += literal(sign + n);
+          break;
         }
+        o += n;
         break;
+      }
       case TokenKind::QuotedIdent:
         quotedName(t, o);
         break;
@@ -1154,6 +1183,17 @@ class Translator {
   }
 
   std::string literal(std::string_view value) const { return quoteLiteral(value, tr_.backslashEscapes); }
+  // The sign at significant token k stands before a value, not between two.
+  bool UnarySign(std::size_t k) const {
+    if (k == 0) return true;
+    const SqlToken& before = sigTok(k - 1);
+    if (before.kind == TokenKind::Punct) return !before.isPunct(')');
+    if (before.kind != TokenKind::Word) return false;
+    for (const char* w : {"SELECT", "VALUES", "SET", "WHERE", "AND", "OR", "NOT", "WHEN", "THEN", "ELSE", "BETWEEN",
+                          "IN", "IS", "LIKE", "RETURN", "ON", "HAVING", "BY", "LIMIT", "OFFSET"})
+      if (before.isWord(w)) return true;
+    return false;
+  }
 
   // A parameter's text goes in as written, except that one literal (in the
   // server's quotes) is written as a literal in the statement would be.

@@ -75,6 +75,10 @@ struct DialectTraits {
   // standard_conforming_strings): literals are written so that they read
   // the same under either (see quoteLiteral).
   bool backslashEscapes;
+  // The engine reads a number literal as a REAL, of fifteen significant
+  // digits once stored as text: a literal with more goes as its text, which
+  // a DECIMAL keeps whole and arithmetic reads as the number.
+  bool longNumbersAsText;
 };
 
 const DialectTraits& sqliteTraits();

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "kolt/Connection.h"
+#include "kolt/Dialect.h"
 #include "kolt/PackageCatalog.h"
 #include "kolt/SqlTokenizer.h"
 #include "kolt/Statement.h"
@@ -25,6 +26,48 @@ bool endsFromItem(const SqlToken& t) {
 }
 
 }  // namespace
+
+std::vector<std::string> sectionMarkerColumns(const std::string& sql, bool swappedQuotes) {
+  std::vector<SqlToken> all;
+  std::vector<std::string> out;
+  if (!tokenizeSql(sql, swappedQuotes, all).ok()) return out;
+  std::vector<SqlToken> t;
+  for (const auto& k : all)
+    if (k.significant()) t.push_back(k);
+  auto name = [&](const SqlToken& k) { return identifierValue(k.text, swappedQuotes); };
+  // An INSERT's VALUES take the listed columns by place.
+  std::vector<std::string> listed;
+  std::size_t values = t.size();
+  if (!t.empty() && t[0].isWord("INSERT")) {
+    std::size_t k = 0;
+    while (k < t.size() && !t[k].isPunct('(')) ++k;
+    for (++k; k < t.size() && !t[k].isPunct(')'); ++k)
+      if (isNamePart(t[k]) && k + 1 < t.size() && (t[k + 1].isPunct(',') || t[k + 1].isPunct(')')))
+        listed.push_back(name(t[k]));
+    while (k < t.size() && !t[k].isWord("VALUES")) ++k;
+    values = k + 1;
+  }
+  int depth = 0;
+  std::size_t place = 0;
+  for (std::size_t k = 0; k < t.size(); ++k) {
+    if (k >= values && t[k].isPunct('(')) ++depth;
+    if (k >= values && t[k].isPunct(')')) --depth;
+    if (k >= values && depth == 1 && t[k].isPunct(',')) ++place;
+    if (t[k].kind != TokenKind::Marker) continue;
+    std::string column;
+    if (k > values && depth == 1) {
+      // A value of the row, alone between its commas.
+      if (place < listed.size() && (t[k - 1].isPunct('(') || t[k - 1].isPunct(',')) && k + 1 < t.size() &&
+          (t[k + 1].isPunct(',') || t[k + 1].isPunct(')')))
+        column = listed[place];
+    } else if (k >= 2 && t[k - 1].kind == TokenKind::Punct && t[k - 1].text.find_first_of("=<>") != std::string::npos &&
+               isNamePart(t[k - 2])) {
+      column = name(t[k - 2]);
+    }
+    out.push_back(std::move(column));
+  }
+  return out;
+}
 
 std::vector<std::string> sectionTables(const std::string& sql, bool swappedQuotes) {
   std::vector<SqlToken> all;

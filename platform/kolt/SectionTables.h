@@ -21,6 +21,12 @@ struct PackageSection;
 // after JOIN. Text that does not tokenize names none.
 std::vector<std::string> sectionTables(const std::string& sql, bool swappedQuotes);
 
+// For each "?" marker of the statement, in order, the column it is given
+// for: the INSERT's column at its place in VALUES, or the column a marker
+// is assigned to or compared with ("COL = ?"); empty where the marker
+// stands for no column (a NULL flag, an expression).
+std::vector<std::string> sectionMarkerColumns(const std::string& sql, bool swappedQuotes);
+
 // A digest of the table's columns (names, types, lengths, precisions,
 // scales, in order), 16 hexadecimal digits; the describe's error when the
 // table cannot be read.

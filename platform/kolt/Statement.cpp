@@ -94,6 +94,7 @@ Status Statement::translate(Translation& t, bool rowIdentity) {
   fromCache_ = false;
   if (detached_ || !connection_.isConnected()) return Status::sqlError(-900, "08003", "連線尚未連接伺服器。");
   formSection_ = false;
+  sectionColumns_.clear();
   if (isStatic()) {
     PackageSection s;
     Status st = connection_.packages().find(collection_, package_, token_, section_, s);
@@ -115,6 +116,7 @@ Status Statement::translate(Translation& t, bool rowIdentity) {
     // is not run.
     if (Status shapes = checkSectionShapes(connection_, s, collection_ + "." + package_); !shapes.ok())
       return shapes;
+    if (formSection_) sectionColumns_ = sectionMarkerColumns(s.text, connection_.server().quoteStyle != 0);
     activity_ = cursorQuery(s.text);
     return translateText(activity_, rowIdentity, t);
   }
@@ -288,6 +290,17 @@ Status Statement::checkVariables(const EngineStatement& es, std::vector<HostVari
                                 " 連結時有 " + std::to_string(needed) + " 個主變數，但執行時提供了 " +
                                 std::to_string(vars_.size()) +
                                 " 個：表單在連結之後已經變更。請重新連結資料包，或回復為動態 SQL。");
+  // A value named for its column goes to the marker bound for that column
+  // only: a form whose columns changed since the bind would otherwise write
+  // its values into other columns.
+  if (formSection_)
+    for (std::size_t i = 0; i < vars_.size() && i < sectionColumns_.size(); ++i)
+      if (!vars_[i].name.empty() && !sectionColumns_[i].empty() && !equalsNoCase(vars_[i].name, sectionColumns_[i]))
+        return Status::sqlError(-313, "07001",
+                                "資料包 " + collection_ + "." + package_ + " 的區段 " + std::to_string(section_) +
+                                    " 的第 " + std::to_string(i + 1) + " 個主變數連結時屬於欄 " + sectionColumns_[i] +
+                                    "，但執行時提供的是欄 " + vars_[i].name +
+                                    " 的值：表單在連結之後已經變更。請重新連結資料包，或回復為動態 SQL。");
   for (const auto& v : vars_) {
     if (v.isLocator()) {
       useResolved = true;

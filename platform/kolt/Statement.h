@@ -116,6 +116,8 @@ class Statement {
   // against its tables): it takes exactly the host variables it was bound
   // with.
   bool formSection_ = false;
+  // The column each marker of that section was bound for (empty where none).
+  std::vector<std::string> sectionColumns_;
   bool readOnly_ = false, withHold_ = false, scrollable_ = false;
   bool singleRowChange_ = false;
   bool readsOnly_ = false;

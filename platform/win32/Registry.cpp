@@ -340,6 +340,8 @@ std::string RegGetLastParseError() {
   return Reg().lastParseError;
 }
 
+std::string RegCurrentUserFile() { return RootPath(1); }
+
 unsigned long RegCurrentUserGeneration() {
   std::lock_guard<std::mutex> lock(Reg().mutex);
   FreshRoot(1);

@@ -71,3 +71,6 @@ unsigned long RegCurrentUserGeneration();
 // The folder of the registry files: $ORLUND_CONFIG_DIR, else
 // $XDG_CONFIG_HOME/orlund, else ~/.config/orlund.
 std::string RegConfigDirectory();
+// The file HKEY_CURRENT_USER is kept in: the one a failed profile write
+// names.
+std::string RegCurrentUserFile();

@@ -1428,6 +1428,24 @@ TEST(SectionTables, NamesTheTablesAStatementReadsOrChanges) {
   for (const Case& c : cases) EXPECT_EQ(sectionTables(c.sql, false), c.tables) << c.sql;
 }
 
+// The column each marker of a section stands for: an INSERT's by its place,
+// a SET or comparison by the column before it; a NULL flag or a value inside
+// an expression stands for none.
+TEST(SectionMarkerColumns, EachMarkerNamesItsColumn) {
+  using Columns = std::vector<std::string>;
+  const struct {
+    const char* sql;
+    Columns columns;
+  } cases[] = {
+      {"INSERT INTO X.T (A, \"b c\", C) VALUES (?, ?, ?)", {"A", "b c", "C"}},
+      {"INSERT INTO X.T (A, B) VALUES (?, COALESCE(?, 1))", {"A", ""}},
+      {"UPDATE X.T SET A=?,b=? WHERE (A=? OR (?=1 AND A IS NULL)) AND (T.C >= ?)", {"A", "B", "A", "", "C"}},
+      {"DECLARE CURSOR201 CURSOR FOR SELECT A FROM X.T WHERE (A=? OR (?=1)) FOR UPDATE OF A", {"A", ""}},
+      {"SELECT 'open", {}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(sectionMarkerColumns(c.sql, false), c.columns) << c.sql;
+}
+
 TEST_P(EngineTest, SqlidAndLock) {
   run("CREATE TABLE " + q("L") + " (A INTEGER)");
   KOLT_ASSERT_OK(conn_->commit());

@@ -175,6 +175,58 @@ TEST_F(SqliteWriteCheckTest, ADecimalIsStoredWithItsColumnsScale) {
   EXPECT_EQ(raw1("SELECT SAL FROM PAY WHERE K = 11"), "5.00");
 }
 
+// A DECIMAL keeps every digit its type holds: a literal with more digits
+// than the engine's REAL holds is stored whole, negative too; in a table a
+// tool made, whose DECIMAL the engine turns into a REAL, a value the REAL
+// holds is written out whole and one it would round is refused naming the
+// column.
+TEST_F(SqliteWriteCheckTest, ADecimalWithMoreDigitsThanARealHoldsIsStoredWholeOrRefused) {
+  const std::string big = server_->owner() + ".BIG", wide = server_->owner() + ".WIDE";
+  KOLT_ASSERT_OK(exec("CREATE TABLE " + big + " (K INTEGER NOT NULL PRIMARY KEY, D DECIMAL(31,10))"));
+  KOLT_ASSERT_OK(conn_->commit());
+  raw("CREATE TABLE WIDE (K INTEGER PRIMARY KEY, D DECIMAL(31,10))");
+  const struct {
+    const std::string* table;
+    const char* literal;
+    const char* stored;  // null: refused
+  } cases[] = {
+      {&big, "123456789012345678901.0123456789", "123456789012345678901.0123456789"},
+      {&big, "-123456789012345678901.0123456789", "-123456789012345678901.0123456789"},
+      {&big, "1234567890123456.7890123", "1234567890123456.7890123000"},
+      {&big, "0.1", "0.1000000000"},
+      {&wide, "123456789012345678901.0123456789", nullptr},
+      {&wide, "-1234567890123456.5", "-1234567890123456.5000000000"},
+  };
+  int key = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(*c.table + " " + c.literal);
+    const std::string k = std::to_string(++key);
+    const Status st = exec("INSERT INTO " + *c.table + " (K, D) VALUES (" + k + ", " + c.literal + ")");
+    if (!c.stored) {
+      KOLT_EXPECT_SQLCODE(st, -413);
+      EXPECT_NE(st.message.find("WIDE.D"), std::string::npos) << st.message;
+      continue;
+    }
+    KOLT_EXPECT_OK(st);
+    KOLT_ASSERT_OK(conn_->commit());
+    // The file's text where it keeps one; a REAL as the component reads it.
+    EXPECT_EQ(c.table == &big ? raw1("SELECT D FROM BIG WHERE K = " + k) : value("SELECT D FROM " + wide + " WHERE K = " + k),
+              c.stored);
+  }
+  auto real = conn_->newStatement();
+  real->setSqlText("INSERT INTO " + wide + " (K, D) VALUES (98, ?)");
+  KOLT_ASSERT_OK(real->addHostVariable().setFloat(123456789012345678901.0123456789));
+  const Status refused = real->execute();
+  KOLT_EXPECT_SQLCODE(refused, -413);
+  EXPECT_NE(refused.message.find("WIDE.D"), std::string::npos) << refused.message;
+  auto s = conn_->newStatement();
+  s->setSqlText("INSERT INTO " + big + " (K, D) VALUES (99, ?)");
+  KOLT_ASSERT_OK(s->addHostVariable().setDecimal("123456789012345678901.0123456789", 31, 10));
+  KOLT_ASSERT_OK(s->execute());
+  KOLT_ASSERT_OK(conn_->commit());
+  EXPECT_EQ(raw1("SELECT D FROM BIG WHERE K = 99"), "123456789012345678901.0123456789");
+}
+
 TEST_F(SqliteWriteCheckTest, AColumnAnotherConnectionAddsIsCheckedToo) {
   KOLT_EXPECT_OK(exec("INSERT INTO " + t() + " (K, PHONE) VALUES (2, '1')"));  // the columns are known now
   KOLT_ASSERT_OK(conn_->commit());

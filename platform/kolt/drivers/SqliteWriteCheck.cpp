@@ -259,6 +259,31 @@ int checkValue(const ColumnRule& rule, const WrittenValue& value, std::string& r
         std::string out;
         const int fit = fitDecimalText(std::string_view(buf, n), rule.precision, rule.scale, out);
         if (fit < 0) return fit;
+        // A REAL of more than fifteen significant digits is a number the
+        // engine may have rounded from a longer literal: written out whole,
+        // unless its shortest text and its exact value part within the
+        // column's scale (123456789012345678901.0123456789 came as
+        // 123456789012345677877.xxx), where the digits typed are lost.
+        char shortest[kFixedTextRoom];
+        const auto sci = std::to_chars(shortest, shortest + sizeof shortest, d, std::chars_format::scientific);
+        int significant = 0;
+        for (const char* p = shortest; p < sci.ptr && *p != 'e'; ++p) significant += *p >= '0' && *p <= '9';
+        if (significant > 15) {
+          std::string typed, exact;
+          const std::string_view shortText(shortest, static_cast<std::size_t>(sci.ptr - shortest));
+          char whole[kFixedTextRoom];
+          const auto all = std::to_chars(whole, whole + sizeof whole, d, std::chars_format::fixed, rule.scale);
+          if (all.ec != std::errc()) return -413;
+          const std::string_view exactText(whole, static_cast<std::size_t>(all.ptr - whole));
+          if (fitDecimalText(shortText, 0, rule.scale, typed) == 0) typed = shortText;
+          if (fitDecimalText(exactText, 0, rule.scale, exact) == 0) exact = exactText;
+          if (typed != exact) {
+            why = "有 " + std::to_string(significant) + " 位有效數字，引擎的實數無法精確保存，會被捨入";
+            return -413;
+          }
+          replacement.assign(buf, n);
+          return 1;
+        }
         double back = 0;
         std::from_chars(buf, buf + n, back);
         if (back == d) return 0;
@@ -469,7 +494,7 @@ void SqliteWriteCheck::onWrite(int op, const char* owner, const char* table, sql
                        " 的類型 " + rule.type + "：";
     switch (verdict) {
       case -302: text += "它" + why + "。"; break;
-      case -413: text += "它超出此類型所能容納的範圍。"; break;
+      case -413: text += why.empty() ? std::string("它超出此類型所能容納的範圍。") : "它" + why + "。"; break;
       case -420: text += "它不是數字。"; break;
       case -180: text += "它不是有效的日期或時間。"; break;
       case -181: text += "日期或時間中有欄位超出範圍。"; break;

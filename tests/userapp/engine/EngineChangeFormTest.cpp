@@ -433,6 +433,32 @@ TEST_P(ChangeFormTest, EveryTypeReachesTheTableAsTyped) {
   }
 }
 
+// A DECIMAL typed with an exponent passes the field's check and is written
+// as the number it names, by Insert and by Update alike, whether the values
+// go as literals or as host variables: none is dropped without a word.
+TEST_P(ChangeFormTest, ADecimalTypedWithAnExponentIsWrittenAsItsNumber) {
+  Exec("CREATE TABLE " + T("PAY") + " (K INTEGER NOT NULL PRIMARY KEY, D DECIMAL(9,2))");
+  const std::string body = "table OWNER.PAY primary K:INTEGER D:DECIMAL(9,2)?\nedit 10 10 100 20 PAY.K\n"
+                           "edit 10 40 100 20 PAY.D\nbutton 200 10 80 24 \"Find\" Search\n";
+  for (int hv = 0; hv <= 1; ++hv) {
+    SCOPED_TRACE(hv ? "host variables" : "literals");
+    SetProfile("UseHostVariables", hv);
+    COrlundView* view = OpenForm(body);
+    ASSERT_NE(view, nullptr);
+    const std::string key = std::to_string(1 + hv);
+    Type(*view, "Edit1", key.c_str());
+    Type(*view, "Edit2", "1e3");
+    view->InsertRow();
+    EXPECT_EQ(PendingMessageBoxes(), 0u);
+    EXPECT_EQ(Rows("SELECT D FROM " + T("PAY") + " WHERE K = " + key), (Table{{"1000.00"}}));
+    Type(*view, "Edit2", "");
+    view->Search(-1, FALSE);
+    Type(*view, "Edit2", "1.5E2");
+    view->UpdateRow();
+    EXPECT_EQ(Rows("SELECT D FROM " + T("PAY") + " WHERE K = " + key), (Table{{"150.00"}}));
+  }
+}
+
 // A text that is no value of its column's type is refused with the type's
 // message and writes nothing; one that is is written as the value it names
 // (half past twelve, not midnight). The texts for NULL and the default are

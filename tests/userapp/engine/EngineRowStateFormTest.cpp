@@ -12,6 +12,7 @@
 #include "formmodel/Table.h"
 #include "formmodel/VyrDoc.h"
 #include "ui/FrameWnd.h"
+#include "velmora/CorvelCtrl.h"
 #include "userapp/OrlundView.h"
 #include "win32/MessageBoxResponder.h"
 #include "win32/ProcessFolder.h"
@@ -427,6 +428,31 @@ TEST_P(RowStateFormTest, CancellingAnInsertKeepsItsValues) {
   view->InsertRow();
   view->Commit();
   EXPECT_EQ(Staff().size(), 4u);
+}
+
+// After an Update, a field retyped with the text it shows (a grouped
+// number, a date in the user's style) is no change, as before the Update:
+// nothing is asked, and a second Update writes nothing.
+TEST_P(RowStateFormTest, AFieldRetypedWithItsShownTextAfterAnUpdateIsNoChange) {
+  Exec("CREATE TABLE " + T("PAY") + " (ID INTEGER NOT NULL PRIMARY KEY, SAL DECIMAL(9,2), HIRED DATE)");
+  Exec("INSERT INTO " + T("PAY") + " VALUES (1, 1000, '2019-03-04')");
+  COrlundView* view = OpenForm("table OWNER.PAY primary ID:INTEGER SAL:DECIMAL(9,2)? HIRED:DATE?\n"
+                               "edit 10 10 100 20 PAY.ID\nedit 10 40 100 20 PAY.SAL\nedit 10 70 100 20 PAY.HIRED\n");
+  ASSERT_NE(view, nullptr);
+  Type(*view, "Edit1", "1");
+  view->Search(-1, FALSE);
+  Type(*view, "Edit2", "73504.67");
+  view->UpdateRow();
+  ASSERT_EQ(Rows("SELECT SAL FROM " + T("PAY")), (Table{{"73504.67"}}));
+  for (const char* field : {"Edit2", "Edit3"}) {
+    SCOPED_TRACE(field);
+    const CString shown = Shown(*view, field);
+    // Typed over by the user: the control marks itself changed.
+    Type(*view, field, shown.GetString());
+    if (auto* pCtrl = dynamic_cast<CCorvelCtrl*>(Ob(*view, field)); pCtrl && pCtrl->GetCtrlWnd())
+      pCtrl->GetCtrlWnd()->SendMessage(EM_SETMODIFY, TRUE);
+    EXPECT_FALSE(view->HasUnwrittenFieldChanges()) << shown.GetString();
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, RowStateFormTest, ::testing::Values(Engine::Sqlite, Engine::Postgres), EngineName);

@@ -156,6 +156,56 @@ TEST_P(StaticFormTest, AFormThatNoLongerMatchesItsPackageIsRefused) {
   EXPECT_EQ(Rows("SELECT ID, NAME, DEPT, NOTE FROM " + T("NOTED")), (Table{{"1", "Smith", "A01", "old"}}));
 }
 
+// A package bound for ID, NAME and NOTE, run by a form whose third box is
+// DEPT: as many values as markers, but the third is another column's. Each
+// statement is refused naming the column it was bound for, and nothing is
+// written.
+TEST_P(StaticFormTest, AFormWhoseColumnsDifferFromItsPackageIsRefused) {
+  Exec("CREATE TABLE " + T("NOTED") + " (ID INTEGER, NAME VARCHAR(40), DEPT CHAR(3), NOTE VARCHAR(40))");
+  Exec("INSERT INTO " + T("NOTED") + " VALUES (1, 'Smith', 'A01', 'old')");
+  std::string where;
+  for (const char* n : {"ID", "NAME", "NOTE"})
+    where += std::string(where.empty() ? "" : " AND ") + "(" + n + "=:H:IND OR (:H:IND=1 AND " + n + " IS NULL))";
+  FormFixture::BindPackage(
+      "NOTEDPKG", {{1, "INSERT INTO " + T("NOTED") + " (ID,NAME,NOTE) VALUES (:H:IND,:H:IND,:H:IND)"},
+                   {2, "DELETE FROM " + T("NOTED") + " WHERE " + where},
+                   {3, "UPDATE " + T("NOTED") + " SET ID=:H:IND,NAME=:H:IND,NOTE=:H:IND WHERE " + where}});
+  const Table before{{"1", "Smith", "A01", "old"}};
+  const struct {
+    const char* what;
+    const char* id;
+    const char* dept;
+    void (COrlundView::*run)();
+  } cases[] = {{"insert", "2", "B02", &COrlundView::InsertRow},
+               {"update", "1", "B02", &COrlundView::UpdateRow},
+               {"delete", "1", "A01", &COrlundView::DeleteRow}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    COrlundView* view = OpenForm(
+        "table OWNER.NOTED primary ID:INTEGER? NAME:VARCHAR(40)? DEPT:CHAR(3)? NOTE:VARCHAR(40)?\n"
+        "edit 10 10 100 20 NOTED.ID\n"
+        "edit 10 40 100 20 NOTED.NAME\n"
+        "edit 10 70 100 20 NOTED.DEPT\n",
+        [this](CVyrDoc& doc) {
+          CPanelAttributes& panel = doc.GetPanelRecord();
+          // The insert names the columns the form writes.
+          panel.m_bStaticPackage = CPanelAttributes::kSectionsAsUsed;
+          panel.m_strPackageCollection = m_owner.c_str();
+          panel.m_strPackageName = "NOTEDPKG";
+        });
+    ASSERT_NE(view, nullptr);
+    Type(*view, "Edit1", "1");
+    view->Search(-1, FALSE);
+    ASSERT_STREQ(Shown(*view, "Edit3"), "A01");
+    Type(*view, "Edit1", c.id);
+    Type(*view, "Edit3", c.dept);
+    ExpectMessageBox(IDOK, "連結時屬於欄 NOTE，但執行時提供的是欄 DEPT");
+    (view->*c.run)();
+    EXPECT_EQ(PendingMessageBoxes(), 0u);
+    EXPECT_EQ(Rows("SELECT ID, NAME, DEPT, NOTE FROM " + T("NOTED")), before);
+  }
+}
+
 // Controls placed in another order than the table's columns: the sections
 // still take their values in the columns' order.
 TEST_P(StaticFormTest, ControlsInAnotherOrderThanTheColumns) {

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QWidget>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "userapp/SqlIdDlg.h"
 #include "userapp/ViewCommandIds.h"
 #include "win32/MessageBoxResponder.h"
+#include "win32/RegistryStore.h"
 #include "win32/Win32.h"
 
 namespace view_dialogs_test {
@@ -131,6 +133,31 @@ TEST_P(ViewDialogsTest, OptionsRefuseEqualNullAndDefaultTextsAndWriteTheProfile)
   EXPECT_STREQ(m_app.GetDisplayNullAs(), "（空）");
   EXPECT_STREQ(m_app.GetEnterDefaultAs(), "*");
   EXPECT_EQ(m_app.GetConfirmOnDelete(), 1);
+}
+
+// A profile that cannot be written: OK says which file, the dialog stays
+// with what was typed, and the program keeps the options it had (a new
+// NULL text that is not in force is not shown as saved).
+TEST_P(ViewDialogsTest, OptionsThatCannotBeWrittenKeepTheDialogOpenAndSayWhy) {
+  const std::string lock = RegCurrentUserFile() + ".lock";
+  // A folder where the profile's lock file goes: no write gets through,
+  // whoever runs the test.
+  std::filesystem::remove(lock);
+  ASSERT_TRUE(std::filesystem::create_directories(lock));
+  bool seen = false;
+  CModalResponder::ExpectDialog(viewids::kOptionsDlg, [&](CDialog& d) {
+    seen = true;
+    d.SetDlgItemText(viewids::kOptionsEnterNull, "~");
+    ExpectMessageBox(IDOK, "user.reg");
+    d.SendMessage(WM_COMMAND, IDOK);
+    EXPECT_TRUE(d.IsWindowVisible()) << "the dialog stays";
+    EXPECT_STREQ(Text(d, viewids::kOptionsEnterNull), "~");
+  }, IDCANCEL);
+  Main()->SendMessage(WM_COMMAND, viewids::kCmdOptions);
+  std::filesystem::remove(lock);
+  EXPECT_TRUE(seen);
+  EXPECT_EQ(PendingMessageBoxes(), 0u);
+  EXPECT_STREQ(m_app.GetEnterNullAs(), "-");
 }
 
 TEST_P(ViewDialogsTest, OpenFromServerUpperCasesNamesUnlessQuoted) {
