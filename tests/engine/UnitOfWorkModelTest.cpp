@@ -15,8 +15,10 @@
 //
 // The sequences come from RapidCheck's state-machine tests, which shrink
 // a failing one to its shortest and print it with the seed. A fixed seed
-// and a modest count run here; ORLUND_UNIT_SEQUENCES asks for more, and
-// RC_PARAMS (RapidCheck's own settings) replaces the seed and count alike.
+// and a modest count run here; ORLUND_UNIT_SEQUENCES asks for more and
+// ORLUND_UNIT_SEED for another seed (scripts/unit-model.sh runs a long
+// search), and RC_PARAMS (RapidCheck's own settings) replaces the seed and
+// count alike.
 #include <gtest/gtest.h>
 #include <rapidcheck.h>
 #include <rapidcheck/gtest.h>
@@ -31,6 +33,7 @@
 #include <map>
 #include <optional>
 #include <sstream>
+#include <unordered_map>
 
 #include "../ExclusiveFileHolder.h"
 #include "GridSourceFixture.h"
@@ -41,6 +44,12 @@
 #include "ui/ModalResponder.h"
 #include "ui/Wnd.h"
 #include "win32/MessageBoxResponder.h"
+
+// RapidCheck's own text of a failure to reproduce (its library has it; its
+// headers keep it to themselves).
+namespace rc::detail {
+std::string reproduceMapToString(const std::unordered_map<std::string, Reproduce>& reproduceMap);
+}  // namespace rc::detail
 
 namespace enginetest {
 namespace unit_of_work_model_test {
@@ -238,9 +247,19 @@ public:
   // by the question a step asks first.
   void SettleFieldsAsAnswered() {
     if (!view->HasUnwrittenFieldChanges()) return;
-    const std::string key = Key(Field("Edit1"));
+    const std::string key = GivenBackKey();
     if (nAnswer == IDNO) shadow.pending.erase(key);
-    else shadow.Write(key, Field("Edit2"));
+    else shadow.Write(key, shadow.pending[key]);
+  }
+  // Fields that hold values not written show a row a lost unit gave back
+  // (every value typed here is written at once): the one the model holds
+  // pending, with the value it holds for it.
+  std::string GivenBackKey() {
+    const std::string key = Key(Field("Edit1"));
+    auto it = shadow.pending.find(key);
+    if (it == shadow.pending.end()) RC_FAIL("the fields show " + key + " as not written, " + Describe());
+    if (Field("Edit2") != it->second) RC_FAIL("the fields show " + key + "=" + Field("Edit2") + ", " + Describe());
+    return key;
   }
   // The rows a lost unit gave back that the form left, and its list's: all
   // written or all dropped by the question.
@@ -408,7 +427,7 @@ struct InsertAgain : Cmd {
   void run(const Model&, UnitOfWorkModel& s) const override {
     if (!s.view->IsInsertPending()) return;
     RunStep(s, "InsertAgain", [&] {
-      const std::string key = s.Key(s.Field("Edit1")), value = s.Field("Edit2");
+      const std::string key = s.GivenBackKey(), value = s.shadow.pending[key];
       s.view->InsertRow();
       s.shadow.Write(key, value);
     });
@@ -494,11 +513,13 @@ struct GridEdit : Cmd {
       CGridDataSource& source = *s.t.m_source;
       const std::string key = "E:" + UnitOfWorkModelTest::RowTexts(source, nRow)[0];
       const bool bPending = source.GetRowState(nRow) != CGridRow::kUnchanged;
+      // The value the row already shows is no change: nothing is written.
+      const bool bSame = UnitOfWorkModelTest::RowTexts(source, nRow)[1] == value;
       CStringArray texts = UnitOfWorkModelTest::EditTexts(source, nRow, {{1, value.c_str()}});
       RC_ASSERT(source.UpdateRowValues(nRow, texts, FALSE) == 0);
       // A row given back waits for Update All, edited again or not.
       if (bPending) s.shadow.pending[key] = value;
-      else s.shadow.Write(key, value);
+      else if (!bSame) s.shadow.Write(key, value);
     });
   }
   void show(std::ostream& os) const override { os << "grid row " << nRow << " := " << value; }
@@ -612,7 +633,12 @@ struct RowsLeftWhileHeld : Cmd {
       files.reset();
       if (s.pg()) IAError(s.t.Other().Rollback());
       if (bSettled) RC_FAIL("the rows left were taken as written" + s.Told());
-      if (s.view->GetPendingRowCount() != nBefore) RC_FAIL("a row left is no longer pending, " + s.Describe());
+      // A row to insert needs no read: shown, its insert is refused and it
+      // stays in the fields, unwritten.
+      const bool bShown = s.view->HasUnwrittenFieldChanges();
+      if (s.view->GetPendingRowCount() + (bShown ? 1 : 0) != nBefore)
+        RC_FAIL("a row left is no longer pending, " + s.Describe());
+      if (bShown) return;
       RC_ASSERT(s.view->GetCurrentRow() == nRow);
       bool bTold = false;
       for (const std::string& text : s.messages) bTold = bTold || text.find("仍尚未寫入資料庫") != std::string::npos;
@@ -743,12 +769,13 @@ struct CommitWaitCancelled : Cmd {
   void show(std::ostream& os) const override { os << "a COMMIT whose wait for another program is cancelled"; }
 };
 
-// RapidCheck's settings: RC_PARAMS whole, else a fixed seed and the count
-// of sequences ORLUND_UNIT_SEQUENCES asks for.
+// RapidCheck's settings: RC_PARAMS whole, else a fixed seed and a count, or
+// the count and seed ORLUND_UNIT_SEQUENCES and ORLUND_UNIT_SEED ask for.
 rc::detail::TestParams Params(int nDefault) {
   if (std::getenv("RC_PARAMS")) return rc::detail::configuration().testParams;
   rc::detail::TestParams params;
   params.seed = 5489;
+  if (const char* seed = std::getenv("ORLUND_UNIT_SEED"); seed && *seed) params.seed = std::strtoull(seed, nullptr, 10);
   params.maxSuccess = nDefault;
   if (const char* n = std::getenv("ORLUND_UNIT_SEQUENCES"); n && std::atoi(n) > 0) params.maxSuccess = std::atoi(n);
   params.maxSize = 12;
@@ -784,8 +811,11 @@ void CheckSequences(UnitOfWorkModelTest& t, UnitOfWorkModel& sut, const char* ps
   if (!result.template is<rc::detail::SuccessResult>()) {
     std::ostringstream out;
     rc::detail::printResultMessage(result, out);
-    ADD_FAILURE() << pszWhat << ", RapidCheck's seed " << params.seed << ":\n" << out.str()
-                  << "\n(RC_PARAMS=\"reproduce=...\" below runs the shortest sequence again.)";
+    rc::detail::FailureResult failure;
+    if (result.match(failure))
+      out << "\nRC_PARAMS=\"reproduce=" << rc::detail::reproduceMapToString({{metadata.id, failure.reproduce}})
+          << "\" runs the shortest sequence again.";
+    ADD_FAILURE() << pszWhat << ", RapidCheck's seed " << params.seed << ":\n" << out.str();
   }
 }
 
@@ -831,6 +861,13 @@ TEST_P(UnitOfWorkModelTest, FixedSequencesKeepWhatTheModelSays) {
       // A row deleted, then inserted again with its key, in one lost unit.
       {"a delete and an insert of one key",
        {cmd(FormDelete()), cmd(FormInsert("A01", "Q")), cmd(RefusedCommit())}},
+      // A row deleted, or a list's row changed, and a new search before a
+      // commit the database refuses or whose wait is cancelled: the unit
+      // said to have ended ends on the server too.
+      {"a delete and a search before a refused commit",
+       {cmd(FormDelete()), cmd(NewSearch(false)), cmd(RefusedCommit()), cmd(FormDelete())}},
+      {"a list row's change and a search before a cancelled COMMIT",
+       {cmd(ListEdit("Q")), cmd(NewSearch(true)), cmd(CommitWaitCancelled()), cmd(FormDelete())}},
   };
   UnitOfWorkModel sut(*this);
   const Model model{pg()};
