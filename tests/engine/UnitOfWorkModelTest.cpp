@@ -43,6 +43,7 @@
 #include "ui/MessageLoop.h"
 #include "ui/ModalResponder.h"
 #include "ui/Wnd.h"
+#include "userapp/OrlundDoc.h"
 #include "win32/MessageBoxResponder.h"
 
 // RapidCheck's own text of a failure to reproduce (its library has it; its
@@ -147,6 +148,7 @@ public:
   using FormFixture::Type;
   using FormFixture::m_app;
   using FormFixture::OpenForm;
+  using FormFixture::WriteForm;
   using FormFixture::pg;
   using GridSourceFixture::EditTexts;
   using GridSourceFixture::MakeSource;
@@ -165,6 +167,7 @@ public:
 
   UnitOfWorkModelTest& t;
   Shadow shadow;
+  std::string formPath;
   COrlundView* view = nullptr;
   // The answer to the questions about values not written (Yes writes
   // them, No drops them).
@@ -202,16 +205,22 @@ public:
     problems.clear();
     nAnswer = IDYES;
     const std::string emp = "\"SELECT ID, NAME FROM " + t.T("EMP") + " ORDER BY ID\"";
-    view = t.OpenForm("table OWNER.DEPT primary DEPTNO:CHAR(3) DNAME:VARCHAR(20)?\n"
-                      "edit 10 10 100 20 DEPT.DEPTNO\n"
-                      "edit 120 10 100 20 DEPT.DNAME\n"
-                      "list 10 330 300 60 ID NAME\n"
-                      "select " + emp + "\n"
-                      "editable\n"
-                      "name EmpList\n"
-                      "grid 10 100 300 200 ID NAME\n"
-                      "select " + emp + "\n",
-                      [](CVyrDoc& doc) { doc.GetPanelRecord().GetTableAt(0)->SetColumns(nullptr); });
+    // The form is written once; each sequence opens it afresh.
+    if (formPath.empty())
+      formPath = t.WriteForm("table OWNER.DEPT primary DEPTNO:CHAR(3) DNAME:VARCHAR(20)?\n"
+                        "edit 10 10 100 20 DEPT.DEPTNO\n"
+                        "edit 120 10 100 20 DEPT.DNAME\n"
+                        "list 10 330 300 60 ID NAME\n"
+                        "select " + emp + "\n"
+                        "editable\n"
+                        "name EmpList\n"
+                        "grid 10 100 300 200 ID NAME\n"
+                        "select " + emp + "\n",
+                        [](CVyrDoc& doc) { doc.GetPanelRecord().GetTableAt(0)->SetColumns(nullptr); });
+    RC_ASSERT(!formPath.empty());
+    auto* doc = dynamic_cast<COrlundDoc*>(t.m_app.OpenDocumentFile(formPath.c_str()));
+    AfxPumpMessages();
+    view = doc ? doc->GetFormView() : nullptr;
     RC_ASSERT(view != nullptr);
     t.m_pView = view;
     for (INT_PTR i = 0; i < view->GetObCount() && !t.m_pGridOb; ++i)
@@ -822,7 +831,8 @@ void CheckSequences(UnitOfWorkModelTest& t, UnitOfWorkModel& sut, const char* ps
 TEST_P(UnitOfWorkModelTest, RandomSequencesKeepWhatTheModelSays) {
   UnitOfWorkModel sut(*this);
   const Model model{pg()};
-  // CI's share, within its time on two cores (ORLUND_UNIT_SEQUENCES asks
+  // CI's share, within its time on two cores: a sequence on the server
+  // costs about three of the embedded engine's (ORLUND_UNIT_SEQUENCES asks
   // for more); under the sanitizers fewer: their build is there to check
   // memory.
 #if defined(__SANITIZE_ADDRESS__)
@@ -831,10 +841,10 @@ TEST_P(UnitOfWorkModelTest, RandomSequencesKeepWhatTheModelSays) {
 #if __has_feature(address_sanitizer)
   const int nDefault = 10;
 #else
-  const int nDefault = 40;
+  const int nDefault = pg() ? 60 : 150;
 #endif
 #else
-  const int nDefault = 40;
+  const int nDefault = pg() ? 60 : 150;
 #endif
   CheckSequences(*this, sut, "UnitOfWorkModel", Params(nDefault), [&] {
     rc::state::check(model, sut,
