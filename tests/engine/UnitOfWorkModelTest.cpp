@@ -416,7 +416,7 @@ struct FormUpdate : Cmd {
 struct FormInsert : Cmd {
   FormInsert() = default;
   FormInsert(std::string typedKey, std::string typed) : key(std::move(typedKey)), value(std::move(typed)) {}
-  std::string key = *rc::gen::element<std::string>("N1", "N2", "N3");
+  std::string key = *rc::gen::element<std::string>("N1", "N2", "A01");
   std::string value = *kValues;
   void run(const Model&, UnitOfWorkModel& s) const override {
     if (s.view->IsInsertPending() || s.shadow.Exists("D:" + key) || s.shadow.pending.count("D:" + key)) return;
