@@ -15,8 +15,10 @@
 //
 // The sequences come from RapidCheck's state-machine tests, which shrink
 // a failing one to its shortest and print it with the seed. A fixed seed
-// and a modest count run here; ORLUND_UNIT_SEQUENCES asks for more, and
-// RC_PARAMS (RapidCheck's own settings) replaces the seed and count alike.
+// and a modest count run here; ORLUND_UNIT_SEQUENCES asks for more and
+// ORLUND_UNIT_SEED for another seed (scripts/unit-model.sh runs a long
+// search), and RC_PARAMS (RapidCheck's own settings) replaces the seed and
+// count alike.
 #include <gtest/gtest.h>
 #include <rapidcheck.h>
 #include <rapidcheck/gtest.h>
@@ -31,6 +33,7 @@
 #include <map>
 #include <optional>
 #include <sstream>
+#include <unordered_map>
 
 #include "../ExclusiveFileHolder.h"
 #include "GridSourceFixture.h"
@@ -40,7 +43,14 @@
 #include "ui/MessageLoop.h"
 #include "ui/ModalResponder.h"
 #include "ui/Wnd.h"
+#include "userapp/OrlundDoc.h"
 #include "win32/MessageBoxResponder.h"
+
+// RapidCheck's own text of a failure to reproduce (its library has it; its
+// headers keep it to themselves).
+namespace rc::detail {
+std::string reproduceMapToString(const std::unordered_map<std::string, Reproduce>& reproduceMap);
+}  // namespace rc::detail
 
 namespace enginetest {
 namespace unit_of_work_model_test {
@@ -138,6 +148,7 @@ public:
   using FormFixture::Type;
   using FormFixture::m_app;
   using FormFixture::OpenForm;
+  using FormFixture::WriteForm;
   using FormFixture::pg;
   using GridSourceFixture::EditTexts;
   using GridSourceFixture::MakeSource;
@@ -156,6 +167,7 @@ public:
 
   UnitOfWorkModelTest& t;
   Shadow shadow;
+  std::string formPath;
   COrlundView* view = nullptr;
   // The answer to the questions about values not written (Yes writes
   // them, No drops them).
@@ -193,16 +205,22 @@ public:
     problems.clear();
     nAnswer = IDYES;
     const std::string emp = "\"SELECT ID, NAME FROM " + t.T("EMP") + " ORDER BY ID\"";
-    view = t.OpenForm("table OWNER.DEPT primary DEPTNO:CHAR(3) DNAME:VARCHAR(20)?\n"
-                      "edit 10 10 100 20 DEPT.DEPTNO\n"
-                      "edit 120 10 100 20 DEPT.DNAME\n"
-                      "list 10 330 300 60 ID NAME\n"
-                      "select " + emp + "\n"
-                      "editable\n"
-                      "name EmpList\n"
-                      "grid 10 100 300 200 ID NAME\n"
-                      "select " + emp + "\n",
-                      [](CVyrDoc& doc) { doc.GetPanelRecord().GetTableAt(0)->SetColumns(nullptr); });
+    // The form is written once; each sequence opens it afresh.
+    if (formPath.empty())
+      formPath = t.WriteForm("table OWNER.DEPT primary DEPTNO:CHAR(3) DNAME:VARCHAR(20)?\n"
+                        "edit 10 10 100 20 DEPT.DEPTNO\n"
+                        "edit 120 10 100 20 DEPT.DNAME\n"
+                        "list 10 330 300 60 ID NAME\n"
+                        "select " + emp + "\n"
+                        "editable\n"
+                        "name EmpList\n"
+                        "grid 10 100 300 200 ID NAME\n"
+                        "select " + emp + "\n",
+                        [](CVyrDoc& doc) { doc.GetPanelRecord().GetTableAt(0)->SetColumns(nullptr); });
+    RC_ASSERT(!formPath.empty());
+    auto* doc = dynamic_cast<COrlundDoc*>(t.m_app.OpenDocumentFile(formPath.c_str()));
+    AfxPumpMessages();
+    view = doc ? doc->GetFormView() : nullptr;
     RC_ASSERT(view != nullptr);
     t.m_pView = view;
     for (INT_PTR i = 0; i < view->GetObCount() && !t.m_pGridOb; ++i)
@@ -238,9 +256,19 @@ public:
   // by the question a step asks first.
   void SettleFieldsAsAnswered() {
     if (!view->HasUnwrittenFieldChanges()) return;
-    const std::string key = Key(Field("Edit1"));
+    const std::string key = GivenBackKey();
     if (nAnswer == IDNO) shadow.pending.erase(key);
-    else shadow.Write(key, Field("Edit2"));
+    else shadow.Write(key, shadow.pending[key]);
+  }
+  // Fields that hold values not written show a row a lost unit gave back
+  // (every value typed here is written at once): the one the model holds
+  // pending, with the value it holds for it.
+  std::string GivenBackKey() {
+    const std::string key = Key(Field("Edit1"));
+    auto it = shadow.pending.find(key);
+    if (it == shadow.pending.end()) RC_FAIL("the fields show " + key + " as not written, " + Describe());
+    if (Field("Edit2") != it->second) RC_FAIL("the fields show " + key + "=" + Field("Edit2") + ", " + Describe());
+    return key;
   }
   // The rows a lost unit gave back that the form left, and its list's: all
   // written or all dropped by the question.
@@ -388,7 +416,7 @@ struct FormUpdate : Cmd {
 struct FormInsert : Cmd {
   FormInsert() = default;
   FormInsert(std::string typedKey, std::string typed) : key(std::move(typedKey)), value(std::move(typed)) {}
-  std::string key = *rc::gen::element<std::string>("N1", "N2", "N3");
+  std::string key = *rc::gen::element<std::string>("N1", "N2", "A01");
   std::string value = *kValues;
   void run(const Model&, UnitOfWorkModel& s) const override {
     if (s.view->IsInsertPending() || s.shadow.Exists("D:" + key) || s.shadow.pending.count("D:" + key)) return;
@@ -408,7 +436,7 @@ struct InsertAgain : Cmd {
   void run(const Model&, UnitOfWorkModel& s) const override {
     if (!s.view->IsInsertPending()) return;
     RunStep(s, "InsertAgain", [&] {
-      const std::string key = s.Key(s.Field("Edit1")), value = s.Field("Edit2");
+      const std::string key = s.GivenBackKey(), value = s.shadow.pending[key];
       s.view->InsertRow();
       s.shadow.Write(key, value);
     });
@@ -494,11 +522,13 @@ struct GridEdit : Cmd {
       CGridDataSource& source = *s.t.m_source;
       const std::string key = "E:" + UnitOfWorkModelTest::RowTexts(source, nRow)[0];
       const bool bPending = source.GetRowState(nRow) != CGridRow::kUnchanged;
+      // The value the row already shows is no change: nothing is written.
+      const bool bSame = UnitOfWorkModelTest::RowTexts(source, nRow)[1] == value;
       CStringArray texts = UnitOfWorkModelTest::EditTexts(source, nRow, {{1, value.c_str()}});
       RC_ASSERT(source.UpdateRowValues(nRow, texts, FALSE) == 0);
       // A row given back waits for Update All, edited again or not.
       if (bPending) s.shadow.pending[key] = value;
-      else s.shadow.Write(key, value);
+      else if (!bSame) s.shadow.Write(key, value);
     });
   }
   void show(std::ostream& os) const override { os << "grid row " << nRow << " := " << value; }
@@ -612,7 +642,12 @@ struct RowsLeftWhileHeld : Cmd {
       files.reset();
       if (s.pg()) IAError(s.t.Other().Rollback());
       if (bSettled) RC_FAIL("the rows left were taken as written" + s.Told());
-      if (s.view->GetPendingRowCount() != nBefore) RC_FAIL("a row left is no longer pending, " + s.Describe());
+      // A row to insert needs no read: shown, its insert is refused and it
+      // stays in the fields, unwritten.
+      const bool bShown = s.view->HasUnwrittenFieldChanges();
+      if (s.view->GetPendingRowCount() + (bShown ? 1 : 0) != nBefore)
+        RC_FAIL("a row left is no longer pending, " + s.Describe());
+      if (bShown) return;
       RC_ASSERT(s.view->GetCurrentRow() == nRow);
       bool bTold = false;
       for (const std::string& text : s.messages) bTold = bTold || text.find("仍尚未寫入資料庫") != std::string::npos;
@@ -743,12 +778,13 @@ struct CommitWaitCancelled : Cmd {
   void show(std::ostream& os) const override { os << "a COMMIT whose wait for another program is cancelled"; }
 };
 
-// RapidCheck's settings: RC_PARAMS whole, else a fixed seed and the count
-// of sequences ORLUND_UNIT_SEQUENCES asks for.
+// RapidCheck's settings: RC_PARAMS whole, else a fixed seed and a count, or
+// the count and seed ORLUND_UNIT_SEQUENCES and ORLUND_UNIT_SEED ask for.
 rc::detail::TestParams Params(int nDefault) {
   if (std::getenv("RC_PARAMS")) return rc::detail::configuration().testParams;
   rc::detail::TestParams params;
   params.seed = 5489;
+  if (const char* seed = std::getenv("ORLUND_UNIT_SEED"); seed && *seed) params.seed = std::strtoull(seed, nullptr, 10);
   params.maxSuccess = nDefault;
   if (const char* n = std::getenv("ORLUND_UNIT_SEQUENCES"); n && std::atoi(n) > 0) params.maxSuccess = std::atoi(n);
   params.maxSize = 12;
@@ -784,15 +820,19 @@ void CheckSequences(UnitOfWorkModelTest& t, UnitOfWorkModel& sut, const char* ps
   if (!result.template is<rc::detail::SuccessResult>()) {
     std::ostringstream out;
     rc::detail::printResultMessage(result, out);
-    ADD_FAILURE() << pszWhat << ", RapidCheck's seed " << params.seed << ":\n" << out.str()
-                  << "\n(RC_PARAMS=\"reproduce=...\" below runs the shortest sequence again.)";
+    rc::detail::FailureResult failure;
+    if (result.match(failure))
+      out << "\nRC_PARAMS=\"reproduce=" << rc::detail::reproduceMapToString({{metadata.id, failure.reproduce}})
+          << "\" runs the shortest sequence again.";
+    ADD_FAILURE() << pszWhat << ", RapidCheck's seed " << params.seed << ":\n" << out.str();
   }
 }
 
 TEST_P(UnitOfWorkModelTest, RandomSequencesKeepWhatTheModelSays) {
   UnitOfWorkModel sut(*this);
   const Model model{pg()};
-  // CI's share, within its time on two cores (ORLUND_UNIT_SEQUENCES asks
+  // CI's share, within its time on two cores: a sequence on the server
+  // costs about three of the embedded engine's (ORLUND_UNIT_SEQUENCES asks
   // for more); under the sanitizers fewer: their build is there to check
   // memory.
 #if defined(__SANITIZE_ADDRESS__)
@@ -801,10 +841,10 @@ TEST_P(UnitOfWorkModelTest, RandomSequencesKeepWhatTheModelSays) {
 #if __has_feature(address_sanitizer)
   const int nDefault = 10;
 #else
-  const int nDefault = 40;
+  const int nDefault = pg() ? 60 : 150;
 #endif
 #else
-  const int nDefault = 40;
+  const int nDefault = pg() ? 60 : 150;
 #endif
   CheckSequences(*this, sut, "UnitOfWorkModel", Params(nDefault), [&] {
     rc::state::check(model, sut,
@@ -831,6 +871,13 @@ TEST_P(UnitOfWorkModelTest, FixedSequencesKeepWhatTheModelSays) {
       // A row deleted, then inserted again with its key, in one lost unit.
       {"a delete and an insert of one key",
        {cmd(FormDelete()), cmd(FormInsert("A01", "Q")), cmd(RefusedCommit())}},
+      // A row deleted, or a list's row changed, and a new search before a
+      // commit the database refuses or whose wait is cancelled: the unit
+      // said to have ended ends on the server too.
+      {"a delete and a search before a refused commit",
+       {cmd(FormDelete()), cmd(NewSearch(false)), cmd(RefusedCommit()), cmd(FormDelete())}},
+      {"a list row's change and a search before a cancelled COMMIT",
+       {cmd(ListEdit("Q")), cmd(NewSearch(true)), cmd(CommitWaitCancelled()), cmd(FormDelete())}},
   };
   UnitOfWorkModel sut(*this);
   const Model model{pg()};

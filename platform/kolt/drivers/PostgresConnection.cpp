@@ -195,7 +195,12 @@ Status PostgresConnection::commit() {
   held.swap(held_);
   if (!inTransaction()) return {};
   for (PgHeldCursor* c : held) c->beforeCommit();
-  return command("COMMIT");
+  Status st = command("COMMIT");
+  // Closed later inside the next transaction, a cursor the failed COMMIT
+  // ended would abort that transaction.
+  if (st.error && !inTransaction())
+    for (PgHeldCursor* c : held) c->endedWith(st);
+  return st;
 }
 
 bool PostgresConnection::unitEndedByEngine() {

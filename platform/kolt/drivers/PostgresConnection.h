@@ -34,6 +34,9 @@ struct PgColumnOrigin {
 class PgHeldCursor {
  public:
   virtual void beforeCommit() = 0;
+  // The COMMIT failed, and the server rolled the transaction back: the
+  // cursor went with it, and its reader meets the failure.
+  virtual void endedWith(const Status& failure) = 0;
 
  protected:
   ~PgHeldCursor() = default;

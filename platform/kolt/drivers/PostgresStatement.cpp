@@ -425,6 +425,14 @@ class PostgresCursor : public DriverCursor, public PgHeldCursor {
     gone_ = true;
   }
 
+  void endedWith(const Status& failure) override {
+    if (closed_ || gone_) return;
+    if (!pending_.error) pending_ = failure;
+    failure_ = failure;
+    done_ = true;
+    gone_ = true;
+  }
+
  private:
   // Fetches the batch that starts at the 0-based row start (after the
   // move, when one is given) and stands on its first row.

@@ -356,7 +356,7 @@ Status SqliteConnection::run(const std::string& text) {
   return st.ok() ? exec(text) : st;
 }
 
-std::vector<std::pair<std::string, std::int64_t>> SqliteConnection::dataVersions() const {
+std::vector<std::pair<std::string, std::int64_t>> SqliteConnection::dataVersions(Status* failure) const {
   std::vector<std::pair<std::string, std::int64_t>> out;
   if (!db_) return out;
   sqlite3_stmt* list = nullptr;
@@ -371,8 +371,10 @@ std::vector<std::pair<std::string, std::int64_t>> SqliteConnection::dataVersions
     for (char c : name) q += c == '"' ? std::string("\"\"") : std::string(1, c);
     q += "\".data_version";
     sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db_, q.c_str(), -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
-      version = sqlite3_column_int64(st, 0);
+    int rc = sqlite3_prepare_v2(db_, q.c_str(), -1, &st, nullptr);
+    if (rc == SQLITE_OK) rc = sqlite3_step(st);
+    if (rc == SQLITE_ROW) version = sqlite3_column_int64(st, 0);
+    else if (failure && failure->ok()) *failure = error(rc, SqlVerb::Other);
     sqlite3_finalize(st);
   }
   return out;

@@ -54,8 +54,10 @@ class SqliteConnection : public DriverConnection {
   }
 
   sqlite3* db() const { return db_; }
-  // Each attached file's count of commits by other connections.
-  std::vector<std::pair<std::string, std::int64_t>> dataVersions() const;
+  // Each attached file's count of commits by other connections; a count
+  // that could not be read (its wait for another connection's lock failed
+  // or was cancelled) is told in failure when given.
+  std::vector<std::pair<std::string, std::int64_t>> dataVersions(Status* failure = nullptr) const;
   Status error(int rc, SqlVerb verb) const;
   // Before a statement that changes something: the unit of work takes the
   // engine's transaction now, if it has not yet.

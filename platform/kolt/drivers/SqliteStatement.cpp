@@ -33,10 +33,15 @@ bool hasShape(const char* p, std::size_t n, std::string_view shape) {
 }
 
 // A positioned change of a cursor's row is refused once another user has
-// committed to a file the cursor read (the versions taken at its open).
+// committed to a file the cursor read (the versions taken at its open). A
+// version that could not be read says nothing of a change: its own error
+// (a cancelled wait above all) stands.
 Status unchangedSince(const SqliteConnection& connection,
                       const std::vector<std::pair<std::string, std::int64_t>>& versions) {
-  for (const auto& [name, version] : connection.dataVersions())
+  Status failure;
+  const auto now = connection.dataVersions(&failure);
+  if (!failure.ok()) return failure;
+  for (const auto& [name, version] : now)
     for (const auto& [then, was] : versions)
       if (then == name && was != version)
         return Status::sqlError(-911, "40001",

@@ -10,6 +10,7 @@
 
 // Qt last: its keyword macros would break the headers above.
 #include <QCoreApplication>
+#include <QTimer>
 #include <QWidget>
 
 namespace kolt {
@@ -89,7 +90,18 @@ void CKoltBusyWnd::Update(const KoltBusyState& state) {
   wnd->UpdateWindow();
 }
 
+namespace {
+
+// The user's Cancel ends what the program was doing, not one statement of
+// it: a lookup asks one connection after another, and the statements after
+// a cancelled one would each wait again. Until the program's event loop
+// runs again, every later wait ends at once, unshown.
+bool g_bCancelHolds = false;
+
+}  // namespace
+
 bool CKoltBusyWnd::Wait(const KoltBusyState& state) {
+  if (g_bCancelHolds) return false;
   CKoltBusyWnd* wnd = Ensure(state);
   if (!wnd) return true;
   if (!wnd->m_bWaiting) wnd->BeginWait();
@@ -105,7 +117,12 @@ bool CKoltBusyWnd::Wait(const KoltBusyState& state) {
   if (!wnd) return true;
   const SHORT escape = ::GetAsyncKeyState(VK_ESCAPE);
   if (escape < 0 || ((escape ^ escapeBefore) & 1)) wnd->m_bCancelled = TRUE;
-  return !wnd->m_bCancelled;
+  if (!wnd->m_bCancelled) return true;
+  if (!g_bCancelHolds) {
+    g_bCancelHolds = true;
+    QTimer::singleShot(0, [] { g_bCancelHolds = false; });
+  }
+  return false;
 }
 
 std::vector<CKoltBusyWnd*> CKoltBusyWnd::Shown() {

@@ -344,6 +344,54 @@ TEST_P(MessageFormTest, AWaitForALockSaysWhatItWaitsForAndCanBeCancelled) {
   KoltGetWindowHooks() = saved;
 }
 
+// Another user holds the whole table the form updates: the wait, before
+// the statement runs as while it runs, shows the busy indicator with
+// Cancel, and the first Cancel ends it: nothing is written, the form keeps
+// what the user typed, and the same update goes through once the other
+// user is done. The table is locked in the mode the program itself takes.
+TEST_P(MessageFormTest, AWaitForATableHeldEndsAtTheFirstCancel) {
+  if (!pg()) GTEST_SKIP() << "the embedded engine locks files, not tables: its statement waits are the kolt suite's";
+  KoltWindowHooks saved = KoltGetWindowHooks();
+  KoltInstallWindowHooks();
+  const std::vector<std::string> holds{"LOCK TABLE " + T("STAFF") + " IN EXCLUSIVE MODE"};
+  COrlundView* view = OpenForm(kStaffForm, [](CVyrDoc& doc) { doc.GetPanelRecord().SetCommitScope(0); });
+  ASSERT_NE(view, nullptr);
+  for (const std::string& hold : holds) {
+    SCOPED_TRACE(hold);
+    const std::string name = "Locked";
+    Type(*view, "Edit1", "1");
+    Type(*view, "Edit2", "");
+    view->Search(-1, FALSE);
+    Type(*view, "Edit2", name.c_str());
+    ChangeWithoutCommit(hold);
+    bool bCancelShown = false;
+    int nCancels = 0;
+    QTimer::singleShot(kolt::kWaitToldAfterMs * 2, [&] {
+      const auto shown = kolt::CKoltBusyWnd::Shown();
+      if (shown.empty()) return;
+      CWnd* cancel = shown[0]->GetDlgItem(IDC_KOLT_BUSY_CANCEL);
+      bCancelShown = cancel && cancel->IsWindowVisible();
+      if (!cancel) return;
+      shown[0]->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_KOLT_BUSY_CANCEL, BN_CLICKED), LPARAM(cancel->m_hWnd));
+      ++nCancels;
+    });
+    ExpectMessageBox(IDOK, "陳述式已取消");
+    view->UpdateRow();
+    EXPECT_TRUE(bCancelShown);
+    EXPECT_EQ(nCancels, 1);
+    ExpectComponentMessage("陳述式已取消", "-952，SQLSTATE 57014");
+    EXPECT_STREQ(Shown(*view, "Edit2"), name.c_str());
+    EXPECT_TRUE(kolt::CKoltBusyWnd::Shown().empty());
+    IAError(Other().Rollback());
+    EXPECT_EQ(Rows("SELECT NAME FROM " + T("STAFF") + " WHERE ID = 1"), (Table{{"Smith"}})) << "nothing was written";
+    view->UpdateRow();
+    view->Commit();
+    EXPECT_EQ(Rows("SELECT NAME FROM " + T("STAFF") + " WHERE ID = 1"), (Table{{name}}));
+    Exec("UPDATE " + T("STAFF") + " SET NAME = 'Smith' WHERE ID = 1");
+  }
+  KoltGetWindowHooks() = saved;
+}
+
 // The confirmations of Update, Insert and Delete are asked once the
 // statement ran: the busy indicator ("正在更新列..." and the others) is not
 // over the question. Any message shown inside a busy period, however deeply
