@@ -115,6 +115,12 @@ void COrlundView::InsertRow() {
         if (!bSelectList) SetControlWindowText(pOb, pColumn->GetEditText());
         kept.emplace_back(pColumn, strEnterNull);
       } else {
+        // Digits that are not whole bytes stand for no bytes: refused as
+        // typed, before the check turns the text into a value.
+        if (!CheckBytesText(*pColumn, pOb)) {
+          frame.Restore();
+          return;
+        }
         COleVariant value;
         BOOL bOk;
         if (!bLob) bOk = CheckControlText(pColumn, pOb, pCtrl, value);
@@ -128,10 +134,6 @@ void COrlundView::InsertRow() {
           CString strConverted;
           pColumn->SetEditText(VariantToText(strConverted, value));
           ShowValueAsFetched(pColumn, pOb);
-        }
-        if (!CheckBytesText(*pColumn, pOb)) {
-          frame.Restore();
-          return;
         }
         strLiteral = WrittenLiteral(*pColumn);
         CString strPlain;

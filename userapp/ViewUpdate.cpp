@@ -227,6 +227,12 @@ void COrlundView::UpdateRow() {
         const BOOL bSelectList = (kind == VyrControlKind::comboBox || kind == VyrControlKind::listBox) &&
                                  HasListSource(pCtrl, IDS_SOURCE_SELECT);
         const CString strBeforeCheck = pColumn->GetEditText();
+        // Digits that are not whole bytes stand for no bytes: refused as
+        // typed, before the check turns the text into a value.
+        if (!CheckBytesText(*pColumn, pOb)) {
+          frame.Restore();
+          return;
+        }
         COleVariant value;
         if (!bLob) {
           if (!CheckControlText(pColumn, pOb, pCtrl, value)) {
@@ -257,10 +263,6 @@ void COrlundView::UpdateRow() {
         } else {
           // A field of bytes writes the bytes its digits stand for, as the
           // value read is compared as them.
-          if (!CheckBytesText(*pColumn, pOb)) {
-            frame.Restore();
-            return;
-          }
           strLiteral = WrittenLiteral(*pColumn);
         }
       }

@@ -49,11 +49,19 @@ std::vector<std::string> Numbers(const std::string& s) {
 }
 
 // TRUE when the text's numbers are those of the written value, trailing
-// zeros of the value (left-out seconds and fraction) allowed.
+// zeros of the value (left-out seconds and fraction) allowed; a year typed
+// with one or two digits stands for the year of 1950 to 2049 it ends.
 bool SameNumbers(const std::string& text, const std::string& written) {
   std::vector<std::string> a = Numbers(text), b = Numbers(written);
   while (b.size() > a.size() && b.back() == "0") b.pop_back();
-  return a == b;
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (a[i] == b[i]) continue;
+    const bool completedYear = a[i].size() <= 2 && b[i].size() == 4 && std::stoi(b[i]) >= 1950 &&
+                               std::stoi(b[i]) <= 2049 && std::stoi(b[i]) % 100 == std::stoi(a[i]);
+    if (!completedYear) return false;
+  }
+  return true;
 }
 
 std::string Str(const CString& s) { return s.str(); }
