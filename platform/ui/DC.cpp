@@ -1318,6 +1318,14 @@ BOOL CDC::RestoreDC(int n) {
 }
 BOOL CDC::IsPrinting() const { CDCData* d = Data(m_hDC); return m_bPrinting || (d && d->printing); }
 
+AFX_PRINTER_PAGE AfxDefaultPrinterPage() {
+  AFX_PRINTER_PAGE p;
+  // 210 x 297 mm at 600 dpi, printable to the edge.
+  p.width = p.paperWidth = 4961;
+  p.height = p.paperHeight = 7016;
+  return p;
+}
+
 namespace {
 AFX_PRINTER_PAGE PageOf(QPrinter& printer) {
   AFX_PRINTER_PAGE p;
@@ -1333,28 +1341,15 @@ AFX_PRINTER_PAGE PageOf(QPrinter& printer) {
   p.offsetY = paint.top() - full.top();
   return p;
 }
-
-// A PDF file's sheet: A4 at 600 dots an inch, with the writer's margins.
-void SetUpPdf(QPrinter& printer, const QString& file, short orientation) {
-  printer.setOutputFormat(QPrinter::PdfFormat);
-  printer.setResolution(600);
-  printer.setPageSize(QPageSize(QPageSize::A4));
-  printer.setOutputFileName(file);
-  printer.setPageOrientation(orientation == 2 ? QPageLayout::Landscape : QPageLayout::Portrait);
-}
 }  // namespace
-
-AFX_PRINTER_PAGE AfxDefaultPrinterPage(short orientation) {
-  // Without a printer, print goes to a PDF file: its sheet is the page.
-  QPrinter printer(QPrinter::HighResolution);
-  SetUpPdf(printer, QString(), orientation);
-  return PageOf(printer);
-}
 
 HDC AfxCreatePrinterDC(LPCSTR device, LPCSTR outputFile, short orientation) {
   auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
   if (outputFile && *outputFile) {
-    SetUpPdf(*printer, QString::fromUtf8(outputFile), orientation);
+    printer->setOutputFormat(QPrinter::PdfFormat);
+    printer->setResolution(600);
+    printer->setPageSize(QPageSize(QPageSize::A4));
+    printer->setOutputFileName(QString::fromUtf8(outputFile));
   } else {
     QString name = device && *device ? QString::fromUtf8(device) : QPrinterInfo::defaultPrinterName();
     if (name.isEmpty() || QPrinterInfo::printerInfo(name).isNull()) return nullptr;
