@@ -261,8 +261,9 @@ TEST_P(ViewDialogsTest, ACurrentSqlIdIsKeptForTheRunAndStoredWhenAskedTo) {
 // The SQLID dialog starts on the remembered server chosen by its whole
 // name: a name that only begins another server's chooses none.
 TEST_P(ViewDialogsTest, TheSqlIdDialogStartsOnTheServerOfTheWholeRememberedName) {
-  for (const auto& [remembered, chosen] : {std::pair<const char*, const char*>{"NOH", ""}, {"NOHOLD", "NOHOLD"}}) {
+  for (const auto& [remembered, expected] : {std::pair<const char*, const char*>{"NOH", ""}, {"NOHOLD", "NOHOLD"}}) {
     SCOPED_TRACE(remembered);
+    const char* chosen = expected;  // a lambda captures a variable, not a binding
     AfxGetApp()->WriteProfileString("Options", "DefaultServer", remembered);
     CSqlIdDlg dlg;
     CModalResponder::ExpectDialog(viewids::kSqlIdDlg, [&](CDialog& d) {
