@@ -765,11 +765,13 @@ CObject* CArchive::ReadObjectAs(const CRuntimeClass* pClassRefRequested, Refs re
   }
 
   if (m_nDepth >= kMaxObjectDepth) Throw(CArchiveException::genericException);
+  // The object's index first: an archive past its bound of objects is
+  // refused before it makes one more, which nothing would then own.
+  NextMapIndex();
   CObject* pOb = pClassRef->CreateObject();
   if (pOb == nullptr) AfxThrowMemoryException();
   size_t nSlot = m_loadArray.size();
   m_loadArray.push_back(LoadEntry{false, pOb, 0});
-  NextMapIndex();
   UINT nSchemaSave = m_nObjectSchema;
   m_nObjectSchema = nSchema;
   ++m_nDepth;

@@ -489,7 +489,20 @@ TEST_F(DCTest, KeptLayoutsHoldABoundedNumberOfBytes) {
   const long nBeforeKb = peak_memory::StatusKb("VmRSS");
   for (const CString& line : lines) paint(line);
   malloc_trim(0);
-  EXPECT_LT(peak_memory::StatusKb("VmRSS") - nBeforeKb, 20 << 10) << "kB kept after the paint";
+  // The address sanitizer keeps freed blocks resident in its quarantine:
+  // what stays kept is measured with the C library's own allocator.
+#if defined(__SANITIZE_ADDRESS__)
+  constexpr bool kPlainHeap = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+  constexpr bool kPlainHeap = false;
+#else
+  constexpr bool kPlainHeap = true;
+#endif
+#else
+  constexpr bool kPlainHeap = true;
+#endif
+  if (kPlainHeap) EXPECT_LT(peak_memory::StatusKb("VmRSS") - nBeforeKb, 20 << 10) << "kB kept after the paint";
   EXPECT_EQ(paint(lines[0]), first);
 }
 
