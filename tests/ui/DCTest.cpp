@@ -502,7 +502,9 @@ TEST_F(DCTest, KeptLayoutsHoldABoundedNumberOfBytes) {
 #else
   constexpr bool kPlainHeap = true;
 #endif
-  if (kPlainHeap) EXPECT_LT(peak_memory::StatusKb("VmRSS") - nBeforeKb, 20 << 10) << "kB kept after the paint";
+  if (kPlainHeap) {
+    EXPECT_LT(peak_memory::StatusKb("VmRSS") - nBeforeKb, 20 << 10) << "kB kept after the paint";
+  }
   EXPECT_EQ(paint(lines[0]), first);
 }
 
