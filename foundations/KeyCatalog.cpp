@@ -234,18 +234,18 @@ BOOL CKeyCatalog::ReadKeyColumns(IAStatement* pStatement, CStringArray& callerCo
   });
 }
 
-void CKeyCatalog::GetPrimaryKeyColumns(const CString& strOwner, const CString& strTable, CStringArray& columns,
+BOOL CKeyCatalog::GetPrimaryKeyColumns(const CString& strOwner, const CString& strTable, CStringArray& columns,
                                        IAStatement* pStatement) {
-  if (m_nServerType == serverTypeNoKeys) return;
+  if (m_nServerType == serverTypeNoKeys) return TRUE;
   CString owner, table;
   NormalizeNames(strOwner, strTable, owner, table);
   for (const auto& entry : m_keys) {
     if (entry->strOwner == owner && entry->strTable == table) {
       columns.Copy(entry->columns);
-      return;
+      return TRUE;
     }
   }
-  if (!pStatement) return;
+  if (!pStatement) return FALSE;
 
   auto entry = std::make_unique<KeyEntry>();
   entry->strOwner = owner;
@@ -253,11 +253,11 @@ void CKeyCatalog::GetPrimaryKeyColumns(const CString& strOwner, const CString& s
   BOOL bComplete = FALSE;
   try {
     if (m_nServerType == serverTypeKeyPairs) {
-      if (!SetSection(m_pUnit, pStatement, m_strPackageCollection, kSectionKeyPairs, {owner, table})) return;
+      if (!SetSection(m_pUnit, pStatement, m_strPackageCollection, kSectionKeyPairs, {owner, table})) return FALSE;
       std::vector<std::pair<CString, CString>> pairs;
       {
         CCursorGuard guard(pStatement);
-        if (!Open(m_pUnit, pStatement, guard)) return;
+        if (!Open(m_pUnit, pStatement, guard)) return FALSE;
         bComplete = ForEachRow(m_pUnit, pStatement, guard, [&]() -> BOOL {
           std::pair<CString, CString> pair;
           if (!ReadText(m_pUnit, pStatement, 0, pair.first) || !ReadText(m_pUnit, pStatement, 1, pair.second)) return FALSE;
@@ -280,7 +280,7 @@ void CKeyCatalog::GetPrimaryKeyColumns(const CString& strOwner, const CString& s
             strOwnerSql.GetString(), strOwnerSql.GetString(), QuoteLiteral(table).GetString());
         pStatement->SetSqlText(sql);
       } else if (!SetSection(m_pUnit, pStatement, m_strPackageCollection, kSectionKeyColumns, {owner, table})) {
-        return;
+        return FALSE;
       }
       bComplete = ReadKeyColumns(pStatement, columns, entry->columns);
     }
@@ -291,20 +291,21 @@ void CKeyCatalog::GetPrimaryKeyColumns(const CString& strOwner, const CString& s
   }
   // Only a complete answer is remembered: a failed question is asked again.
   if (bComplete) m_keys.push_back(std::move(entry));
+  return bComplete;
 }
 
-void CKeyCatalog::GetChildTables(const CString& strOwner, const CString& strTable, CChildTableRefArray& children,
+BOOL CKeyCatalog::GetChildTables(const CString& strOwner, const CString& strTable, CChildTableRefArray& children,
                                  IAStatement* pStatement, IAStatement* pColumnStatement) {
-  if (m_nServerType == serverTypeNoKeys) return;
+  if (m_nServerType == serverTypeNoKeys) return TRUE;
   CString owner, table;
   NormalizeNames(strOwner, strTable, owner, table);
   for (const auto& entry : m_children) {
     if (entry->strOwner == owner && entry->strTable == table) {
       children.Copy(entry->children);
-      return;
+      return TRUE;
     }
   }
-  if (!pStatement || !pColumnStatement) return;
+  if (!pStatement || !pColumnStatement) return FALSE;
 
   const INT_PTR nFirst = children.GetSize();
   INT_PTR nDone = nFirst;  // references whose columns have been read
@@ -320,12 +321,12 @@ void CKeyCatalog::GetChildTables(const CString& strOwner, const CString& strTabl
           strOwnerSql.GetString(), strOwnerSql.GetString(), QuoteLiteral(table).GetString());
       pStatement->SetSqlText(sql);
     } else if (!SetSection(m_pUnit, pStatement, m_strPackageCollection, kSectionReferences, {owner, table})) {
-      return;
+      return FALSE;
     }
     std::vector<CString> names;
     {
       CCursorGuard guard(pStatement);
-      if (!Open(m_pUnit, pStatement, guard)) return;
+      if (!Open(m_pUnit, pStatement, guard)) return FALSE;
       bComplete = ForEachRow(m_pUnit, pStatement, guard, [&]() -> BOOL {
         CChildTableRef ref;
         CString name;
@@ -390,13 +391,14 @@ void CKeyCatalog::GetChildTables(const CString& strOwner, const CString& strTabl
     // References whose columns could not be read are no answer: they leave
     // the caller's array rather than name a key with no columns.
     if (children.GetSize() > nDone) children.RemoveAt(nDone, children.GetSize() - nDone);
-    return;
+    return FALSE;
   }
   auto entry = std::make_unique<ChildEntry>();
   entry->strOwner = owner;
   entry->strTable = table;
   for (INT_PTR i = nFirst; i < children.GetSize(); ++i) entry->children.Add(children[i]);
   m_children.push_back(std::move(entry));
+  return TRUE;
 }
 
 CString CKeyCatalog::BuildCountSql(const CString& strOwner, const CString& strTable, const CWordArray& types,

@@ -52,12 +52,15 @@ public:
   // owner and table may be plain or delimited with either quote. Nothing
   // for a table without a primary key; on failure what was read so far.
   // The statement's text, package settings and host variables change.
-  void GetPrimaryKeyColumns(const CString& strOwner, const CString& strTable, CStringArray& columns,
+  // FALSE when the question failed (told already) or, without a
+  // statement, was not asked.
+  BOOL GetPrimaryKeyColumns(const CString& strOwner, const CString& strTable, CStringArray& columns,
                             IAStatement* pStatement);
   // Appends one reference per foreign key that references the table's
   // primary key (a cached answer replaces the contents). The first
   // statement lists the references, the second reads their columns.
-  void GetChildTables(const CString& strOwner, const CString& strTable, CChildTableRefArray& children,
+  // FALSE as for the key columns.
+  BOOL GetChildTables(const CString& strOwner, const CString& strTable, CChildTableRefArray& children,
                       IAStatement* pStatement, IAStatement* pColumnStatement);
   // The number of rows of owner.table in which every column equals its SQL
   // literal; 1 when the count cannot be had, so that a caller asking for

@@ -79,34 +79,38 @@ BOOL CRelatedTables::HasChild(const CRelatedTableNode* pNode, const CRelatedTabl
   return PositionOf(pNode->children, pChild) >= 0;
 }
 
-void CRelatedTables::Build(const CString& strOwner, const CString& strTable, IAStatement* pKeyStatement,
+BOOL CRelatedTables::Build(const CString& strOwner, const CString& strTable, IAStatement* pKeyStatement,
                            IAStatement* pReferenceStatement, IAStatement* pColumnStatement) {
   m_bBuilt = TRUE;
   CStringArray keyColumns;
-  m_pKeyCatalog->GetPrimaryKeyColumns(strOwner, strTable, keyColumns, pKeyStatement);
-  {
+  BOOL bAnswered = m_pKeyCatalog->GetPrimaryKeyColumns(strOwner, strTable, keyColumns, pKeyStatement);
+  if (bAnswered) {
     CBusyIndicator busy(m_pConnection, CString());
     if (!keyColumns.IsEmpty()) {
       m_strRootOwner = strOwner;
       m_strRootTable = strTable;
-      BuildNode(strOwner, strTable, keyColumns, pKeyStatement, pReferenceStatement, pColumnStatement);
+      bAnswered = BuildNode(strOwner, strTable, keyColumns, pKeyStatement, pReferenceStatement, pColumnStatement);
     }
   }
   m_pKeyCatalog->ClearKeyCaches();
+  return bAnswered;
 }
 
-void CRelatedTables::BuildNode(const CString& strOwner, const CString& strTable, const CStringArray& keyColumns,
+BOOL CRelatedTables::BuildNode(const CString& strOwner, const CString& strTable, const CStringArray& keyColumns,
                                IAStatement* pKeyStatement, IAStatement* pReferenceStatement,
                                IAStatement* pColumnStatement) {
   CRelatedTableNode* pNode = FindOrAddNode(strOwner, strTable);
   pNode->keyColumns.Copy(keyColumns);
 
   CChildTableRefArray references;
-  m_pKeyCatalog->GetChildTables(strOwner, strTable, references, pReferenceStatement, pColumnStatement);
+  // A failed question ends the walk: the questions after it would each
+  // fail (or wait) again, and each be told.
+  if (!m_pKeyCatalog->GetChildTables(strOwner, strTable, references, pReferenceStatement, pColumnStatement))
+    return FALSE;
   for (const CChildTableRef& ref : references) {
     CRelatedTableNode* pChild = FindOrAddNode(ref.strOwner, ref.strTable);
     CStringArray childKey;
-    m_pKeyCatalog->GetPrimaryKeyColumns(ref.strOwner, ref.strTable, childKey, pKeyStatement);
+    if (!m_pKeyCatalog->GetPrimaryKeyColumns(ref.strOwner, ref.strTable, childKey, pKeyStatement)) return FALSE;
     if (HasChild(pNode, pChild)) continue;
     pNode->children.push_back(pChild);
     pChild->parents.push_back(pNode);
@@ -114,9 +118,11 @@ void CRelatedTables::BuildNode(const CString& strOwner, const CString& strTable,
     if (ref.pColumns) foreignKey->Copy(*ref.pColumns);
     pChild->foreignKeys.push_back(std::move(foreignKey));
     // A link made here is followed once; one made before (a cycle) is not.
-    if (!childKey.IsEmpty())
-      BuildNode(ref.strOwner, ref.strTable, childKey, pKeyStatement, pReferenceStatement, pColumnStatement);
+    if (!childKey.IsEmpty() &&
+        !BuildNode(ref.strOwner, ref.strTable, childKey, pKeyStatement, pReferenceStatement, pColumnStatement))
+      return FALSE;
   }
+  return TRUE;
 }
 
 int CRelatedTables::CheckKeyUpdate(const CStringArray& columns, const CWordArray& types,

@@ -71,8 +71,10 @@ public:
 
   // Builds the graph below owner.table with three statements of the same
   // connection: for the key columns, the list of references and their
-  // columns. A root without a primary key gives an empty graph.
-  void Build(const CString& strOwner, const CString& strTable, IAStatement* pKeyStatement,
+  // columns. A root without a primary key gives an empty graph. FALSE
+  // when a question of the catalog failed (told already): the graph is
+  // then no answer, and its maker asks again with a new one.
+  BOOL Build(const CString& strOwner, const CString& strTable, IAStatement* pKeyStatement,
              IAStatement* pReferenceStatement, IAStatement* pColumnStatement);
   BOOL IsBuilt() const { return !m_nodes.empty(); }
 
@@ -106,7 +108,7 @@ private:
   CRelatedTableNode* FindNode(const CString& strOwner, const CString& strTable) const;
   CRelatedTableNode* FindOrAddNode(const CString& strOwner, const CString& strTable);
   static BOOL HasChild(const CRelatedTableNode* pNode, const CRelatedTableNode* pChild);
-  void BuildNode(const CString& strOwner, const CString& strTable, const CStringArray& keyColumns,
+  BOOL BuildNode(const CString& strOwner, const CString& strTable, const CStringArray& keyColumns,
                  IAStatement* pKeyStatement, IAStatement* pReferenceStatement, IAStatement* pColumnStatement);
   void WalkKeyUpdate(WalkRecord& record, int nDepth, std::vector<const CRelatedTableNode*>& path);
   LONG CountAndRecordChild(WalkRecord& record, CChildUpdate*& pUpdate);

@@ -940,6 +940,9 @@ private:
   CString m_strExtraSearchClause;
   CRelatedTables* m_pRelatedTables = nullptr;  // owned
   IAStatement* m_pRelatedStatement = nullptr;  // owned
+  // The graph of dependent tables goes with its statement, to be asked for
+  // again.
+  void ForgetRelatedTables();
   BOOL m_bTableCheckOff = FALSE;
   BOOL m_bShowMessages = TRUE;
   BOOL m_bWritingAllRows = FALSE;

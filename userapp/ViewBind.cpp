@@ -74,11 +74,9 @@ void COrlundView::ReleaseEngineObjects() {
     if (m_bCursorOpen) CKoltResult(m_pStatement->Close());
     ReleaseAndDelete(m_pStatement);
   }
-  delete m_pRelatedTables;
-  m_pRelatedTables = nullptr;
+  ForgetRelatedTables();
   for (auto& [pOb, pRows] : m_listRows) delete pRows;
   m_listRows.clear();
-  ReleaseAndDelete(m_pRelatedStatement);
   ReleaseAndDelete(m_pRowStatement);
   ReleaseAndDelete(m_pConnection);
   ReleaseAndDelete(m_pServer);
@@ -87,6 +85,12 @@ void COrlundView::ReleaseEngineObjects() {
     if (CFormCtrl* pCtrl = GetObjectCtrl(GetOb(i))) pCtrl->m_pForm = nullptr;
   delete m_pEngineHost;
   m_pEngineHost = nullptr;
+}
+
+void COrlundView::ForgetRelatedTables() {
+  delete m_pRelatedTables;
+  m_pRelatedTables = nullptr;
+  ReleaseAndDelete(m_pRelatedStatement);
 }
 
 // ---- server and connection ----

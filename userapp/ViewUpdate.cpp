@@ -298,13 +298,19 @@ void COrlundView::UpdateRow() {
     }
 
     if (!step.Begin()) return;
-    // A change of the primary key goes to the dependent tables first.
+    // A change of the primary key goes to the dependent tables first. A
+    // catalog whose question failed (a wait the user cancelled above all)
+    // was told and ends the update: the update's own statement would only
+    // wait again, and the graph is asked for anew at the next one.
     if (!m_pRelatedTables && m_pConnection) {
       m_pRelatedStatement = CreateStatement();
       if (m_pRelatedStatement) {
         m_pRelatedTables = new CRelatedTables(m_pConnection, m_pRelatedStatement);
         std::unique_ptr<IAStatement> p1(CreateStatement()), p2(CreateStatement()), p3(CreateStatement());
-        if (p1 && p2 && p3) m_pRelatedTables->Build(strOwner, strName, p1.get(), p2.get(), p3.get());
+        if (p1 && p2 && p3 && !m_pRelatedTables->Build(strOwner, strName, p1.get(), p2.get(), p3.get())) {
+          ForgetRelatedTables();
+          return;
+        }
       }
     }
     if (m_pRelatedTables && m_pRelatedTables->IsBuilt()) {

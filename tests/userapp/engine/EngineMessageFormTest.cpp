@@ -16,6 +16,7 @@
 #include <optional>
 #include <thread>
 
+#include "../../ExclusiveFileHolder.h"
 #include "EngineFormFixture.h"
 #include "afx/MsgBox.h"
 #include "formmodel/PanelAttributes.h"
@@ -344,16 +345,17 @@ TEST_P(MessageFormTest, AWaitForALockSaysWhatItWaitsForAndCanBeCancelled) {
   KoltGetWindowHooks() = saved;
 }
 
-// Another user holds the whole table the form updates: the wait, before
-// the statement runs as while it runs, shows the busy indicator with
-// Cancel, and the first Cancel ends it: nothing is written, the form keeps
-// what the user typed, and the same update goes through once the other
-// user is done. The table is locked in the mode the program itself takes.
+// Another user holds the whole table the form updates (on the server, in
+// the mode the program itself takes; on the embedded engine, another
+// program's exclusive transaction on the file): the wait, before the
+// statement runs as while it runs, shows the busy indicator with Cancel,
+// and the first Cancel ends it, told once: nothing is written, the form
+// keeps what the user typed, and the same update goes through once the
+// other user is done.
 TEST_P(MessageFormTest, AWaitForATableHeldEndsAtTheFirstCancel) {
-  if (!pg()) GTEST_SKIP() << "the embedded engine locks files, not tables: its statement waits are the kolt suite's";
   KoltWindowHooks saved = KoltGetWindowHooks();
   KoltInstallWindowHooks();
-  const std::vector<std::string> holds{"LOCK TABLE " + T("STAFF") + " IN EXCLUSIVE MODE"};
+  const std::vector<std::string> holds{pg() ? "LOCK TABLE " + T("STAFF") + " IN EXCLUSIVE MODE" : "BEGIN EXCLUSIVE"};
   COrlundView* view = OpenForm(kStaffForm, [](CVyrDoc& doc) { doc.GetPanelRecord().SetCommitScope(0); });
   ASSERT_NE(view, nullptr);
   for (const std::string& hold : holds) {
@@ -363,7 +365,13 @@ TEST_P(MessageFormTest, AWaitForATableHeldEndsAtTheFirstCancel) {
     Type(*view, "Edit2", "");
     view->Search(-1, FALSE);
     Type(*view, "Edit2", name.c_str());
-    ChangeWithoutCommit(hold);
+    std::optional<ExclusiveFileHolder> files;
+    if (pg()) {
+      ChangeWithoutCommit(hold);
+    } else {
+      files.emplace(m_config.Dir() + "/local");
+      ASSERT_TRUE(files->Held());
+    }
     bool bCancelShown = false;
     int nCancels = 0;
     QTimer::singleShot(kolt::kWaitToldAfterMs * 2, [&] {
@@ -375,13 +383,16 @@ TEST_P(MessageFormTest, AWaitForATableHeldEndsAtTheFirstCancel) {
       shown[0]->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_KOLT_BUSY_CANCEL, BN_CLICKED), LPARAM(cancel->m_hWnd));
       ++nCancels;
     });
+    ResetMessageBoxes();
     ExpectMessageBox(IDOK, "陳述式已取消");
     view->UpdateRow();
     EXPECT_TRUE(bCancelShown);
     EXPECT_EQ(nCancels, 1);
     ExpectComponentMessage("陳述式已取消", "-952，SQLSTATE 57014");
+    EXPECT_EQ(ShownMessageBoxes().size(), 1u) << "the cancel is told once";
     EXPECT_STREQ(Shown(*view, "Edit2"), name.c_str());
     EXPECT_TRUE(kolt::CKoltBusyWnd::Shown().empty());
+    files.reset();
     IAError(Other().Rollback());
     EXPECT_EQ(Rows("SELECT NAME FROM " + T("STAFF") + " WHERE ID = 1"), (Table{{"Smith"}})) << "nothing was written";
     view->UpdateRow();
