@@ -5,7 +5,9 @@
 #include <memory>
 #include <string>
 
+#include "../ExclusiveFileHolder.h"
 #include "foundations/KoltWrappers.h"
+#include "kolt/Engine.h"
 #include "kolt/dispatch/KoltRegisterFactories.h"
 #include "kolt/ui/KoltBusyWnd.h"
 #include "kolt/ui/KoltDialogIds.h"
@@ -20,6 +22,7 @@
 #include <QCursor>
 #include <QGuiApplication>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
 
 using koltcomponent::Outcome;
@@ -37,7 +40,7 @@ CString Text(CWnd& dlg, int id) {
   return s;
 }
 
-void Press(CDialog& d, int id) {
+void Press(CWnd& d, int id) {
   d.SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), LPARAM(d.GetDlgItem(id)->m_hWnd));
 }
 
@@ -67,7 +70,7 @@ protected:
     m_local = m_config->Dir() + "/local";
     std::filesystem::create_directories(m_local);
     m_file = m_config->Dir() + "/servers.def";
-    WriteFile(m_file, "[server LOCAL]\ndriver = sqlite\nlocation = " + m_local + "\n");
+    WriteFile(m_file, "[server LOCAL]\ndriver = sqlite\nlocation = " + m_local + "\nlock-timeout = 2\n");
     ASSERT_TRUE(m_root.CreateDispatch(KoltDispatch::kEnterpriseProgId));
     m_root.SetServerDefinitionFile(m_file.c_str());
     ASSERT_TRUE(Take(m_root.GetStartupError()).nothing);
@@ -351,4 +354,52 @@ TEST_F(KoltWindowsTest, EachConnectionHasItsIndicatorAndClosingHidesIt) {
   ASSERT_EQ(shown.size(), 1u);
   m_conn.HideStatus();
   EXPECT_TRUE(kolt::CKoltBusyWnd::Shown().empty());
+}
+
+// The user's Cancel ends what the program was doing: a statement of another
+// connection that waits next, before the program's event loop runs again,
+// ends at once, unshown, as cancelled; once the loop ran, a wait shows and
+// waits again. Another program holds the files all the while.
+TEST_F(KoltWindowsTest, ACancelEndsTheWaitsThatFollowUntilTheEventLoopRuns) {
+  IAConnection second(IAConnections(m_server.Connections(KoltMissingArg())).Add());
+  for (IAConnection* c : {&m_conn, &second}) {
+    c->SetUserId("tester");
+    c->SetPassword("");
+    ASSERT_TRUE(Take(c->Connect()).nothing);
+  }
+  auto run = [](IAConnection& c, const char* sql) {
+    IAStatement statement(IAStatements(c.Statements(KoltMissingArg())).Add());
+    statement.SetSqlText(sql);
+    return Take(statement.Execute());
+  };
+  ASSERT_FALSE(run(m_conn, "CREATE TABLE W.T (A INTEGER)").error);
+  ASSERT_FALSE(Take(m_conn.Commit()).error);
+  ExclusiveFileHolder files(m_local);
+  ASSERT_TRUE(files.Held());
+  int nShown = 0;
+  auto cancelOnceShown = [&] {
+    QTimer::singleShot(kolt::kWaitToldAfterMs * 2, [&] {
+      const auto shown = kolt::CKoltBusyWnd::Shown();
+      nShown += int(shown.size());
+      if (!shown.empty()) Press(*shown[0], IDC_KOLT_BUSY_CANCEL);
+    });
+  };
+  const auto cancelled = [](const Outcome& o) { return o.error && o.text.find("-952") != std::string::npos; };
+
+  cancelOnceShown();
+  EXPECT_TRUE(cancelled(run(m_conn, "INSERT INTO W.T VALUES (1)")));
+  EXPECT_EQ(nShown, 1);
+  // Left alone, this wait would run into the lock timeout.
+  const Outcome next = run(second, "INSERT INTO W.T VALUES (2)");
+  EXPECT_TRUE(cancelled(next)) << next;
+  EXPECT_TRUE(kolt::CKoltBusyWnd::Shown().empty());
+
+  AfxPumpMessages();
+  cancelOnceShown();
+  EXPECT_TRUE(cancelled(run(second, "INSERT INTO W.T VALUES (3)")));
+  EXPECT_EQ(nShown, 2) << "the wait after the event loop shows again";
+  Take(second.Rollback());
+  Take(second.Close());
+  second.ReleaseDispatch();
+  Take(m_conn.Rollback());
 }
