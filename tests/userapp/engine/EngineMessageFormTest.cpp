@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <mutex>
@@ -345,60 +346,94 @@ TEST_P(MessageFormTest, AWaitForALockSaysWhatItWaitsForAndCanBeCancelled) {
   KoltGetWindowHooks() = saved;
 }
 
-// Another user holds the whole table the form updates (on the server, in
-// the mode the program itself takes; on the embedded engine, another
-// program's exclusive transaction on the file): the wait, before the
-// statement runs as while it runs, shows the busy indicator with Cancel,
-// and the first Cancel ends it, told once: nothing is written, the form
-// keeps what the user typed, and the same update goes through once the
-// other user is done.
+// Another user holds the whole table a command of the form works on (on
+// the server a table lock, in the mode the program itself takes, for a
+// change, and an uncommitted change of its definition for a search; on the
+// embedded engine another program's exclusive transaction on the file):
+// the wait, before the statement runs as while it runs, shows the busy
+// indicator with its text and Cancel, and the first Cancel ends it, told
+// once: nothing is written, the form keeps what the user typed and its
+// pending changes, and the same command goes through once the other user
+// is done.
 TEST_P(MessageFormTest, AWaitForATableHeldEndsAtTheFirstCancel) {
   KoltWindowHooks saved = KoltGetWindowHooks();
   KoltInstallWindowHooks();
-  const std::vector<std::string> holds{pg() ? "LOCK TABLE " + T("STAFF") + " IN EXCLUSIVE MODE" : "BEGIN EXCLUSIVE"};
   COrlundView* view = OpenForm(kStaffForm, [](CVyrDoc& doc) { doc.GetPanelRecord().SetCommitScope(0); });
   ASSERT_NE(view, nullptr);
-  for (const std::string& hold : holds) {
-    SCOPED_TRACE(hold);
-    const std::string name = "Locked";
-    Type(*view, "Edit1", "1");
+  auto find = [&](const char* id) {
+    Type(*view, "Edit1", id);
     Type(*view, "Edit2", "");
     view->Search(-1, FALSE);
-    Type(*view, "Edit2", name.c_str());
+  };
+  const struct {
+    const char* what;
+    bool bReads;
+    std::function<void()> before, command;
+    const char* shownName;  // what Edit2 shows after the cancel
+    Table written;          // the staff's IDs and names once the command went through
+    const char* toldAfter = nullptr;  // what the command says once it went through
+  } cases[] = {
+      {"Update", false, [&] { find("1"); Type(*view, "Edit2", "Locked"); }, [&] { view->UpdateRow(); }, "Locked",
+       {{"1", "Locked"}, {"2", "Jones"}}},
+      {"Insert", false, [&] { Fill(*view, "3", "Brown", "-", "-"); }, [&] { view->InsertRow(); }, "Brown",
+       {{"1", "Smith"}, {"2", "Jones"}, {"3", "Brown"}}},
+      {"Delete", false, [&] { find("2"); }, [&] { view->DeleteRow(); }, "Jones", {{"1", "Smith"}},
+       "沒有符合搜尋準則的其餘列"},
+      {"Search", true, [&] { view->ClearControls(1); Type(*view, "Edit2", "Jones"); }, [&] { view->Search(-1, FALSE); },
+       "Jones", {{"1", "Smith"}, {"2", "Jones"}}},
+  };
+  const Table before = Rows("SELECT ID, NAME FROM " + T("STAFF") + " ORDER BY ID");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.before();
     std::optional<ExclusiveFileHolder> files;
     if (pg()) {
-      ChangeWithoutCommit(hold);
+      // A change of the table's definition, uncommitted, keeps readers out.
+      ChangeWithoutCommit(c.bReads ? "ALTER TABLE " + T("STAFF") + " ADD COLUMN HELD INTEGER"
+                                   : "LOCK TABLE " + T("STAFF") + " IN EXCLUSIVE MODE");
     } else {
       files.emplace(m_config.Dir() + "/local");
       ASSERT_TRUE(files->Held());
     }
-    bool bCancelShown = false;
+    const int nPending = view->GetPendingChangeCount();
+    std::string waitText;
     int nCancels = 0;
-    QTimer::singleShot(kolt::kWaitToldAfterMs * 2, [&] {
+    QTimer canceller;
+    QObject::connect(&canceller, &QTimer::timeout, [&] {
       const auto shown = kolt::CKoltBusyWnd::Shown();
-      if (shown.empty()) return;
-      CWnd* cancel = shown[0]->GetDlgItem(IDC_KOLT_BUSY_CANCEL);
-      bCancelShown = cancel && cancel->IsWindowVisible();
-      if (!cancel) return;
+      CWnd* cancel = shown.empty() ? nullptr : shown[0]->GetDlgItem(IDC_KOLT_BUSY_CANCEL);
+      if (!cancel || !cancel->IsWindowVisible()) return;
+      waitText = shown[0]->GetWaitText().GetString();
       shown[0]->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_KOLT_BUSY_CANCEL, BN_CLICKED), LPARAM(cancel->m_hWnd));
       ++nCancels;
     });
+    canceller.start(kolt::kWaitToldAfterMs);
     ResetMessageBoxes();
     ExpectMessageBox(IDOK, "陳述式已取消");
-    view->UpdateRow();
-    EXPECT_TRUE(bCancelShown);
+    c.command();
+    canceller.stop();
     EXPECT_EQ(nCancels, 1);
+    EXPECT_FALSE(waitText.empty());
     ExpectComponentMessage("陳述式已取消", "-952，SQLSTATE 57014");
     EXPECT_EQ(ShownMessageBoxes().size(), 1u) << "the cancel is told once";
-    EXPECT_STREQ(Shown(*view, "Edit2"), name.c_str());
+    EXPECT_STREQ(Shown(*view, "Edit2"), c.shownName);
+    EXPECT_EQ(view->GetPendingChangeCount(), nPending);
     EXPECT_TRUE(kolt::CKoltBusyWnd::Shown().empty());
     files.reset();
     IAError(Other().Rollback());
-    EXPECT_EQ(Rows("SELECT NAME FROM " + T("STAFF") + " WHERE ID = 1"), (Table{{"Smith"}})) << "nothing was written";
-    view->UpdateRow();
+    EXPECT_EQ(Rows("SELECT ID, NAME FROM " + T("STAFF") + " ORDER BY ID"), before) << "nothing was written";
+    // The program's event loop runs between two commands of the user.
+    AfxPumpMessages();
+    if (c.toldAfter) ExpectMessageBox(IDOK, c.toldAfter);
+    c.command();
     view->Commit();
-    EXPECT_EQ(Rows("SELECT NAME FROM " + T("STAFF") + " WHERE ID = 1"), (Table{{name}}));
-    Exec("UPDATE " + T("STAFF") + " SET NAME = 'Smith' WHERE ID = 1");
+    EXPECT_EQ(Rows("SELECT ID, NAME FROM " + T("STAFF") + " ORDER BY ID"), c.written);
+    if (c.bReads) {
+      EXPECT_STREQ(Shown(*view, "Edit1"), "2");
+    }
+    Exec("DELETE FROM " + T("STAFF"));
+    Exec("INSERT INTO " + T("STAFF") + " VALUES (1, 'Smith', '1234', 'A01')");
+    Exec("INSERT INTO " + T("STAFF") + " VALUES (2, 'Jones', NULL, NULL)");
   }
   KoltGetWindowHooks() = saved;
 }
