@@ -5,6 +5,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <optional>
+
+#include "../ExclusiveFileHolder.h"
 
 #include "FormModelTestSupport.h"
 #include "formmodel/FormArchive.h"
@@ -13,6 +17,7 @@
 #include "formmodel/StoredFormRows.h"
 #include "formmodel/TextBoxCtrl.h"
 #include "formmodel/VyrDoc.h"
+#include "kolt/dispatch/KoltWindowHooks.h"
 #include "tests/foundations/KoltComponentSupport.h"
 #include "trimvel/Trimvel.h"
 #include "velmora/Velmora.h"
@@ -552,6 +557,99 @@ TEST_P(FormStoreDocTest, RefusedOrFailedSaveOnServerKeepsTheFormsNames) {
   EXPECT_TRUE(panel.IsShared());
   EXPECT_TRUE(doc.IsServerForm());
   EXPECT_FALSE(doc.IsModified());
+}
+
+// Another program holds the catalog (on the server a table lock in the
+// mode the component itself takes, for Save on server, and an uncommitted
+// change of its definition, which keeps readers out, for Open from server;
+// on the embedded engine an exclusive transaction on its files): the wait
+// ends at the first Cancel, is told once, and leaves the stored form, the
+// form's names and its unsaved state as they were; the same command goes
+// through once the other program is done.
+TEST_P(FormStoreDocTest, WaitsForAHeldCatalogEndAtTheCancel) {
+  CVyrDoc stored;
+  Fill(stored, "first");
+  ExpectMessageBox(IDOK, Saved().str());
+  ASSERT_TRUE(stored.SaveToServer());
+  Commit();
+  const auto before = StoredRows("FORMS");
+  std::string owner = m_owner;
+  for (char& c : owner) c = char(tolower(c));
+  const std::string path = std::string("/some/folder\t") + (pg() ? "PG" : "LOCAL") + "\t" + owner + "\torders\t3";
+
+  CVyrDoc doc;
+  Fill(doc, "second");
+  doc.SetModifiedFlag(TRUE);
+  m_host.strEditName = "orders";
+  CVyrDoc opened;
+  const struct {
+    const char* what;
+    bool bReads;
+    std::function<BOOL()> command;
+    std::vector<const char*> asked;  // the questions answered Yes before the wait
+  } cases[] = {
+      {"Save on server", false,
+       [&] {
+         doc.OnCmdMsg(CVyrDoc::kIdFileSaveOnServer, 0, nullptr, nullptr);
+         return BOOL(doc.IsServerForm());
+       },
+       {"已經存在"}},
+      {"Open from server", true, [&] { return opened.OnOpenDocument(path.c_str()); }, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    IAConnection holder;
+    std::optional<ExclusiveFileHolder> files;
+    if (pg()) {
+      ASSERT_TRUE(NewConnection(holder));
+      Exec(c.bReads ? "ALTER TABLE KOLT.FORMS ADD COLUMN HELD INTEGER" : "LOCK TABLE KOLT.FORMS IN EXCLUSIVE MODE",
+           &holder);
+    } else {
+      files.emplace(m_config->Dir() + "/local");
+      ASSERT_TRUE(files->Held());
+    }
+    const KoltWindowHooks saved = KoltGetWindowHooks();
+    int nWaits = 0;
+    // The user cancels every wait told, as the indicator's Cancel holds
+    // for the waits that follow it in one command.
+    KoltGetWindowHooks().busyWait = [&](const KoltBusyState&) {
+      ++nWaits;
+      return false;
+    };
+    std::vector<std::string> told;
+    SetMessageBoxPresenter([&](HWND, const MessageBoxCall& call) {
+      told.push_back(call.text);
+      for (const char* question : c.asked)
+        if (call.text.find(question) != std::string::npos) return IDYES;
+      return IDOK;
+    });
+    const BOOL bDone = c.command();
+    SetMessageBoxPresenter(nullptr);
+    KoltGetWindowHooks() = saved;
+    EXPECT_FALSE(bDone);
+    EXPECT_GE(nWaits, 1) << "the wait was told";
+    int nCancelsTold = 0;
+    for (const std::string& text : told) nCancelsTold += text.find("-952") != std::string::npos ? 1 : 0;
+    EXPECT_EQ(nCancelsTold, 1) << "the cancel is told once";
+    files.reset();
+    if (holder.m_lpDispatch) {
+      Take(holder.Rollback());
+      Take(holder.Close());
+    }
+    EXPECT_EQ(StoredRows("FORMS"), before) << "nothing was written";
+    if (!c.bReads) {
+      EXPECT_EQ(doc.GetPanelRecord().GetName(), "orders");
+      EXPECT_FALSE(doc.IsServerForm());
+      EXPECT_TRUE(doc.IsModified());
+    }
+    for (const char* question : c.asked) ExpectMessageBox(IDYES, question);
+    if (!c.bReads) ExpectMessageBox(IDOK, Saved().str());
+    EXPECT_TRUE(c.command());
+  }
+  CByteArray read, written;
+  opened.StoreArchive(read);
+  doc.StoreArchive(written);
+  EXPECT_TRUE(Equal(read, written)) << "the form opened is the one saved";
 }
 
 // A form of the catalog is titled by its owner and name, not by the number
