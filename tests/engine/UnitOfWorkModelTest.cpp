@@ -138,6 +138,7 @@ protected:
 
 public:
   // What the sequences' steps reach.
+  using FormFixture::ChangeWithoutCommit;
   using FormFixture::Exec;
   using FormFixture::m_config;
   using FormFixture::Ob;
@@ -188,14 +189,21 @@ public:
     AfxPumpMessages();
     t.m_pView = nullptr;
     t.m_pGridOb = nullptr;
-    t.Exec("DELETE FROM " + t.T("DEPT"));
-    t.Exec("INSERT INTO " + t.T("DEPT") + " VALUES ('A01', 'Sales', '" + kPad + "'), ('B02', 'Stock', '" + kPad +
-           "'), ('D04', 'Plant', '" + kPad + "'), ('E05', 'Yard', '" + kPad + "')");
-    t.Exec("DELETE FROM " + t.T("EMP"));
-    t.Exec("INSERT INTO " + t.T("EMP") + " VALUES (1, 'Smith', '" + kPad + "'), (2, 'Jones', '" + kPad +
-           "'), (3, 'Brown', '" + kPad + "')");
-    t.Exec("DELETE FROM " + t.T("LOG"));
-    t.Exec("DELETE FROM " + t.T("CHILD"));
+    // The tables as every sequence begins, in one commit: most of a short
+    // sequence's time was the embedded engine's commits.
+    for (const std::string& sql :
+         {"DELETE FROM " + t.T("DEPT"),
+          "INSERT INTO " + t.T("DEPT") + " VALUES ('A01', 'Sales', '" + kPad + "'), ('B02', 'Stock', '" + kPad +
+              "'), ('D04', 'Plant', '" + kPad + "'), ('E05', 'Yard', '" + kPad + "')",
+          "DELETE FROM " + t.T("EMP"),
+          "INSERT INTO " + t.T("EMP") + " VALUES (1, 'Smith', '" + kPad + "'), (2, 'Jones', '" + kPad +
+              "'), (3, 'Brown', '" + kPad + "')",
+          "DELETE FROM " + t.T("LOG"), "DELETE FROM " + t.T("CHILD")})
+      t.ChangeWithoutCommit(sql);
+    {
+      IAError committed(t.Other().Commit());
+      RC_ASSERT(!(committed.m_lpDispatch && committed.GetIsError()));
+    }
     shadow = Shadow();
     for (const auto& [key, name] : {std::pair{"D:A01", "Sales"}, std::pair{"D:B02", "Stock"},
                                     std::pair{"D:D04", "Plant"}, std::pair{"D:E05", "Yard"},
@@ -831,20 +839,21 @@ void CheckSequences(UnitOfWorkModelTest& t, UnitOfWorkModel& sut, const char* ps
 TEST_P(UnitOfWorkModelTest, RandomSequencesKeepWhatTheModelSays) {
   UnitOfWorkModel sut(*this);
   const Model model{pg()};
-  // CI's share, within its time on two cores: a sequence on the server
-  // costs about three of the embedded engine's (ORLUND_UNIT_SEQUENCES asks
-  // for more); under the sanitizers fewer: their build is there to check
-  // memory.
+  // CI's share, within its time on two cores (about 37 s on the embedded
+  // engine, 57 s on the server): a sequence on the server costs about four
+  // of the embedded engine's, most of it the form's new session
+  // (ORLUND_UNIT_SEQUENCES asks for more); under the sanitizers fewer:
+  // their build is there to check memory.
 #if defined(__SANITIZE_ADDRESS__)
   const int nDefault = 10;
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer)
   const int nDefault = 10;
 #else
-  const int nDefault = pg() ? 60 : 150;
+  const int nDefault = pg() ? 150 : 400;
 #endif
 #else
-  const int nDefault = pg() ? 60 : 150;
+  const int nDefault = pg() ? 150 : 400;
 #endif
   CheckSequences(*this, sut, "UnitOfWorkModel", Params(nDefault), [&] {
     rc::state::check(model, sut,
