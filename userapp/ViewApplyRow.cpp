@@ -889,6 +889,8 @@ int COrlundView::ApplyRowChange(CRowChangeRequest* pRequest, CRelatedTables* pGr
         pList->DeleteItem(req.nListRow);
         for (CRowValueList& values : pCtrl->m_valueColumns)
           if (pRows && pRows->ResultRow(req.nListRow) < values.GetSize()) values.RemoveAt(pRows->ResultRow(req.nListRow));
+        if (pRows && size_t(pRows->ResultRow(req.nListRow)) < pRows->readRows.size())
+          pRows->readRows.erase(pRows->readRows.begin() + pRows->ResultRow(req.nListRow));
         if (pRows && req.nListRow < pRows->rowMap.GetSize()) {
           const DWORD nGone = pRows->rowMap[req.nListRow];
           pRows->rowMap.RemoveAt(req.nListRow);
