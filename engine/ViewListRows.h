@@ -6,6 +6,8 @@
 // form's bound controls) reads and keeps it.
 #pragma once
 
+#include <vector>
+
 #include "afx/Array.h"
 #include "afx/Coll.h"
 
@@ -18,6 +20,30 @@ public:
   CDWordArray rowMap;      // list row -> 0-based row of the list's SELECT
   int nSortColumn = -1;
   BOOL bSortAscending = TRUE;
+
+  // A value as its row was read, by which a change of the row names it: a
+  // FLOAT with every digit it needs, a date or time in the user's style,
+  // and whether it was NULL (an empty text, or one that reads as the NULL
+  // input text, is a value).
+  struct CReadValue {
+    CString strText;
+    BOOL bNull = FALSE;
+  };
+  // By SELECT row, then column.
+  std::vector<std::vector<CReadValue>> readRows;
+
+  void SetReadValue(int nResultRow, INT_PTR nColumn, const CString& strText, BOOL bNull) {
+    if (nResultRow < 0 || nColumn < 0) return;
+    if (size_t(nResultRow) >= readRows.size()) readRows.resize(size_t(nResultRow) + 1);
+    std::vector<CReadValue>& row = readRows[size_t(nResultRow)];
+    if (size_t(nColumn) >= row.size()) row.resize(size_t(nColumn) + 1);
+    row[size_t(nColumn)] = {strText, bNull};
+  }
+  // The values list row nRow was read as; null when they are not known.
+  const std::vector<CReadValue>* ReadRow(int nRow) const {
+    const int nResult = ResultRow(nRow);
+    return nResult >= 0 && size_t(nResult) < readRows.size() ? &readRows[size_t(nResult)] : nullptr;
+  }
 
   // The SELECT row that list row nRow shows (nRow itself when unmapped).
   int ResultRow(int nRow) const {

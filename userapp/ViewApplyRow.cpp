@@ -342,6 +342,9 @@ int COrlundView::ApplyRowChange(CRowChangeRequest* pRequest, CRelatedTables* pGr
 
     // Host variables and "&Var" parameters of the statement.
     CStringArray parameters;
+    // A bound section's values carry their columns, which the component
+    // matches with the columns the section was bound for.
+    BOOL bNamedVariables = FALSE;
     auto addVariable = [&](INT_PTR i, const CString& strLiteral, BOOL bNull) -> BOOL {
       const CRequestColumn& c = columns[size_t(i)];
       IAHostVariables* pCollection = variables();
@@ -353,6 +356,7 @@ int COrlundView::ApplyRowChange(CRowChangeRequest* pRequest, CRelatedTables* pGr
         return FALSE;
       }
       IAHostVariable variable(lp);
+      if (bNamedVariables) variable.SetName(EngineColumnName(c.strName, chQuote));
       if (!bNull && c.IsLob()) {
         if (BindLobFile(variable, c, strLiteral)) return TRUE;
         CString strText = EngineString(IDS_APPLY_LOB_UNREADABLE);
@@ -427,6 +431,7 @@ int COrlundView::ApplyRowChange(CRowChangeRequest* pRequest, CRelatedTables* pGr
                                : nCode == CRowChangeRequest::kDelete ? staticSections.nDelete
                                                                      : staticSections.nUpdate;
     if (bStatic && nStaticSection < 0) bStatic = FALSE;
+    bNamedVariables = bStatic;
     CString strSet, strWhere, strColumns, strValues;
     std::vector<CWhereValue> whereValues;
     BOOL bCountable = TRUE;
@@ -889,6 +894,8 @@ int COrlundView::ApplyRowChange(CRowChangeRequest* pRequest, CRelatedTables* pGr
         pList->DeleteItem(req.nListRow);
         for (CRowValueList& values : pCtrl->m_valueColumns)
           if (pRows && pRows->ResultRow(req.nListRow) < values.GetSize()) values.RemoveAt(pRows->ResultRow(req.nListRow));
+        if (pRows && size_t(pRows->ResultRow(req.nListRow)) < pRows->readRows.size())
+          pRows->readRows.erase(pRows->readRows.begin() + pRows->ResultRow(req.nListRow));
         if (pRows && req.nListRow < pRows->rowMap.GetSize()) {
           const DWORD nGone = pRows->rowMap[req.nListRow];
           pRows->rowMap.RemoveAt(req.nListRow);

@@ -22,6 +22,9 @@
 #include "formmodel/TextBoxAttributes.h"
 #include "foundations/BusyIndicator.h"
 #include "foundations/KoltRowReader.h"
+#include "foundations/RealText.h"
+#include "foundations/SqlDate.h"
+#include "foundations/SqlTime.h"
 #include "foundations/SqlStatement.h"
 #include "foundations/SqlTypes.h"
 #include "foundations/VyrColumn.h"
@@ -69,6 +72,26 @@ void UseColumnFormat(CListExtCtrlAttributes& record, INT_PTR j) {
   if (j < record.m_columnScientific.GetSize()) record.m_bScientific = record.m_columnScientific[j];
   if (j < record.m_columnPercentage.GetSize()) record.m_bPercentage = record.m_columnPercentage[j];
   if (j < record.m_columnCurrencyPositions.GetSize()) record.m_nCurrencyPosition = record.m_columnCurrencyPositions[j];
+}
+
+// The text a list row's value names the row by when the row changes, as
+// the grid keeps its cells: a FLOAT with every digit it needs, a text as
+// the engine gave it (a CHAR's blanks, an empty string), a date or time in
+// the user's style; other values as shown.
+CString ListReadText(const VARIANT& value, short nType, const CString& strValueText, const CString& strShown) {
+  CString strText;
+  if (ExactRealText(value, strText)) return strText;
+  if (value.vt != VT_BSTR) return strShown;
+  strText = strValueText;
+  const int nBase = SqlBaseType(nType);
+  if (nBase == SQLTYPE_DATE) {
+    CSqlDate date;
+    if (date.Parse(strText, sqlStyleIso)) date.Format(strText, sqlStyleLocal);
+  } else if (nBase == SQLTYPE_TIME) {
+    CSqlTime time;
+    if (time.Parse(strText, sqlStyleIso)) time.Format(strText, sqlStyleLocal);
+  }
+  return strText;
 }
 
 void EmptyListControl(CCorvelOb* pOb, VyrControlKind kind) {
@@ -254,7 +277,10 @@ void COrlundView::LoadValueList(CString& strText, CVyrColumn* pColumn, CCorvelOb
   CString strRemembered;
   if (nRow == -1) {
     for (CRowValueList& values : pCtrl->m_valueColumns) values.RemoveAll();
-    if (pRows) pRows->rowMap.RemoveAll();
+    if (pRows) {
+      pRows->rowMap.RemoveAll();
+      pRows->readRows.clear();
+    }
     if (auto* pListBox = dynamic_cast<orlund::CVwListBox*>(pOb)) pListBox->m_nLastSel = -1;
     if (!pColumn->GetValueText().IsEmpty()) strRemembered = pColumn->GetDisplayText(this);
   }
@@ -385,6 +411,10 @@ void COrlundView::LoadValueList(CString& strText, CVyrColumn* pColumn, CCorvelOb
             if (nItemAt >= pList->GetItemCount()) pList->InsertItem(nItemAt, "");
             pList->SetItemText(nItemAt, int(j), strShown);
           }
+          if (pRows)
+            pRows->SetReadValue(nRow == -1 ? nFetched : nRow, j,
+                                ListReadText(value, short(types[j]), converter.GetValueText(), strShown),
+                                value.vt == VT_EMPTY || value.vt == VT_NULL);
           if (pListCtrl && lobKinds[j] != kNoLobKind) {
             pListCtrl->AddRowValue(value);
             if (converter.GetLongDataLobType() != -1) pListCtrl->AddRowText(converter.GetValueText());

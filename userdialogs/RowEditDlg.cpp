@@ -282,13 +282,33 @@ void CRowEditDlg::ReadRow() {
     m_values[i] = strText;
     m_oldValues[i] = strText;
   }
+  m_oldNulls.RemoveAll();
+  m_readShown.RemoveAll();
+  if (bRow || !m_pListSource || !m_pView || !m_pListObject) return;
   // A list row showing values typed for an update that a lost unit of work
   // gave back: writing it checks the values the row held, so that a row
   // another user changed meanwhile is a conflict, not overwritten.
   CStringArray held;
-  if (!bRow && m_pListSource && m_pView && m_pListObject &&
-      m_pView->GetPendingListRow(m_pListObject, m_nCurrentRow, held) && held.GetSize() == m_oldValues.GetSize())
+  if (m_pView->GetPendingListRow(m_pListObject, m_nCurrentRow, held) && held.GetSize() == m_oldValues.GetSize()) {
     m_oldValues.Copy(held);
+    return;
+  }
+  // Otherwise the row is found by the values it was read as, not by the
+  // list's text of them: a FLOAT shown rounded, an empty string shown as a
+  // NULL is shown, a CHAR shown without its blanks would name another row
+  // or none. Large objects keep their own marks.
+  const CListViewRows* pRows = m_pView->GetListViewRows(m_pListObject);
+  const auto* pRead = pRows && m_nCurrentRow >= 0 ? pRows->ReadRow(m_nCurrentRow) : nullptr;
+  if (!pRead || pRead->size() != size_t(m_oldValues.GetSize())) return;
+  m_oldNulls.SetSize(m_oldValues.GetSize());
+  m_readShown.Copy(m_values);
+  for (INT_PTR i = 0; i < m_oldValues.GetSize(); ++i) {
+    const CListViewRows::CReadValue& read = (*pRead)[size_t(i)];
+    m_oldNulls[i] = BYTE(read.bNull ? 1 : 0);
+    const BOOL bLob = IsLobType(int(i)) ||
+                      (m_pLocatorTypes && i < m_pLocatorTypes->GetSize() && (*m_pLocatorTypes)[i] != 0xFFFF);
+    if (!bLob) m_oldValues[i] = read.bNull ? RowEditEnterNull() : read.strText;
+  }
 }
 
 void CRowEditDlg::ForgetFiles() {
@@ -304,9 +324,10 @@ void CRowEditDlg::OnClearValues() {
 }
 
 void CRowEditDlg::OnRestoreValues() {
+  // The cells show again what they showed; the values are the row's.
   for (int i = 0; i < m_values.GetSize(); ++i) {
     m_values[i] = m_oldValues[i];
-    m_list.SetItemText(i, 2, m_oldValues[i]);
+    m_list.SetItemText(i, 2, i < m_readShown.GetSize() ? m_readShown[i] : m_oldValues[i]);
   }
 }
 
@@ -354,8 +375,12 @@ void CRowEditDlg::CollectValues(int nCode) {
       // The NULL text goes on as typed: the grid and the view take it for
       // NULL, where the text shown for NULL would be written as a value.
       // A field emptied is NULL too, as the grid and the forms write it; a
-      // field that was empty and left so stays as it was.
-      m_values[i] = strText.IsEmpty() && strText != m_oldValues[i] ? strEnterNull : strText;
+      // field that was empty and left so stays as it was. A field left
+      // showing what it was read as is that value, as read; a deleted row
+      // is named by its values as read.
+      const BOOL bAsRead = i < m_readShown.GetSize() && (nCode == kDelete || strText == m_readShown[i]);
+      if (bAsRead) m_values[i] = m_oldValues[i];
+      else m_values[i] = strText.IsEmpty() && strText != m_oldValues[i] ? strEnterNull : strText;
       continue;
     }
     if (strText == strEnterNull) strText = strDisplayNull;
@@ -431,6 +456,7 @@ void CRowEditDlg::ApplyListRow(int nCode) {
   request.pSqlTypes = m_pColumnTypes;
   request.pNewValues = &m_values;
   request.pOldValues = &m_oldValues;
+  request.pOldNulls = m_oldNulls.GetSize() ? &m_oldNulls : nullptr;
   request.pFormObject = m_pListObject;
   request.nListRow = m_nCurrentRow;
   request.nChangeCode = nCode;

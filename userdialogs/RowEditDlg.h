@@ -63,6 +63,11 @@ public:
   CLCGrid* m_pGridSource = nullptr;
   CStringArray m_values;
   CStringArray m_oldValues;
+  // A list row's values as read: per column, nonzero where it held NULL;
+  // and the text each cell showed for its value, which left as it was
+  // stands for that value (empty where the old values are not as read).
+  CByteArray m_oldNulls;
+  CStringArray m_readShown;
   CStringArray m_columnNames;
   int m_nCurrentRow = -1;
   CWordArray* m_pColumnTypes = nullptr;

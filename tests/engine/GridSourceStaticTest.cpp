@@ -23,16 +23,18 @@ protected:
   }
 
   // STAFF without a key; the grid shows ID and NAME, not NOTE. With
-  // bChanged the table gets another column after the bind.
-  CGridDataSource* OpenBoundStaff(bool bChanged = false) {
+  // bChanged the table gets another column after the bind; the section is
+  // bound for the columns named.
+  CGridDataSource* OpenBoundStaff(bool bChanged = false, const char* pszSecond = "NAME") {
     const std::string create = "CREATE TABLE " + T("STAFF") + " (ID INTEGER, NAME VARCHAR(20), NOTE VARCHAR(20)";
     const std::string fill = "INSERT INTO " + T("STAFF") + " (ID, NAME, NOTE) VALUES (1, 'ann', 'n1'), (2, NULL, 'n2'), (3, 'bob', 'n3')";
     Exec(create + ")");
     Exec(fill);
     std::string where;
-    for (const char* n : {"ID", "NAME"})
+    for (const char* n : {"ID", pszSecond})
       where += std::string(where.empty() ? "" : " AND ") + "(" + n + "=:H:IND OR (:H:IND=1 AND " + n + " IS NULL))";
-    BindPackage("GRIDPKG", {{203, "UPDATE " + T("STAFF") + " SET ID=:H:IND,NAME=:H:IND WHERE " + where}});
+    BindPackage("GRIDPKG",
+                {{203, "UPDATE " + T("STAFF") + " SET ID=:H:IND," + pszSecond + "=:H:IND WHERE " + where}});
     if (bChanged) {
       Exec("DROP TABLE " + T("STAFF"));
       Exec(create + ", EXTRA INTEGER)");
@@ -88,6 +90,20 @@ TEST_P(GridSourceStaticTest, ReplaceAllWritesNothingThroughAStaleSection) {
   ReplaceAllNames("bob", "rob");
   m_pView->Rollback();
   EXPECT_EQ(Rows("SELECT NAME FROM " + T("STAFF") + " WHERE ID = 3"), (std::vector<std::vector<std::string>>{{"bob"}}));
+}
+
+// A section bound for ID and NOTE, run by a grid that shows ID and NAME:
+// as many values as markers, but the second is another column's. The row
+// whose NOTE holds its NAME would have its NOTE written; the write is
+// refused naming both columns, and nothing is written.
+TEST_P(GridSourceStaticTest, ReplaceAllWritesNothingThroughASectionOfOtherColumns) {
+  ASSERT_NE(OpenBoundStaff(false, "NOTE"), nullptr);
+  Exec("UPDATE " + T("STAFF") + " SET NOTE = 'ann' WHERE ID = 1");
+  ExpectMessageBox(IDOK, "連結時屬於欄 NOTE，但執行時提供的是欄 NAME");
+  ReplaceAllNames("ann", "amy");
+  m_pView->Commit();
+  EXPECT_EQ(Rows("SELECT NAME, NOTE FROM " + T("STAFF") + " WHERE ID = 1"),
+            (std::vector<std::vector<std::string>>{{"ann", "ann"}}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, GridSourceStaticTest, ::testing::Values(Engine::Sqlite, Engine::Postgres),

@@ -24,7 +24,8 @@ protected:
 
   // Replace All of the whole cells or parts of the column's cells in rows
   // 0 to nLastRow.
-  BOOL ReplaceInColumn(int nColumn, long nLastRow, const char* pszFind, const char* pszReplace) {
+  BOOL ReplaceInColumn(int nColumn, long nLastRow, const char* pszFind, const char* pszReplace,
+                       BOOL bWholeCell = FALSE) {
     m_source->ResetFindState();
     CString strFind = pszFind, strReplace = pszReplace;
     CFindReplaceRequest request;
@@ -32,6 +33,7 @@ protected:
     request.pReplaceText = &strReplace;
     request.bFindOnly = FALSE;
     request.bReplaceAll = TRUE;
+    request.bWholeCell = bWholeCell;
     request.nCurrentColumn = request.nStartColumn = request.nEndColumn = nColumn;
     request.nEndRow = nLastRow;
     const BOOL bReplaced = m_source->FindReplace(request);
@@ -185,6 +187,23 @@ TEST_P(GridReplaceAllValuesTest, FormattedNumbersAreReplacedInTheirValue) {
   EXPECT_EQ(rows[0][0].substr(0, 8), "73999.67");
   EXPECT_EQ(rows[1][0].substr(0, 6), "1999.5");
   EXPECT_EQ(RowTexts(*m_source, 0, TRUE)[kPay], "73,999.67");
+}
+
+// A DECIMAL replaced by a number with an exponent, which the column's
+// check takes, is written as the number it names: never dropped with only
+// the end of the search said.
+TEST_P(GridReplaceAllValuesTest, ADecimalWithAnExponentIsWrittenAsItsNumber) {
+  enum { kId, kPay };
+  Exec("CREATE TABLE " + T("T23") + " (ID INTEGER NOT NULL PRIMARY KEY, PAY DECIMAL(9,2))");
+  Exec("INSERT INTO " + T("T23") + " VALUES (1,5)");
+  ASSERT_TRUE(OpenGridForm("table OWNER.T23 primary ID:INTEGER PAY:DECIMAL(9,2)?", "T23.ID T23.PAY"));
+  m_source = MakeSource("SELECT ID, PAY FROM OWNER.T23 ORDER BY ID", 2);
+  ASSERT_TRUE(m_source->Open(TRUE));
+  ExpectMessageBox(IDOK, "將更新資料庫中的 1 列");
+  EXPECT_TRUE(ReplaceInColumn(kPay, 0, "5.00", "1e3", TRUE));
+  EXPECT_EQ(PendingMessageBoxes(), 0u);
+  m_pView->Commit();
+  EXPECT_EQ(Rows("SELECT PAY FROM " + T("T23")), (std::vector<std::vector<std::string>>{{"1000.00"}}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, GridReplaceAllValuesTest, ::testing::Values(Engine::Sqlite, Engine::Postgres),

@@ -893,6 +893,25 @@ TEST_P(TableFormTest, CatalogStoreReplacesInOneUnitOfWork) {
   EXPECT_EQ(CatalogRows("FORMXML", "EMPFSE"), 1);
 }
 
+// A form whose document cannot be written (remarks kept from an old form
+// as bytes that are no UTF-8 text) is not stored: the user is told why,
+// and the form stored under its name stays as it was.
+TEST_P(TableFormTest, ADocumentThatCannotBeWrittenIsNotStored) {
+  COrlundView* view = Generate("EMPLOYEE", FALSE);
+  ASSERT_NE(view, nullptr);
+  ExpectMessageBox(IDOK, "已儲存表單");
+  ASSERT_TRUE(view->SaveTableFormOnServer(Owner(), "EMPFSE", "", TRUE));
+  ExpectMessageBox(IDYES, "已經存在");
+  ExpectMessageBox(IDOK, "not UTF-8");
+  EXPECT_FALSE(view->SaveTableFormOnServer(Owner(), "EMPFSE", "\xB1\xA1", TRUE));
+  EXPECT_EQ(PendingMessageBoxes(), 0u);
+  EXPECT_EQ(CatalogRows("FORMS", "EMPFSE"), 1);
+  EXPECT_EQ(CatalogRows("FORMXML", "EMPFSE"), 1);
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM KOLT.FORMS WHERE OWNER = '" + m_owner +
+                  "' AND REMARKS = 'This is a FSE form'"),
+            1);
+}
+
 // Save on server through the form's own dialog: the form takes the name
 // typed only once it is stored under it; a replace declined leaves it its
 // own.

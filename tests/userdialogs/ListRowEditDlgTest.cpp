@@ -47,10 +47,10 @@ protected:
 
   // Opens the form's list and selects nRow; null when it did not open.
   orlund::CVwListExtCtrlOb* OpenList(const std::string& table, const std::string& columns, int nRow,
-                                     const char* server = nullptr) {
+                                     const char* server = nullptr, const char* orderBy = "ID") {
     COrlundView* pView = OpenFormOn(server ? server : Server(), "table OWNER." + table + " " + columns + "\nlist 10 10 300 150 " + ListColumns(columns) +
                                   "\nselect \"SELECT " + SelectList(columns) + " FROM " + T(table) +
-                                  " ORDER BY ID\"\nname EditList\n",
+                                  " ORDER BY " + orderBy + "\"\nname EditList\n",
                                   [](CVyrDoc& doc) {
                                     // No stored description to check the table against.
                                     CPanelAttributes& panel = doc.GetPanelRecord();
@@ -527,6 +527,48 @@ TEST_P(ListRowEditEmptiedTest, AnEmptiedFieldIsNullAndTheRowIsEditedAgain) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ListRowEditEmptiedTest, ::testing::Values(Engine::Sqlite, Engine::Postgres),
+                         EngineName);
+
+// A row of a table without a key is found by the values it was read as,
+// not by the list's text of them: a FLOAT the list shows rounded beside
+// its rounded twin, an empty string and a text that reads as the NULL
+// input text beside a NULL, a CHAR read with its blanks. Each row is
+// edited twice (the second time as read again after the first) and only
+// that row changes, never refused as changed by another user; a delete
+// takes that row alone.
+class ListRowEditAsReadTest : public ListRowEditDlgTest {};
+
+TEST_P(ListRowEditAsReadTest, ARowIsFoundByTheValuesItWasReadAs) {
+  Exec("CREATE TABLE " + T("LOOSE") + " (F FLOAT, NOTE VARCHAR(20), C CHAR(10))");
+  Exec("INSERT INTO " + T("LOOSE") + " VALUES (0.3, 'x', 'a'), (0.30000000000000004, 'x', 'a'), "
+       "(1.2345678901234567, '', 'b'), (2, NULL, NULL), (3, '-', 'c')");
+  auto* pOb = OpenList("LOOSE", "F:FLOAT? NOTE:VARCHAR(20)? C:CHAR(10)?", 0, nullptr, "F");
+  ASSERT_NE(pOb, nullptr);
+  RunOnF2(*pOb, [&](CRowEditDlg& d) {
+    for (int nRow = 0; nRow < 5; ++nRow) {
+      SCOPED_TRACE(nRow);
+      ASSERT_EQ(d.m_nCurrentRow, nRow);
+      for (const char* edit : {"e", "f"}) {
+        d.m_list.SetItemText(2, 2, CString((edit + std::to_string(nRow)).c_str()));
+        Press(d, IDC_ROW_EDIT_UPDATE);
+        EXPECT_EQ(PendingMessageBoxes(), 0u);
+      }
+      Press(d, IDC_ROW_EDIT_NEXT);
+    }
+    // The FLOAT's twin is deleted, its rounded row stays.
+    for (int i = 0; i < 3; ++i) Press(d, IDC_ROW_EDIT_PREVIOUS);
+    ASSERT_EQ(Values(d)[2], "f1");
+    Press(d, IDC_ROW_EDIT_DELETE);
+    EXPECT_EQ(PendingMessageBoxes(), 0u);
+  });
+  EXPECT_EQ(Rows("SELECT NOTE, C FROM " + T("LOOSE") + " ORDER BY F"),
+            (std::vector<std::vector<std::string>>{{"x", "f0"}, {"", "f2"}, {"NULL", "f3"}, {"-", "f4"}}));
+  EXPECT_EQ(Rows("SELECT COUNT(*) FROM " + T("LOOSE") + " WHERE F = 0.3 OR F = 1.2345678901234567"),
+            (std::vector<std::vector<std::string>>{{"2"}}))
+      << "the FLOATs keep every digit";
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, ListRowEditAsReadTest, ::testing::Values(Engine::Sqlite, Engine::Postgres),
                          EngineName);
 
 }  // namespace list_row_edit_dlg_test
