@@ -2,8 +2,17 @@
 // read once from what was typed, written as that value, and shown again in
 // the user's style, on every way a row is written or searched for. The C
 // library's locale is set as the program sets it.
+#include <QApplication>
+#include <QTest>
+
 #include "EngineFormFixture.h"
+#include "formmodel/FormObjectCtrl.h"
+#include "formmodel/GridCtrl.h"
+#include "formmodel/VyrDoc.h"
 #include "foundations/SqlDate.h"
+#include "grid/LCGrid.h"
+#include "ui/FrameWnd.h"
+#include "velmora/CorvelCtrl.h"
 #include "userapp/OrlundView.h"
 #include "win32/MessageBoxResponder.h"
 #include "tests/fixtures/UserLocale.h"
@@ -82,6 +91,74 @@ TEST_P(RegionalFormTest, AmountsTypedForUpdateAreReadOnceAndShownInTheUsersStyle
       Type(*view, "Edit3", c.shown);
       view->Search(-1, FALSE);
       EXPECT_EQ(Shown(*view, "Edit1"), id.c_str());
+      EXPECT_EQ(PendingMessageBoxes(), 0u);
+    }
+}
+
+// A grid's row of a decimal and a float changed in the user's style: the
+// row is found by its old values (the decimal as the server wrote it, read
+// in a comma style as grouping or as no number at all), written with the
+// amounts typed, and its amount shows again in its column's format, as a
+// fetch shows it.
+TEST_P(RegionalFormTest, AGridRowTypedInTheUsersStyleIsFoundWrittenAndShown) {
+  const struct {
+    const char* locale;
+    const char* salary;
+    const char* rate;
+    const char* shown;
+  } cases[] = {{"en_US", "2,345.75", "1.25", "2,345.75"},
+               {"de_DE", "2.345,75", "1,25", "2.345,75"},
+               {"fr_FR", "2 345,75", "1,25", "2\u202F345,75"},
+               {"fr_FR", "2345,75", "1,25", "2\u202F345,75"}};
+  int nId = 0;
+  for (const auto& c : cases)
+    for (int nHostVariables : {0, 1}) {
+      SCOPED_TRACE(testing::Message() << c.locale << " host variables " << nHostVariables);
+      CUserLocaleScope scope(c.locale);
+      ASSERT_TRUE(scope.Taken());
+      SetProfile("UseHostVariables", nHostVariables);
+      const std::string id = std::to_string(++nId);
+      Exec("DELETE FROM " + T("PAY"));
+      Exec("INSERT INTO " + T("PAY") + " VALUES (" + id + ", NULL, 73504.67, 0.5)");
+      COrlundView* view = OpenForm(
+          "table OWNER.PAY primary ID:INTEGER HIRED:DATE? SALARY:DECIMAL(11,2)? RATE:FLOAT?\n"
+          "grid 10 10 300 100 ID SALARY RATE\n"
+          "select \"SELECT ID, SALARY, RATE FROM OWNER.PAY ORDER BY ID\"\n"
+          "name PayGrid\n",
+          [](CVyrDoc& doc) {
+            // The amount's column grouped by thousands with two decimals,
+            // as the designer's format page leaves it.
+            for (INT_PTR i = 0; i < doc.GetObCount(); ++i)
+              if (auto* pGrid = dynamic_cast<CGridCtrl*>(GetObjectCtrl(doc.GetOb(i)))) {
+                CListExtCtrlAttributes& record = pGrid->GetRecord();
+                record.m_columnDecimals[1] = 2;
+                record.m_columnThousands[1] = 1;
+                record.m_columnFormats[1] = "-1.1;2;";
+              }
+          });
+      ASSERT_NE(view, nullptr);
+      view->GetParentFrame()->ShowWindow(SW_SHOW);
+      view->GetParentFrame()->GetQWidget()->window()->show();
+      AfxPumpMessages();
+      auto* pCtrl = dynamic_cast<CCorvelCtrl*>(Ob(*view, "PayGrid"));
+      auto* grid = pCtrl ? dynamic_cast<CLCGrid*>(pCtrl->GetCtrlWnd()) : nullptr;
+      ASSERT_NE(grid, nullptr);
+      ASSERT_EQ(grid->GetRowCount(), 1);
+      grid->SetFocus();
+      for (const auto& [nColumn, typed] : {std::pair<int, const char*>{1, c.salary}, {2, c.rate}}) {
+        grid->SetCurrentCell(nColumn, 0);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(QApplication::focusWidget(), QString::fromUtf8(typed));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        AfxPumpMessages();
+      }
+      EXPECT_EQ(grid->EndRowEdit(TRUE), 1);
+      EXPECT_EQ(Rows("SELECT SALARY, CAST(RATE * 100 AS INTEGER) FROM " + T("PAY")), (Table{{"2345.75", "125"}}));
+      CString cell;
+      int nMatched = 0;
+      grid->GetCellText(0, 1, cell, nMatched);
+      EXPECT_EQ(cell.Trim(), c.shown);
       EXPECT_EQ(PendingMessageBoxes(), 0u);
     }
 }
