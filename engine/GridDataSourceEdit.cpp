@@ -38,6 +38,15 @@ char* DuplicateText(const CString& strText) {
   return p;
 }
 
+// Digits and signs with the user's decimal separator at most: a number the
+// row holds as it was typed.
+BOOL IsUngroupedNumber(const CString& strText) {
+  const char chDecimal = LocaleDecimalSeparator();
+  for (char c : strText.str())
+    if (!((c >= '0' && c <= '9') || c == '-' || c == '+' || c == chDecimal)) return FALSE;
+  return TRUE;
+}
+
 }  // namespace
 
 int CGridDataSource::RefuseCircularFormula(int nDescriptor, CStringArray& texts, const CStringArray& kept) {
@@ -193,11 +202,21 @@ int CGridDataSource::UpdateRowValues(long nRow, CStringArray& texts, BOOL bBatch
                            strText.str() == m_oldValues[i].str();
         if (strText.str() == strDisplayNull.str() && !bKept) strText = GridEnterNullAs();
         CString strPlain;
-        if (SqlBaseType(d.GetSqlType()) == SQLTYPE_DECIMAL && strText.FindOneOf("Ee") >= 0 &&
+        const int nBase = SqlBaseType(d.GetSqlType());
+        const BOOL bDecimal = nBase == SQLTYPE_DECIMAL || nBase == SQLTYPE_NUMERIC;
+        // A cell left as it was holds the row's own text, the server's.
+        CString strHeld;
+        if (!pTarget->IsNull(i)) pTarget->GetValueText(i, strHeld, TRUE);
+        if (strText.str() != strHeld.str() &&
+            ((bDecimal && strText.FindOneOf("Ee") >= 0) ||
+             ((bDecimal || nBase == SQLTYPE_FLOAT) && !IsUngroupedNumber(strText))) &&
             ParseLocaleNumber(strText, CString(), nullptr, nullptr, nullptr, &strPlain)) {
-          // A DECIMAL takes no exponent: its digits, every one kept, with
-          // the user's separator, as the rest of the row's texts are.
-          std::string fixed = ExpandExponent(strPlain.str(), '.');
+          // The number read from what was typed, its digits every one kept,
+          // with the user's separator and no grouping, as the rest of the
+          // row's texts are: the cell shows it in its format ("2 345,75"
+          // as typed is no text a format takes). A DECIMAL takes no
+          // exponent.
+          std::string fixed = bDecimal ? ExpandExponent(strPlain.str(), '.') : strPlain.str();
           const size_t nPoint = fixed.find('.');
           if (nPoint != std::string::npos) fixed[nPoint] = LocaleDecimalSeparator();
           strText = CString(std::move(fixed));

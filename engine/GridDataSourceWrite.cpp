@@ -23,6 +23,21 @@ BOOL IsDateOrTime(int nType) {
   return n == SQLTYPE_DATE || n == SQLTYPE_TIME || n == SQLTYPE_TIMESTAMP;
 }
 
+// A decimal as the server wrote it ("73504.67") in the user's style, as a
+// new value is typed ("73504,67"): the row change reads old and new values
+// alike, and in a comma style the server's point is grouping or no number.
+void ShowServerDecimal(CString& strText) {
+  const std::string& s = strText.str();
+  const size_t nPoint = s.find('.');
+  if (nPoint == std::string::npos || s.find_first_not_of("+-0123456789.") != std::string::npos ||
+      s.find('.', nPoint + 1) != std::string::npos)
+    return;
+  char szDecimal[8] = {};
+  if (GetLocaleInfo(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, szDecimal, int(sizeof szDecimal)) <= 0 || !szDecimal[0])
+    return;
+  strText = CString(s.substr(0, nPoint) + szDecimal + s.substr(nPoint + 1));
+}
+
 }  // namespace
 
 void CGridDataSource::ShowHexCells(CGridRow* pRow, CStringArray& texts) {
@@ -113,7 +128,9 @@ int CGridDataSource::ApplyRowChange(int nChangeCode, CGridRow* pRow, CStringArra
       } else if (bNullCell) {
         o = strDisplayNull;
       }
-      if (nType == SQLTYPE_DATE) {
+      if ((nType == SQLTYPE_DECIMAL || nType == SQLTYPE_NUMERIC) && !bNullCell && !bHexLayout && !bBitData && !bLob) {
+        ShowServerDecimal(o);
+      } else if (nType == SQLTYPE_DATE) {
         CSqlDate date;
         if (date.Parse(o, sqlStyleIso)) date.Format(o, sqlStyleLocal);
       } else if (nType == SQLTYPE_TIME) {

@@ -5,6 +5,7 @@
 // reached. A change by old values is made only when exactly one row still
 // holds them. Also the one-column value check of the grid paths.
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -114,6 +115,10 @@ void COrlundView::UpdateRow() {
     CStringArray names, newTexts, oldTexts, encrypted;
     CWordArray types;
     CString strSet;
+    // The values the fields' checks read from what was typed, as their
+    // columns now hold them: the comparison below takes them as read, never
+    // reading again a text written the way SQL writes it as one typed.
+    std::map<const CVyrColumn*, CString> readTexts;
     for (INT_PTR i = 0; i < m_boundColumns.GetSize(); ++i) {
       auto* pColumn = static_cast<CVyrColumn*>(m_boundColumns[i]);
       // Controls bound to no table column belong to no table.
@@ -248,6 +253,7 @@ void COrlundView::UpdateRow() {
         if (!bLob) {
           CString strText;
           pColumn->SetEditText(VariantToText(strText, value));
+          readTexts[pColumn] = pColumn->GetEditText();
           // The field shows the value as a fetch would, also when the
           // update is refused later.
           ShowValueAsFetched(pColumn, pOb);
@@ -398,6 +404,8 @@ void COrlundView::UpdateRow() {
           CString strReplacement;
           if (GetReplacementValue(strReplacement, pCtrl, "Update (Where)")) {
             scratch.SetEditText(strReplacement);
+          } else if (const auto read = readTexts.find(pColumn); read != readTexts.end()) {
+            scratch.SetEditText(read->second);
           } else if (!scratch.IsSpecialRegister() && scratch.GetEditText() != strEnterNull &&
                      scratch.GetEditText() != strDisplayNull) {
             COleVariant value;

@@ -294,8 +294,8 @@ TEST_F(UiTest, DemoFormsOpenBoundAndChangeTheirRows) {
 
 // The demo form's salary typed in each regional style, host variables on
 // and off, the process's C library locale set as the program sets it:
-// written as the amount typed, read back, and shown again in a text that
-// types back as the same amount.
+// written as the amount typed, read back, shown again in a text that
+// types back as the same amount, and typed over and written by Update.
 TEST_F(UiTest, AmountTypedInEachRegionalStyleIsWrittenAsTyped) {
   ScopedConfigDir config;
   int rc = -1;
@@ -352,6 +352,15 @@ TEST_F(UiTest, AmountTypedInEachRegionalStyleIsWrittenAsTyped) {
         double read = 0;
         EXPECT_TRUE(ParseLocaleNumber(shown.Trim(), CString(), nullptr, nullptr, &read, nullptr)) << shown.GetString();
         EXPECT_EQ(read, 1234.5) << shown.GetString();
+        // Another amount typed over it in the same style, written by Update.
+        std::string retyped(c.typed);
+        retyped[0] = '2';
+        control("SALARY")->GetCtrlWnd()->SetWindowText(retyped.c_str());
+        ExpectMessageBox(IDOK);
+        view->UpdateRow();
+        AfxPumpMessages();
+        const CString updated = FirstValue(*conn, ("SELECT SALARY FROM HR.EMPLOYEE WHERE EMPNO = " + empno).c_str());
+        EXPECT_EQ(std::strtod(updated, nullptr), 2234.5) << updated.GetString();
         EXPECT_EQ(PendingMessageBoxes(), 0u);
         Shutdown(app);
       }

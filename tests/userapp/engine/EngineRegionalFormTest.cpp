@@ -1,0 +1,169 @@
+// Values typed in the user's regional style into a form over real engines:
+// read once from what was typed, written as that value, and shown again in
+// the user's style, on every way a row is written or searched for. The C
+// library's locale is set as the program sets it.
+#include <QApplication>
+#include <QTest>
+
+#include "EngineFormFixture.h"
+#include "formmodel/FormObjectCtrl.h"
+#include "formmodel/GridCtrl.h"
+#include "formmodel/VyrDoc.h"
+#include "foundations/SqlDate.h"
+#include "grid/LCGrid.h"
+#include "ui/FrameWnd.h"
+#include "velmora/CorvelCtrl.h"
+#include "userapp/OrlundView.h"
+#include "win32/MessageBoxResponder.h"
+#include "tests/fixtures/UserLocale.h"
+
+namespace enginetest {
+namespace {
+
+using Table = std::vector<std::vector<std::string>>;
+
+const char* const kPayForm =
+    "table OWNER.PAY primary ID:INTEGER HIRED:DATE? SALARY:DECIMAL(11,2)? RATE:FLOAT?\n"
+    "edit 10 10 100 20 PAY.ID\n"
+    "edit 10 40 100 20 PAY.HIRED\n"
+    "edit 10 70 100 20 PAY.SALARY\n"
+    "edit 10 100 100 20 PAY.RATE\n"
+    "button 10 130 80 24 \"Find\" Search\n"
+    "button 100 130 80 24 \"Save\" Update\n"
+    "button 190 130 80 24 \"Add\" Insert\n";
+
+class RegionalFormTest : public FormFixture {
+protected:
+  void SetUp() override {
+    FormFixture::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    Exec("CREATE TABLE " + T("PAY") + " (ID INTEGER NOT NULL PRIMARY KEY, HIRED DATE, SALARY DECIMAL(11,2), RATE FLOAT)");
+  }
+  void TearDown() override {
+    CSqlDate::ResetRegionalSettings();
+    FormFixture::TearDown();
+  }
+};
+
+// Amounts typed in the user's style into a found row and written by
+// Update, on each kind of server: through the search's cursor and, where
+// the cursor ends with the unit of work (type 15), by the row's old
+// values. Each amount is read once from what was typed, written as that
+// amount, and shown again in the user's style, never as SQL writes it (a
+// text the user's style reads as another number or none).
+TEST_P(RegionalFormTest, AmountsTypedForUpdateAreReadOnceAndShownInTheUsersStyle) {
+  const struct {
+    const char* locale;
+    const char* first;
+    const char* second;
+    const char* shown;
+  } cases[] = {{"en_US", "2,345.75", "3456.25", "3,456.25"},
+               {"de_DE", "2.345,75", "3456,25", "3.456,25"},
+               {"fr_FR", "2 345,75", "3\u202F456,25", "3\u202F456,25"},
+               {"de_CH", "2\u2019345.75", "3456.25", "3\u2019456.25"}};
+  int nId = 0;
+  for (const std::string server : {Server(), pg() ? "PG15" : "LOCAL15"})
+  for (const auto& c : cases)
+    for (int nHostVariables : {0, 1}) {
+      SCOPED_TRACE(testing::Message() << server << " " << c.locale << " host variables " << nHostVariables);
+      CUserLocaleScope scope(c.locale);
+      ASSERT_TRUE(scope.Taken());
+      CSqlDate::ResetRegionalSettings();
+      SetProfile("UseHostVariables", nHostVariables);
+      const std::string id = std::to_string(++nId);
+      const std::string salary = "SELECT SALARY FROM " + T("PAY") + " WHERE ID = " + id;
+      Exec("INSERT INTO " + T("PAY") + " VALUES (" + id + ", NULL, 100, NULL)");
+      COrlundView* view = OpenFormOn(server, kPayForm);
+      ASSERT_NE(view, nullptr);
+      view->ClearControls(1);
+      Type(*view, "Edit1", id.c_str());
+      view->Search(-1, FALSE);
+      Type(*view, "Edit3", c.first);
+      view->UpdateRow();
+      EXPECT_EQ(Rows(salary), (Table{{"2345.75"}}));
+      Type(*view, "Edit3", c.second);
+      view->UpdateRow();
+      EXPECT_EQ(Rows(salary), (Table{{"3456.25"}}));
+      EXPECT_EQ(Shown(*view, "Edit3"), c.shown);
+      // The amount as shown finds its row.
+      view->ClearControls(1);
+      Type(*view, "Edit1", id.c_str());
+      Type(*view, "Edit3", c.shown);
+      view->Search(-1, FALSE);
+      EXPECT_EQ(Shown(*view, "Edit1"), id.c_str());
+      EXPECT_EQ(PendingMessageBoxes(), 0u);
+    }
+}
+
+// A grid's row of a decimal and a float changed in the user's style: the
+// row is found by its old values (the decimal as the server wrote it, read
+// in a comma style as grouping or as no number at all), written with the
+// amounts typed, and its amount shows again in its column's format, as a
+// fetch shows it.
+TEST_P(RegionalFormTest, AGridRowTypedInTheUsersStyleIsFoundWrittenAndShown) {
+  const struct {
+    const char* locale;
+    const char* salary;
+    const char* rate;
+    const char* shown;
+  } cases[] = {{"en_US", "2,345.75", "1.25", "2,345.75"},
+               {"de_DE", "2.345,75", "1,25", "2.345,75"},
+               {"fr_FR", "2 345,75", "1,25", "2\u202F345,75"},
+               {"fr_FR", "2345,75", "1,25", "2\u202F345,75"}};
+  int nId = 0;
+  for (const auto& c : cases)
+    for (int nHostVariables : {0, 1}) {
+      SCOPED_TRACE(testing::Message() << c.locale << " host variables " << nHostVariables);
+      CUserLocaleScope scope(c.locale);
+      ASSERT_TRUE(scope.Taken());
+      SetProfile("UseHostVariables", nHostVariables);
+      const std::string id = std::to_string(++nId);
+      Exec("DELETE FROM " + T("PAY"));
+      Exec("INSERT INTO " + T("PAY") + " VALUES (" + id + ", NULL, 73504.67, 0.5)");
+      COrlundView* view = OpenForm(
+          "table OWNER.PAY primary ID:INTEGER HIRED:DATE? SALARY:DECIMAL(11,2)? RATE:FLOAT?\n"
+          "grid 10 10 300 100 ID SALARY RATE\n"
+          "select \"SELECT ID, SALARY, RATE FROM OWNER.PAY ORDER BY ID\"\n"
+          "name PayGrid\n",
+          [](CVyrDoc& doc) {
+            // The amount's column grouped by thousands with two decimals,
+            // as the designer's format page leaves it.
+            for (INT_PTR i = 0; i < doc.GetObCount(); ++i)
+              if (auto* pGrid = dynamic_cast<CGridCtrl*>(GetObjectCtrl(doc.GetOb(i)))) {
+                CListExtCtrlAttributes& record = pGrid->GetRecord();
+                record.m_columnDecimals[1] = 2;
+                record.m_columnThousands[1] = 1;
+                record.m_columnFormats[1] = "-1.1;2;";
+              }
+          });
+      ASSERT_NE(view, nullptr);
+      view->GetParentFrame()->ShowWindow(SW_SHOW);
+      view->GetParentFrame()->GetQWidget()->window()->show();
+      AfxPumpMessages();
+      auto* pCtrl = dynamic_cast<CCorvelCtrl*>(Ob(*view, "PayGrid"));
+      auto* grid = pCtrl ? dynamic_cast<CLCGrid*>(pCtrl->GetCtrlWnd()) : nullptr;
+      ASSERT_NE(grid, nullptr);
+      ASSERT_EQ(grid->GetRowCount(), 1);
+      grid->SetFocus();
+      for (const auto& [nColumn, typed] : {std::pair<int, const char*>{1, c.salary}, {2, c.rate}}) {
+        grid->SetCurrentCell(nColumn, 0);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(QApplication::focusWidget(), QString::fromUtf8(typed));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        AfxPumpMessages();
+      }
+      EXPECT_EQ(grid->EndRowEdit(TRUE), 1);
+      EXPECT_EQ(Rows("SELECT SALARY, CAST(RATE * 100 AS INTEGER) FROM " + T("PAY")), (Table{{"2345.75", "125"}}));
+      CString cell;
+      int nMatched = 0;
+      grid->GetCellText(0, 1, cell, nMatched);
+      EXPECT_EQ(cell.Trim(), c.shown);
+      EXPECT_EQ(PendingMessageBoxes(), 0u);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, RegionalFormTest, ::testing::Values(Engine::Sqlite, Engine::Postgres), EngineName);
+
+}  // namespace
+}  // namespace enginetest
