@@ -816,6 +816,22 @@ void CCorvelView::PaintOverDesignWnds(CDC* pDC) {
     PaintObject(pOb, pDC);
     pDC->RestoreDC(nSaved);
   }
+  // The handles, a drag's outline and the tab order's numbers lie over
+  // every object, design windows too.
+  CRgn all;
+  all.CreateRectRgn(0, 0, 0, 0);
+  for (const Shown& w : wnds) {
+    CRgn part;
+    part.CreateRectRgnIndirect(&w.rc);
+    all.CombineRgn(&all, &part, RGN_OR);
+  }
+  const int nSaved = pDC->SaveDC();
+  pDC->SelectClipRgn(&all);
+  pDC->SetViewportOrg(-scroll.x, -scroll.y);
+  DrawHandles(pDC);
+  DrawTracker(pDC);
+  DrawTabOrder(pDC);
+  pDC->RestoreDC(nSaved);
 }
 
 // ---- modes, zoom, routing ----

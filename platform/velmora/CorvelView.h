@@ -362,7 +362,9 @@ public:
   // without a window that lies above a design window in the drawing order
   // is painted again, over the windows, by a layer that lies above them
   // and lets the mouse through: where it covers a design window below it
-  // and no design window above it covers it. pDC draws in client pixels.
+  // and no design window above it covers it; the handles, a drag's outline
+  // and the tab order's numbers are painted there too. pDC draws in client
+  // pixels.
   void PaintOverDesignWnds(CDC* pDC);
 
 protected:

@@ -137,9 +137,6 @@ void CCorvelView::PlaceObAt(INT_PTR nIdx, const CRect& rect, const CRect& rectOl
 }
 
 void CCorvelView::AfterUndoRedo(const CArray<INT_PTR, INT_PTR>& idx, BOOL) {
-  // Objects the step moved in the order, or made anew, take their windows
-  // along.
-  StackCtrlWnds();
   SelectIndices(idx);
   if (CCorvelDoc* pDoc = GetDocument()) pDoc->SetModifiedFlag();
   if (m_hWnd) Invalidate();

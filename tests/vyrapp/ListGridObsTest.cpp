@@ -405,7 +405,8 @@ TEST_F(ListGridObsTest, AHiddenControlShowsWhileEditedAndStaysHiddenWhenTheFormR
 // Bring to Front and Send to Back restack the design windows of lists and
 // grids as they reorder the objects, and undo and redo restack them too:
 // the window that shows where two overlap is the one drawn last, and an
-// object drawn without a window shows over a window below it. A window
+// object drawn without a window shows over a window below it, as the
+// selection's handles show over every window. A window
 // made anew (a property change) keeps its place, and the stored form
 // opens with the order it was given.
 TEST_F(ListGridObsTest, TheDesignWindowsStackInTheOrderTheObjectsAreDrawn) {
@@ -436,10 +437,11 @@ TEST_F(ListGridObsTest, TheDesignWindowsStackInTheOrderTheObjectsAreDrawn) {
     V().SendMessage(WM_COMMAND, nID, 0);
   };
   // The label shows over the grid once it is drawn after it.
-  auto labelShows = [&] {
+  auto pixel = [&](int x, int y) {
     AfxPumpMessages();
-    return V().GetQWidget()->grab().toImage().pixelColor(70, 60) == QColor(255, 0, 0);
+    return V().GetQWidget()->grab().toImage().pixelColor(x, y);
   };
+  auto labelShows = [&] { return pixel(70, 60) == QColor(255, 0, 0); };
   EXPECT_FALSE(labelShows());
   command(label, ID_CORVEL_BRING_TO_FRONT);
   EXPECT_TRUE(labelShows());
@@ -465,6 +467,8 @@ TEST_F(ListGridObsTest, TheDesignWindowsStackInTheOrderTheObjectsAreDrawn) {
   ASSERT_TRUE(V().DoEditUndo());
   EXPECT_EQ(shown(), grid);
   EXPECT_FALSE(labelShows());
+  // Undo selected the grid: its handles lie over every window.
+  EXPECT_EQ(pixel(300, 110), QColor(0, 0, 0)) << "the grid's handle shows over the list";
   list->m_settings.nListStyle = 4;
   list->OnUpdate(1, 0);
   EXPECT_EQ(shown(), grid) << "a list's window made anew stays under the grid";
