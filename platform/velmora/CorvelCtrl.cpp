@@ -63,10 +63,18 @@ BOOL CCorvelCtrl::CreateRealCtrl() {
     DeleteCtrl();
     return FALSE;
   }
-  return CreateCtrl(m_dwStyle, m_dwStyle2);
+  return CreateStackedCtrl();
 }
 
-BOOL CCorvelCtrl::CreateFakeCtrl() { return CreateCtrl(m_dwStyle, m_dwStyle2); }
+BOOL CCorvelCtrl::CreateFakeCtrl() { return CreateStackedCtrl(); }
+
+BOOL CCorvelCtrl::CreateStackedCtrl() {
+  if (!CreateCtrl(m_dwStyle, m_dwStyle2)) return FALSE;
+  // A window made anew lies on top: it goes to its object's place in the
+  // drawing order.
+  if (CCorvelRunView* pView = RunViewOf(this)) pView->StackCtrlWnd(this);
+  return TRUE;
+}
 
 CWnd* CCorvelCtrl::NewCtrl() { return NewEdit(); }
 

@@ -125,6 +125,8 @@ protected:
 private:
   static constexpr const char* kCorvelCtrlProp = "CorvelCtrl";
   void MarkCtrlWnd();
+  // CreateCtrl, then the window takes its object's place among the view's.
+  BOOL CreateStackedCtrl();
 };
 
 // A window the library makes for a control object: the framework's window

@@ -1,5 +1,10 @@
 // The design levels of the view: tools, selection, handles and drags, grid,
 // snap and margins, zoom limits and design windows.
+#include <QEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QWidget>
+
 #include <algorithm>
 #include <cstdint>
 #include <utility>
@@ -10,6 +15,7 @@
 #include "ui/DC.h"
 #include "ui/Edit.h"
 #include "ui/MsgCrackers.h"
+#include "ui/WndState.h"
 #include "velmora/CorvelCode.h"
 #include "velmora/CorvelDoc.h"
 #include "velmora/CorvelView.h"
@@ -42,10 +48,48 @@ CRect Normal(CRect r) {
 }
 }  // namespace
 
+namespace {
+
+// A see-through widget over the view's client area, above the design
+// windows, that the mouse passes through; it paints what the view draws
+// over those windows.
+class CCorvelOverLayerWidget : public QWidget {
+public:
+  CCorvelOverLayerWidget(QWidget* pClient, CCorvelView* pView) : QWidget(pClient), m_pView(pView) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setFocusPolicy(Qt::NoFocus);
+    setGeometry(pClient->rect());
+    pClient->installEventFilter(this);
+  }
+
+protected:
+  bool eventFilter(QObject* pWatched, QEvent* pEvent) override {
+    if (pWatched == parent() && pEvent->type() == QEvent::Resize) setGeometry(parentWidget()->rect());
+    return false;
+  }
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    CDC dc;
+    dc.Attach(AfxCreatePainterDC(&painter, QPoint(0, 0), m_pView->m_hWnd));
+    m_pView->PaintOverDesignWnds(&dc);
+    AfxDeleteDC(dc.Detach());
+  }
+
+private:
+  CCorvelView* m_pView;
+};
+
+}  // namespace
+
+struct CCorvelView::OverLayer {
+  QPointer<QWidget> pWidget;
+};
+
 CCorvelView::CCorvelView() = default;
 CCorvelView::~CCorvelView() {
   // The dialog's items point into the objects: it goes first.
   m_pPropDlg.reset();
+  if (m_pOverLayer && m_pOverLayer->pWidget) delete m_pOverLayer->pWidget.data();
 }
 
 // ---- tools ----
@@ -707,6 +751,89 @@ void CCorvelView::OnDraw(CDC* pDC) {
   DrawTabOrder(pDC);
 }
 
+void CCorvelView::OnCtrlWndsStacked(BOOL bAny) {
+  QWidget* pClient = m_hWnd ? GetQWidget() : nullptr;
+  if (!pClient) return;
+  if (!m_pOverLayer) m_pOverLayer = std::make_unique<OverLayer>();
+  QPointer<QWidget>& pLayer = m_pOverLayer->pWidget;
+  // Without design windows nothing is painted over them.
+  if (!IsEditMode() || !bAny) {
+    if (pLayer) pLayer->hide();
+    return;
+  }
+  if (!pLayer) pLayer = new CCorvelOverLayerWidget(pClient, this);
+  pLayer->raise();
+  pLayer->show();
+  pLayer->update();
+}
+
+void CCorvelView::PaintOverDesignWnds(CDC* pDC) {
+  if (!IsEditMode() || !m_hWnd) return;
+  // The design windows where they show, in client pixels, with their
+  // places in the order.
+  struct Shown {
+    INT_PTR nIdx;
+    CRect rc;
+  };
+  std::vector<Shown> wnds;
+  for (INT_PTR i = 0; i < GetObCount(); ++i) {
+    auto* pCtrl = DYNAMIC_DOWNCAST(CCorvelCtrl, GetOb(i));
+    CWnd* pWnd = pCtrl ? pCtrl->GetCtrlWnd() : nullptr;
+    if (!pWnd || !pWnd->GetSafeHwnd() || !pWnd->IsWindowVisible()) continue;
+    CRect rc;
+    pWnd->GetWindowRect(&rc);
+    ScreenToClient(&rc);
+    wnds.push_back({i, rc});
+  }
+  if (wnds.empty()) return;
+  const CPoint scroll = GetScrollPosition();
+  for (INT_PTR i = wnds.front().nIdx + 1; i < GetObCount(); ++i) {
+    CCorvelOb* pOb = GetOb(i);
+    auto* pCtrl = DYNAMIC_DOWNCAST(CCorvelCtrl, pOb);
+    if (pCtrl && pCtrl->GetCtrlWnd() && pCtrl->GetCtrlWnd()->GetSafeHwnd()) continue;
+    CRgn rgn;
+    rgn.CreateRectRgn(0, 0, 0, 0);
+    BOOL bOver = FALSE;
+    for (const Shown& w : wnds) {
+      CRect rcDoc = w.rc;
+      rcDoc.OffsetRect(scroll);
+      if (w.nIdx < i) {
+        if (!PaintsInto(pOb, rcDoc)) continue;
+        CRgn part;
+        part.CreateRectRgnIndirect(&w.rc);
+        rgn.CombineRgn(&rgn, &part, RGN_OR);
+        bOver = TRUE;
+      } else if (bOver) {
+        CRgn part;
+        part.CreateRectRgnIndirect(&w.rc);
+        rgn.CombineRgn(&rgn, &part, RGN_DIFF);
+      }
+    }
+    if (!bOver) continue;
+    const int nSaved = pDC->SaveDC();
+    pDC->SelectClipRgn(&rgn);
+    pDC->SetViewportOrg(-scroll.x, -scroll.y);
+    PaintObject(pOb, pDC);
+    pDC->RestoreDC(nSaved);
+  }
+  // The handles, a drag's outline and the tab order's numbers lie over
+  // every object, design windows too.
+  CRgn all;
+  all.CreateRectRgn(0, 0, 0, 0);
+  for (const Shown& w : wnds) {
+    CRgn part;
+    part.CreateRectRgnIndirect(&w.rc);
+    all.CombineRgn(&all, &part, RGN_OR);
+  }
+  const int nSaved = pDC->SaveDC();
+  pDC->SelectClipRgn(&all);
+  pDC->SetViewportOrg(-scroll.x, -scroll.y);
+  DrawHandles(pDC);
+  DrawTracker(pDC);
+  DrawTabOrder(pDC);
+  pDC->RestoreDC(nSaved);
+}
+
 // ---- modes, zoom, routing ----
 
 void CCorvelView::SetZoom(int nZoom) {
@@ -837,11 +964,11 @@ private:
   // p's slot, or the free slot where it would go (the set is never more
   // than half full).
   Slot& Place(const void* p) {
-    Slot* const slots = m_slots.data();
+    Slot* const pSlots = m_slots.data();
     const size_t nMask = m_slots.size() - 1;
     size_t i = size_t((uint64_t(uintptr_t(p)) * 0x9E3779B97F4A7C15ull) >> m_nShift);
-    while (slots[i].nRound == m_nRound && slots[i].p != p) i = (i + 1) & nMask;
-    return slots[i];
+    while (pSlots[i].nRound == m_nRound && pSlots[i].p != p) i = (i + 1) & nMask;
+    return pSlots[i];
   }
   std::vector<Slot> m_slots;
   uint32_t m_nRound = 0;

@@ -268,6 +268,7 @@ void CCorvelView::SetArrayOrder(const std::vector<CCorvelOb*>& order) {
   CObArray& obs = GetObArray();
   if (size_t(obs.GetSize()) != order.size()) return;
   for (size_t i = 0; i < order.size(); ++i) obs[INT_PTR(i)] = order[i];
+  StackCtrlWnds();
   if (GetDocument()) GetDocument()->SetModifiedFlag();
   if (m_hWnd) Invalidate();
 }

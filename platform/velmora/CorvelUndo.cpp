@@ -615,6 +615,9 @@ void CCorvelUndo::Reorder(BOOL bRedo, std::vector<std::unique_ptr<CCorvelOb>> ma
     for (INT_PTR i = 0; i < obs.GetSize(); ++i)
       obs[i] = k < moves.size() && (to(*moves[k]) == i || r == rest.size()) ? slot(moves[k++]) : rest[r++];
   }
+  // The moved objects take their windows along; objects made anew took
+  // their places among windows some of which were still to move.
+  if (!moves.empty() || !back.empty()) m_pView->StackCtrlWnds();
 }
 
 void CCorvelUndo::GiveBack(INT_PTR nIdx, Span bytes, std::unique_ptr<CCorvelOb> pOb) {

@@ -189,6 +189,41 @@ CCorvelCtrl* CCorvelRunView::ObFromCtrlWnd(CWnd* pWnd) {
   return nullptr;
 }
 
+namespace {
+CWnd* LiveCtrlWnd(CCorvelOb* pOb) {
+  auto* pCtrl = DYNAMIC_DOWNCAST(CCorvelCtrl, pOb);
+  CWnd* pWnd = pCtrl ? pCtrl->GetCtrlWnd() : nullptr;
+  return pWnd && pWnd->GetSafeHwnd() ? pWnd : nullptr;
+}
+}  // namespace
+
+void CCorvelRunView::StackCtrlWnd(CCorvelCtrl* pCtrl) {
+  CWnd* pWnd = LiveCtrlWnd(pCtrl);
+  if (m_bMakingWindows || !pWnd) return;
+  const INT_PTR nIdx = ObToIdx(pCtrl);
+  if (nIdx < 0) return;
+  // Just under the window of the nearest object above that has one; on
+  // top when none has (a null window to insert after is the top).
+  for (INT_PTR i = nIdx + 1; i < GetObCount(); ++i)
+    if (CWnd* pAbove = LiveCtrlWnd(GetOb(i))) {
+      pWnd->SetWindowPos(pAbove, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+      OnCtrlWndsStacked(TRUE);
+      return;
+    }
+  pWnd->SetWindowPos(nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  OnCtrlWndsStacked(TRUE);
+}
+
+void CCorvelRunView::StackCtrlWnds() {
+  BOOL bAny = FALSE;
+  for (INT_PTR i = 0; i < GetObCount(); ++i)
+    if (CWnd* pWnd = LiveCtrlWnd(GetOb(i))) {
+      pWnd->SetWindowPos(nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+      bAny = TRUE;
+    }
+  OnCtrlWndsStacked(bAny);
+}
+
 void CCorvelRunView::UpdateScrollSizes() {
   CCorvelViewOb* pViewOb = GetViewOb();
   CSize total(0, 0);
@@ -210,12 +245,15 @@ void CCorvelRunView::InitRunView() {
   // object is in the view by then, should the view paint), or making them
   // takes time growing with the square of their number.
   int nWindows = 0;
+  m_bMakingWindows = TRUE;
   for (INT_PTR i = 0; i < GetObCount(); ++i) {
     CCorvelCtrl* pCtrl = DYNAMIC_DOWNCAST(CCorvelCtrl, GetOb(i));
     if (!pCtrl) continue;
     pCtrl->CreateRealCtrl();
     if (pCtrl->GetCtrlWnd() && ++nWindows % 64 == 0) AfxSettleWindows();
   }
+  m_bMakingWindows = FALSE;
+  OnCtrlWndsStacked(nWindows > 0);
   for (INT_PTR i = 0; i < GetObCount(); ++i) GetOb(i)->GUIEvent(CCorvelOb::CORVEL_GUI_INIT);
   PreInitialize();
   if (m_hWnd) Invalidate();

@@ -81,6 +81,11 @@ public:
   UINT GetCtrlWndID(const CCorvelOb* pOb);
   // The object whose control window is pWnd (or holds it), or null.
   CCorvelCtrl* ObFromCtrlWnd(CWnd* pWnd);
+  // The control windows stack as their objects lie in the array, the last
+  // on top, as the drawing order is: StackCtrlWnd puts one object's window
+  // in its place, StackCtrlWnds all of them after the order changed.
+  void StackCtrlWnd(CCorvelCtrl* pCtrl);
+  void StackCtrlWnds();
 
   // Gives objects their windows, sizes the scroll area and calls
   // PreInitialize; run again after a load or a mode change.
@@ -184,6 +189,11 @@ protected:
   int m_nZoom = 100;
   BOOL m_bEditMode = FALSE;
   BOOL m_bInitialized = FALSE;
+  // InitRunView makes the windows in the array's order: each lands in place.
+  BOOL m_bMakingWindows = FALSE;
+  // The control windows were made or restacked, bAny when the view has one
+  // (the design level keeps what it paints over them above them).
+  virtual void OnCtrlWndsStacked(BOOL bAny) {}
   WINDOWPLACEMENT m_wpPreview{};
   std::map<const CCorvelOb*, UINT> m_ids;
   UINT m_nNextID = 1000;
@@ -348,9 +358,18 @@ public:
   void OnDraw(CDC* pDC) override;
   BOOL PreTranslateMessage(MSG* pMsg) override;
   BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
+  // A design window covers what the view paints under it. An object drawn
+  // without a window that lies above a design window in the drawing order
+  // is painted again, over the windows, by a layer that lies above them
+  // and lets the mouse through: where it covers a design window below it
+  // and no design window above it covers it; the handles, a drag's outline
+  // and the tab order's numbers are painted there too. pDC draws in client
+  // pixels.
+  void PaintOverDesignWnds(CDC* pDC);
 
 protected:
   void OnObRemoved(CCorvelOb* pOb, INT_PTR nIdx) override;
+  void OnCtrlWndsStacked(BOOL bAny) override;
   afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
   afx_msg void OnMouseMove(UINT nFlags, CPoint point);
   afx_msg void OnLButtonUp(UINT nFlags, CPoint point);
@@ -666,6 +685,9 @@ public:
 
 private:
   std::unique_ptr<CCorvelVBPSDlg> m_pPropDlg;
+  // The layer PaintOverDesignWnds paints (CorvelDesignView.cpp).
+  struct OverLayer;
+  std::unique_ptr<OverLayer> m_pOverLayer;
 };
 
 // The freehand level: the poly-line tools draw point lists.

@@ -26,6 +26,7 @@
 #include "designerpages/AttribReplacePg.h"
 #include "designerpages/AttribRefreqPg.h"
 #include "designerpages/ControlSheets.h"
+#include "formmodel/ActionBtnAttributes.h"
 #include "formmodel/ActionBtnCtrl.h"
 #include "formmodel/CheckBoxCtrl.h"
 #include "formmodel/GridCtrl.h"
@@ -33,6 +34,13 @@
 #include "formmodel/LabelCtrl.h"
 #include "formmodel/ListBoxCtrl.h"
 #include "formmodel/PlainCtrl.h"
+#include "formmodel/FormModelHost.h"
+#include "formmodel/PanelAttributes.h"
+#include "formmodel/RuleGroup.h"
+#include "formmodel/RuleLengthOb.h"
+#include "formmodel/RuleStringOb.h"
+#include "formmodel/RuleValueOb.h"
+#include "formmodel/TextBoxCtrl.h"
 #include "res/vyr/resource.h"
 #include "tests/userapp/forms/CommandState.h"
 #include "tests/vyrapp/DesignSurfaceFixture.h"
@@ -624,6 +632,75 @@ TEST_F(ControlSheetsTest, OkIsOneUndoStepThatUndoTakesBack) {
   Check();
   ASSERT_TRUE(V().UndoStack().Redo());
   EXPECT_STREQ(V().GetOb(0)->GetCode(), "Search");
+  Check();
+}
+
+// A rename on the sheet carries to every place that names the control: a
+// rule's operand, a text rule's SELECT, the default messages that name it,
+// and the form's initial action. Undo gives each place the old name back,
+// redo the new one.
+TEST_F(ControlSheetsTest, UndoOfARenameGivesEveryPlaceThatNamesTheControlItsOldName) {
+  auto* order = NewOb<CVwEdit, CTextBoxCtrl>("OrderId", 91, CRect(10, 10, 110, 34));
+  auto* amount = NewOb<CVwEdit, CTextBoxCtrl>("Amount", 92, CRect(10, 40, 110, 64));
+  Open({order, amount});
+  CRuleGroup& rules = Doc().GetRuleGroup();
+  auto add = [&](CRuleOb* p, LONG nTarget) {
+    p->SetTargetId(nTarget);
+    rules.AddItem(p);
+    rules.SetOwner(&Doc());
+  };
+  auto* pOperand = new CRuleValueOb(CRuleOb::kGreater, nullptr);
+  pOperand->SetValue("[OrderId]");
+  add(pOperand, 92);
+  pOperand->SetDefaultMessage();
+  auto* pSelect = new CRuleStringOb(CRuleOb::kContains, nullptr);
+  CStringArray select;
+  select.Add("SELECT A FROM T WHERE B = [OrderId]");
+  pSelect->SetValues(select);
+  pSelect->SetSource(CRuleValueList::kSelect);
+  pSelect->SetMessage("typed");
+  add(pSelect, 92);
+  auto* pLength = new CRuleLengthOb(CRuleOb::kLengthLess, nullptr);
+  pLength->SetLength(8);
+  add(pLength, 91);
+  pLength->SetDefaultMessage();
+  CActionBtnAttributes& initial = Doc().GetPanelRecord().GetInitialAction();
+  initial.m_strAction = FormModelHost().GetCaption(33041);
+  initial.m_params.Add("Amount");
+  initial.m_params.Add("OrderId");
+  // Undo reads the rules and the panel back anew: each place is looked up
+  // again every time.
+  auto rule = [&](INT_PTR i) { return static_cast<CRuleOb*>(Doc().GetRuleGroup().GetItems()[i]); };
+  const struct {
+    const char* what;
+    std::function<CString()> read;
+  } places[] = {
+      {"the operand", [&] { return static_cast<CRuleValueOb*>(rule(0))->GetValue(); }},
+      {"the operand's default message", [&] { return rule(0)->GetMessage(); }},
+      {"the text rule's SELECT", [&] { return static_cast<CRuleStringOb*>(rule(1))->GetValueList().m_values[0]; }},
+      {"the length rule's default message", [&] { return rule(2)->GetMessage(); }},
+      {"the initial Refresh", [&] { return Doc().GetPanelRecord().GetInitialAction().m_params[1]; }},
+      {"the control", [&] { return V().GetOb(0)->GetCode(); }},
+  };
+  auto expectNamed = [&](const char* name, const char* other, const char* when) {
+    for (const auto& p : places) {
+      const CString text = p.read();
+      EXPECT_TRUE(text.Find(name) >= 0 && text.Find(other) < 0) << when << ", " << p.what << ": " << text.GetString();
+    }
+    EXPECT_EQ(rule(1)->GetMessage(), "typed") << when << ": a typed message stays";
+  };
+  expectNamed("OrderId", "OrderNo", "before");
+  V().Select(V().GetOb(0));
+  CModalResponder::ExpectDialog(IDD_ATTRIB_GENERAL, [](CDialog& d) {
+    d.SetDlgItemText(IDC_ATTRIB_NAME, "OrderNo");
+    SheetOf(d).PressButton(PSBTN_OK);
+  }, IDCANCEL);
+  V().EditSelectionProperties();
+  expectNamed("OrderNo", "OrderId", "renamed");
+  ASSERT_TRUE(V().DoEditUndo());
+  expectNamed("OrderId", "OrderNo", "undone");
+  ASSERT_TRUE(V().DoEditRedo());
+  expectNamed("OrderNo", "OrderId", "redone");
   Check();
 }
 

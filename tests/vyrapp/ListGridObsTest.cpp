@@ -402,6 +402,88 @@ TEST_F(ListGridObsTest, AHiddenControlShowsWhileEditedAndStaysHiddenWhenTheFormR
   Check();
 }
 
+// Bring to Front and Send to Back restack the design windows of lists and
+// grids as they reorder the objects, and undo and redo restack them too:
+// the window that shows where two overlap is the one drawn last, and an
+// object drawn without a window shows over a window below it, as the
+// selection's handles show over every window. A window
+// made anew (a property change) keeps its place, and the stored form
+// opens with the order it was given.
+TEST_F(ListGridObsTest, TheDesignWindowsStackInTheOrderTheObjectsAreDrawn) {
+  auto* grid = new CVwGridCtrlOb;
+  grid->SetCode("Grid", -1);
+  grid->SetRect(CRect(20, 20, 300, 200));
+  auto* list = new CVwListExtCtrlOb;
+  list->SetCode("List", -1);
+  list->SetRect(CRect(150, 100, 450, 300));
+  // A red label drawn on the view, under the grid's window to begin with.
+  auto* label = new CVwTextOb;
+  label->SetCode("Label", -1);
+  label->SetRect(CRect(40, 40, 100, 80));
+  label->SetFill(TRUE);
+  label->SetBkgndColor(RGB(255, 0, 0));
+  Open({label, grid, list});
+  // What shows at a point of the view where the two overlap.
+  auto shown = [&] {
+    AfxPumpMessages();
+    CPoint pt(200, 150);
+    V().ClientToScreen(&pt);
+    return V().ObFromCtrlWnd(CWnd::WindowFromPoint(pt));
+  };
+  auto command = [&](CCorvelOb* pOb, UINT nID) {
+    CArray<INT_PTR, INT_PTR> sel;
+    sel.Add(V().ObToIdx(pOb));
+    V().SelectIndices(sel);
+    V().SendMessage(WM_COMMAND, nID, 0);
+  };
+  // The label shows over the grid once it is drawn after it.
+  auto pixel = [&](int x, int y) {
+    AfxPumpMessages();
+    return V().GetQWidget()->grab().toImage().pixelColor(x, y);
+  };
+  auto labelShows = [&] { return pixel(70, 60) == QColor(255, 0, 0); };
+  EXPECT_FALSE(labelShows());
+  command(label, ID_CORVEL_BRING_TO_FRONT);
+  EXPECT_TRUE(labelShows());
+  Shot("/tmp/listgrid-label-over-grid.png");
+  ASSERT_TRUE(V().DoEditUndo());
+  EXPECT_FALSE(labelShows());
+  ASSERT_TRUE(V().DoEditRedo());
+  EXPECT_TRUE(labelShows());
+  ASSERT_TRUE(V().DoEditUndo());
+  ASSERT_EQ(V().GetOb(0), label);
+  ASSERT_EQ(shown(), list);
+  command(grid, ID_CORVEL_BRING_TO_FRONT);
+  ASSERT_EQ(V().GetOb(2), grid);
+  EXPECT_EQ(shown(), grid);
+  ASSERT_TRUE(V().DoEditUndo());
+  EXPECT_EQ(shown(), list);
+  ASSERT_TRUE(V().DoEditRedo());
+  EXPECT_EQ(shown(), grid);
+  command(grid, ID_CORVEL_SEND_TO_BACK);
+  ASSERT_EQ(V().GetOb(0), grid);
+  EXPECT_TRUE(labelShows()) << "the label now lies above the grid";
+  EXPECT_EQ(shown(), list);
+  ASSERT_TRUE(V().DoEditUndo());
+  EXPECT_EQ(shown(), grid);
+  EXPECT_FALSE(labelShows());
+  // Undo selected the grid: its handles lie over every window.
+  EXPECT_EQ(pixel(300, 110), QColor(0, 0, 0)) << "the grid's handle shows over the list";
+  list->m_settings.nListStyle = 4;
+  list->OnUpdate(1, 0);
+  EXPECT_EQ(shown(), grid) << "a list's window made anew stays under the grid";
+  Check();
+  Shot("/tmp/listgrid-stacked.png");
+  CByteArray stored;
+  m_doc->StoreArchive(stored);
+  const CString strGrid = grid->GetCode();
+  Close();
+  OpenBytes(std::vector<BYTE>(stored.GetData(), stored.GetData() + stored.GetSize()));
+  ASSERT_EQ(V().GetObCount(), 3);
+  EXPECT_EQ(V().GetOb(2)->GetCode(), strGrid);
+  EXPECT_EQ(shown(), V().GetOb(2));
+}
+
 // On the edited form a heading border of a list's design grid (and of a
 // grid's) is the window's own: dragged by the mouse it sizes its column,
 // as one undo step that marks the document modified; undo and redo give

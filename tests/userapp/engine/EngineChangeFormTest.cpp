@@ -4,10 +4,13 @@
 // rules, the commit scope and a change by old values that more than one
 // row would match.
 #include "EngineFormFixture.h"
+#include "designer/VwObs.h"
+#include "formmodel/FormObjectCtrl.h"
 #include "formmodel/FormCtrl.h"
 #include "formmodel/PanelAttributes.h"
 #include "formmodel/RuleGroup.h"
 #include "formmodel/RuleNoBlanksOb.h"
+#include "formmodel/RuleValBetweenOb.h"
 #include "formmodel/SortCondition.h"
 #include "formmodel/TextBoxAttributes.h"
 #include "formmodel/VyrDoc.h"
@@ -107,6 +110,62 @@ TEST_P(ChangeFormTest, UpdatesThatAreRefusedChangeNothing) {
   view->UpdateRow();
   EXPECT_EQ(Staff(), before);
   EXPECT_EQ(view->GetPendingChangeCount(), 0);
+}
+
+// A between rule whose bounds name controls checks with their values: a
+// bound control's, an unbound edit box's, and one whose text names another
+// control (the chain ends at a value).
+TEST_P(ChangeFormTest, ABetweenRuleTakesItsBoundsFromTheControlsItNames) {
+  Exec("CREATE TABLE " + T("RANGES") + " (ID INTEGER NOT NULL PRIMARY KEY, LO INTEGER, QTY INTEGER)");
+  m_bColumnNames = true;
+  COrlundView* view = OpenForm(
+      "table OWNER.RANGES primary ID:INTEGER LO:INTEGER? QTY:INTEGER?\n"
+      "edit 10 10 100 20 RANGES.ID\n"
+      "edit 10 40 100 20 RANGES.LO\n"
+      "edit 10 70 100 20 RANGES.QTY\n",
+      [](CVyrDoc& doc) {
+        // The upper bound is typed in a box of its own, bound to no column.
+        auto* hi = new vyr::CVwEdit;
+        hi->SetCode("HI", -1);
+        hi->SetRect(CRect(120, 40, 220, 60));
+        const LONG nId = std::max(doc.GetNextControlId(), LONG(100));
+        GetObjectCtrl(hi)->SetControlID(nId);
+        doc.AddOb(hi);
+        doc.SetNextControlId(nId + 1);
+        LONG nQty = 0;
+        for (INT_PTR i = 0; i < doc.GetObCount(); ++i)
+          if (doc.GetOb(i)->GetCode() == "QTY") nQty = GetObjectCtrl(doc.GetOb(i))->GetControlID();
+        auto* rule = new CRuleValBetweenOb(CRuleOb::kBetween, &doc);
+        rule->SetTargetId(nQty);
+        rule->SetLowValue("[LO]");
+        rule->SetHighValue("[HI]");
+        rule->SetEventMask(CRuleItem::kInsert);
+        rule->SetMessage("QTY out of range.");
+        doc.GetRuleGroup().AddItem(rule);
+      });
+  ASSERT_NE(view, nullptr);
+  ASSERT_NE(Ob(*view, "HI"), nullptr);
+  const struct {
+    const char *lo, *hi, *qty;
+    bool holds;
+  } cases[] = {
+      {"5", "10", "7", true},   {"5", "10", "5", true},    {"5", "10", "10", true},
+      {"5", "10", "4", false},  {"5", "10", "11", false},  {"-3", "2", "-3", true},
+      {"5", "[LO]", "5", true}, {"5", "[LO]", "6", false},
+  };
+  int nId = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.qty) + " between " + c.lo + " and " + c.hi);
+    const std::string id = std::to_string(++nId);
+    view->ClearControls(1);
+    Type(*view, "ID", id.c_str());
+    Type(*view, "LO", c.lo);
+    Type(*view, "HI", c.hi);
+    Type(*view, "QTY", c.qty);
+    if (!c.holds) ExpectMessageBox(IDOK, "QTY out of range.");
+    view->InsertRow();
+    EXPECT_EQ(Rows("SELECT QTY FROM " + T("RANGES") + " WHERE ID = " + id).size(), c.holds ? 1u : 0u);
+  }
 }
 
 TEST_P(ChangeFormTest, InsertTakesNullAndTheColumnDefault) {
