@@ -25,4 +25,5 @@ struct CFindReplaceRequest {
   BOOL bRowMode = FALSE;              // whole rows selected: every column
   BOOL bColumnMode = FALSE;           // a column selected: every row
   int nMatchOffset = -1;              // answer: the match's offset in the cell text
+  BOOL bRefused = FALSE;              // answer: Replace All could not write, and said why
 };

@@ -93,6 +93,13 @@ BOOL CGridDataSource::ReplaceAll(CFindReplaceRequest& request) {
   // update section, as its saves do, whatever the option says.
   CBoundRowSections bound;
   const BOOL bBound = GetBoundRowSections(m_pGridOb, m_pView->GetPanelAttributes(), bound) && bound.nUpdate >= 0;
+  // A grid that writes each row at once has no statement to write with:
+  // said so, not passed off as a search that found nothing to replace.
+  if (nSaveMode == 2 && !bBound && !bHostVariables) {
+    EngineMessageBox(IDS_GRID_REPLACE_NEEDS_HOST_VARIABLES, MB_OK | MB_ICONEXCLAMATION);
+    request.bRefused = TRUE;
+    return FALSE;
+  }
   const CString strReplace = request.pReplaceText ? *request.pReplaceText : CString();
   const CString& strEnterNull = GridEnterNullAs();
   const CString& strDisplayNull = m_pView->GetDisplayNullText();

@@ -31,6 +31,7 @@ enum : UINT {
   IDS_GRID_SENTENCE_JOIN = 33940,  // "，並且\n"
   IDS_GRID_REFUSED_ONE = 33982,
   IDS_GRID_REFUSED_N = 33983,      // "%1"
+  IDS_GRID_REPLACE_NEEDS_HOST_VARIABLES = 33990,
 };
 
 // "Options"/"EnterNullAs", "EnterDefaultAs" and "DisplayNullAs" of the

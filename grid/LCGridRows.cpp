@@ -249,6 +249,7 @@ LRESULT CLCGrid::OnFindReplace(WPARAM, LPARAM lParam) {
   BeginWaitCursor();
   BOOL bFound = GridSourceFindReplace(*m_pDataSource, request);
   EndWaitCursor();
+  if (request.bRefused) return 1;
   if (bFound && !request.bReplaceAll) {
     int nColumn = DisplayOf(request.nFoundColumn);
     BOOL bSingle = !m_bRowSelection && !m_bColumnSelection && !m_bAllSelected;

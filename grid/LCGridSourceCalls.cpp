@@ -56,5 +56,6 @@ BOOL GridSourceFindReplace(CGridDataSource& source, CGridFindRequest& request) {
     request.nFoundPos = std::max(step.nMatchOffset, 0);
   }
   if (bResult && request.bReplaceAll) request.nReplaced = 1;
+  request.bRefused = step.bRefused;
   return bResult;
 }

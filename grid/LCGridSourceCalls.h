@@ -29,6 +29,7 @@ struct CGridFindRequest {
   long nFoundRow = -1;
   int nFoundPos = -1;
   int nReplaced = 0;
+  BOOL bRefused = FALSE;  // Replace All could not write, and said why
 };
 
 // The declared length of a character column; 0 (no limit) for others.

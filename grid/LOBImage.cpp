@@ -616,7 +616,12 @@ BOOL CLOBImage::SaveText(LPCTSTR lpszPath) {
     }
     CString strText;
     m_pEditor->GetWindowText(strText);
-    bytes = m_text.Merge(strText.str());
+    std::optional<std::string> merged = m_text.Merge(strText.str());
+    if (!merged) {
+      m_nSaveRefusal = IDS_LOB_CHAR_NOT_IN_ENCODING;
+      return FALSE;
+    }
+    bytes = std::move(*merged);
   }
   // The text goes to a new file beside the old one, which it replaces only
   // when written whole: a failed write leaves the value as it was.

@@ -7,9 +7,13 @@
 // and a save replaces only the stretch the user changed: every byte outside
 // it is written as it was read. A value whose editor text cannot be mapped
 // back is not text in the editor's sense and must not be edited as text.
+// A value that is not UTF-8 and holds no NUL is a text of one byte a
+// character (Latin-1): each byte is shown as its character, and what is
+// typed is written back as one byte a character.
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,8 +21,11 @@ class CLobTextBytes {
 public:
   // What the editor is given for the bytes: with bDots every byte below 32
   // shows as "."; without it a NUL, which the editor cannot hold, shows as
-  // U+FFFD (the value is then not editable).
+  // U+FFFD (the value is then not editable). A Latin-1 text is given as
+  // UTF-8.
   static std::string Display(const std::string& bytes, bool bDots);
+  // Whether the bytes are read as Latin-1 text rather than UTF-8.
+  static bool IsSingleByte(const std::string& bytes);
 
   // Takes the bytes loaded and the editor's text as it reads back after
   // loading them; TRUE when each character of that text maps to the bytes
@@ -30,7 +37,9 @@ public:
   // The bytes for the editor's text now: the bytes loaded, with the part
   // where the text differs from the text as loaded replaced by the text
   // typed there (its line ends as the value's own). Only when editable.
-  std::string Merge(const std::string& editorText) const;
+  // Nothing when a typed character has no byte in a Latin-1 value: it is
+  // never written as some other character.
+  std::optional<std::string> Merge(const std::string& editorText) const;
 
 private:
   std::string m_bytes;
@@ -38,5 +47,6 @@ private:
   std::vector<size_t> m_byteAt;    // for each offset of it, the offset in m_bytes
   std::vector<bool> m_pairMiddle;  // the offset falls inside an editor CR LF that stands for one line end
   std::string m_lineEnd = "\r\n";  // what a typed line end becomes
+  bool m_bSingleByte = false;      // the bytes are Latin-1, not UTF-8
   bool m_bEditable = false;
 };

@@ -331,7 +331,7 @@ private:
   bool m_modified = false;
   bool m_setting = false;
 
-  QString Plain() const { return m_multi ? m_multi->toPlainText() : QString(); }
+  QString Plain() const { return m_multi ? AfxDocumentText(*m_multi->document()) : QString(); }
   void SetModified(bool m) {
     m_modified = m;
     if (m_line) m_line->setModified(m);

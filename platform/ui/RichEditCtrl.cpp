@@ -56,7 +56,7 @@ public:
     m_modified = false;
   }
   CString Text(CWndState&) override {
-    return AfxCString(m_edit->toPlainText().replace(QLatin1Char('\n'), QLatin1String("\r\n")));
+    return AfxCString(AfxDocumentText(*m_edit->document()).replace(QLatin1Char('\n'), QLatin1String("\r\n")));
   }
   UINT DlgCode(CWndState& s) override {
     return DLGC_HASSETSEL | DLGC_WANTCHARS | DLGC_WANTARROWS | ((s.style & ES_WANTRETURN) ? DLGC_WANTALLKEYS : 0);
@@ -252,7 +252,7 @@ public:
         QByteArray data;
         if (wParam & SF_RTF) data = AfxWriteRtf(c, sel);
         else data = (sel ? c.selectedText().replace(QChar(0x2029), QLatin1String("\r\n"))
-                         : m_edit->toPlainText().replace(QLatin1Char('\n'), QLatin1String("\r\n"))).toUtf8();
+                         : AfxDocumentText(*m_edit->document()).replace(QLatin1Char('\n'), QLatin1String("\r\n"))).toUtf8();
         LONG done = 0;
         while (done < data.size()) {
           LONG wrote = 0;

@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QScrollBar>
+#include <QTextDocument>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
@@ -186,6 +187,17 @@ QRect CWndClassProc::ClientRect(const CWndState& s) const {
 
 QString AfxQString(const char* utf8) { return QString::fromUtf8(utf8 ? utf8 : ""); }
 QString AfxQString(const CString& s) { return QString::fromUtf8(s.GetString(), s.GetLength()); }
+
+QString AfxDocumentText(const QTextDocument& doc) {
+  QString text = doc.toRawText();
+  for (QChar& c : text) {
+    // The marks of a frame's start and end, and the paragraph and line
+    // separators, stand for line ends.
+    const char16_t u = c.unicode();
+    if (u == 0xFDD0 || u == 0xFDD1 || u == QChar::ParagraphSeparator || u == QChar::LineSeparator) c = u'\n';
+  }
+  return text;
+}
 CString AfxCString(const QString& s) { return CString(s.toUtf8().toStdString()); }
 
 int AfxCopyText(const CString& text, LPSTR buffer, int nMax) {

@@ -23,6 +23,7 @@
 class QScrollBar;
 class QMouseEvent;
 class QEventLoop;
+class QTextDocument;
 class CDialog;
 class CWndClassProc;
 class COleDropTarget;
@@ -229,6 +230,9 @@ QFont AfxWindowQFont(const CWndState& s);
 QString AfxQString(const char* utf8);
 QString AfxQString(const CString& s);
 CString AfxCString(const QString& s);
+// A text document's text as typed, each paragraph ended by '\n': unlike
+// toPlainText, a no-break space stays what it is.
+QString AfxDocumentText(const QTextDocument& doc);
 // Copies text into a caller's buffer as GetWindowText does: returns the
 // bytes copied, never cutting a UTF-8 sequence.
 int AfxCopyText(const CString& text, LPSTR buffer, int nMax);

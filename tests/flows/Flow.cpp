@@ -13,6 +13,7 @@
 
 #include <csignal>
 #include <sys/prctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -94,6 +95,11 @@ void Flow::SetUp() {
   m_config = dir.path();
   ASSERT_TRUE(CopyTree(FlowDemoDir(), m_config));
   ASSERT_TRUE(QDir().mkpath(Home()));
+  // The programs' hand-over sockets in a folder of the flow's own: a
+  // program of the user's, or of another flow, never receives what a
+  // flow's program hands over, nor hands anything to it.
+  ASSERT_TRUE(QDir().mkdir(HandOver()));
+  ASSERT_TRUE(QFile::setPermissions(HandOver(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
   QFile defs(m_config + QStringLiteral("/kolt-servers.def"));
   ASSERT_TRUE(defs.open(QIODevice::ReadOnly));
   QString text = QString::fromUtf8(defs.readAll()).replace(FlowDemoDir(), m_config);
@@ -253,14 +259,24 @@ QProcess& Flow::Start(const QString& program, const QStringList& args) {
   env.insert(QStringLiteral("ORLUND_CONFIG_DIR"), m_config);
   env.insert(QStringLiteral("HOME"), Home());
   env.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
-  for (const char* name : {"ORLUND_DATA_DIR", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "ORLUND_HANDOVER_DIR"})
-    env.remove(QString::fromLatin1(name));
+  env.insert(QStringLiteral("ORLUND_HANDOVER_DIR"), HandOver());
+  for (const char* name : {"ORLUND_DATA_DIR", "XDG_DATA_HOME", "XDG_CONFIG_HOME"}) env.remove(QString::fromLatin1(name));
   for (const auto& [name, value] : m_env) env.insert(name, value);
   p->setProcessEnvironment(env);
   p->start(kBin + QStringLiteral("/apps/orlund/") + program, args);
   EXPECT_TRUE(p->waitForStarted(10000)) << qPrintable(program);
   m_programs.push_back(std::move(p));
   return *m_programs.back();
+}
+
+QStringList Flow::HandOverSockets() const {
+  QStringList sockets;
+  for (QDirIterator it(HandOver(), QDir::System | QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {
+    const QString path = it.next();
+    struct stat st;
+    if (::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISSOCK(st.st_mode)) sockets << path;
+  }
+  return sockets;
 }
 
 QString Flow::Output(QProcess& program) const { return QString::fromUtf8(program.readAll()); }

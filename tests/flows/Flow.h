@@ -40,6 +40,11 @@ protected:
   QString Data() const { return m_config + QStringLiteral("/data"); }
   QString HrDb() const { return Data() + QStringLiteral("/demo/HR.db"); }
   QString Home() const { return m_config + QStringLiteral("/home"); }
+  // The folder of the programs' hand-over sockets, the flow's alone (kept
+  // short: a socket's path has a small bound).
+  QString HandOver() const { return m_config + QStringLiteral("/ho"); }
+  // The hand-over sockets the flow's programs opened there.
+  QStringList HandOverSockets() const;
   const QString& Display() const { return m_display; }
 
   // Starts "orlund" or "vyr" on the flow's display; it is ended with the flow.

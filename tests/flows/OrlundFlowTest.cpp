@@ -349,7 +349,12 @@ TEST_P(PreviewCloseWays, AskAsClosingTheForm) {
     case CloseWay::WindowMenu: FormWindowMenu(QStringLiteral("c")); break;
     case CloseWay::FileClose: Keys(m_main, {QStringLiteral("alt+f"), QStringLiteral("c")}); break;
     case CloseWay::Exit: Keys(m_main, {QStringLiteral("alt+f"), QStringLiteral("x")}); break;
-    case CloseWay::HandOver: ASSERT_NO_FATAL_FAILURE(RunFromDesigner(file)); break;
+    case CloseWay::HandOver:
+      ASSERT_NO_FATAL_FAILURE(RunFromDesigner(file));
+      // The programs met in the flow's own folder, which no program of the
+      // user's listens in.
+      EXPECT_FALSE(HandOverSockets().isEmpty());
+      break;
   }
   const QString question = WaitBox();
   ASSERT_FALSE(question.isEmpty()) << "closing in preview asked nothing:\n" << Titles().toStdString();

@@ -516,8 +516,9 @@ void ToEnd(CRichEditCtrlExt& editor) {
 
 // The bytes a text value holds come back as they were, but for what the
 // user typed: control characters shown as dots stay what they were, line
-// ends keep their kind, and a value the editor cannot give back whole (not
-// UTF-8, a NUL shown without dots) is not editable as text, and says so.
+// ends keep their kind, a value that is not UTF-8 is Latin-1 text written
+// back a byte a character, and a value the editor cannot give back whole (a
+// NUL shown without dots) is not editable as text, and says so.
 TEST_F(LOBImageTest, TheEditorWritesBackOnlyWhatTheUserChanged) {
   CLOBImage& viewer = Viewer(200, 120);
   Attr().m_nDisplay = 2;
@@ -533,9 +534,11 @@ TEST_F(LOBImageTest, TheEditorWritesBackOnlyWhatTheUserChanged) {
       {"CR LF", "a\r\nb", false, true, "Xa\r\nb"},
       {"NUL with dots", std::string("abc\0def", 7), true, true, std::string("Xabc\0def", 8)},
       {"NUL without dots", std::string("abc\0def", 7), false, false, ""},
-      {"Latin-1", "caf\xE9", false, false, ""},
-      {"Latin-1 with dots", "caf\xE9", true, false, ""},
+      {"Latin-1", "caf\xE9\nna\xEFve", false, true, "Xcaf\xE9\nna\xEFve"},
+      {"Latin-1 with dots", "caf\xE9\tx", true, true, "Xcaf\xE9\tx"},
+      {"neither UTF-8 nor Latin-1", std::string("caf\xE9\0", 5), false, false, ""},
       {"CJK", "第一\n第二", false, true, "X第一\n第二"},
+      {"no-break space", "a\xC2\xA0" "b", false, true, "Xa\xC2\xA0" "b"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -607,9 +610,37 @@ TEST_F(LOBImageTest, ATextWithAByteOrderMarkIsEditedKeepingIt) {
   EXPECT_EQ(ReadFile(path), QByteArray("\xEF\xBB\xBF" "caf\xC3\xA9!"));
 }
 
+// A Latin-1 text shows its characters and takes any that Latin-1 holds;
+// one it cannot hold is refused with a word and nothing is written, the
+// typing staying in the editor.
+TEST_F(LOBImageTest, ALatin1TextIsWrittenInLatin1) {
+  CLOBImage& viewer = Viewer(200, 120);
+  Attr().m_nDisplay = 2;
+  const CString path = WriteFile("l.lob", QByteArray("caf\xE9 \xA0\xFC"));
+  ASSERT_TRUE(Load(viewer, path));
+  CRichEditCtrlExt& editor = *viewer.GetRichEdit();
+  ASSERT_FALSE(editor.GetStyle() & ES_READONLY);
+  CString shown;
+  editor.GetWindowText(shown);
+  EXPECT_EQ(shown, CString("café \u00A0ü"));
+  editor.SetSel(4, 4);
+  editor.ReplaceSel("Ÿ");  // past U+00FF
+  EXPECT_FALSE(viewer.SaveText(path));
+  EXPECT_EQ(viewer.GetSaveRefusal(), UINT(IDS_LOB_CHAR_NOT_IN_ENCODING));
+  EXPECT_EQ(ReadFile(path), QByteArray("caf\xE9 \xA0\xFC"));
+  editor.GetWindowText(shown);
+  EXPECT_EQ(shown, CString("caféŸ \u00A0ü"));
+  editor.SetSel(4, 5);
+  editor.ReplaceSel("ÿ");
+  ASSERT_TRUE(viewer.SaveText(path));
+  EXPECT_EQ(viewer.GetSaveRefusal(), 0u);
+  EXPECT_EQ(ReadFile(path), QByteArray("caf\xE9\xFF \xA0\xFC"));
+}
+
 // Random values of every kind through the viewer, with and without dots:
 // untouched they are never written; one character typed anywhere comes
-// back as exactly that insertion, or the value is not editable and stays.
+// back as exactly that insertion (in Latin-1 for a value not UTF-8), or the
+// value is not editable and stays.
 TEST_F(LOBImageTest, RandomValuesComeBackWithOnlyTheirEdit) {
   CLOBImage& viewer = Viewer(200, 120);
   Attr().m_nDisplay = 2;
@@ -634,8 +665,9 @@ TEST_F(LOBImageTest, RandomValuesComeBackWithOnlyTheirEdit) {
       if (type == "RTF") continue;  // written as the editor's RTF
       if (editor->GetStyle() & ES_READONLY) {
         // Only what the editor cannot give back whole is refused: never
-        // UTF-8 text of printable characters, tabs and line ends.
+        // text of printable characters, tabs and line ends.
         EXPECT_NE(kind, Kind::Utf8Text);
+        EXPECT_NE(kind, Kind::Latin1);
         continue;
       }
       CString shown;
@@ -643,10 +675,11 @@ TEST_F(LOBImageTest, RandomValuesComeBackWithOnlyTheirEdit) {
       QString text = QString::fromUtf8(shown.GetString()).replace(QLatin1String("\r\n"), QLatin1String("\n"));
       int at = int(rng() % unsigned(text.size() + 1));
       if (at > 0 && at < text.size() && text[at].isLowSurrogate()) --at;
+      const bool bUtf8 = QString::fromUtf8(value.data(), qsizetype(value.size())).toUtf8().toStdString() == value;
       editor->SetSel(at, at);
-      editor->ReplaceSel("字");
+      editor->ReplaceSel(bUtf8 ? "字" : "é");
       ASSERT_TRUE(viewer.SaveText(path));
-      EXPECT_TRUE(lobvalues::IsInsertion(value, ReadFile(path).toStdString(), "字"))
+      EXPECT_TRUE(lobvalues::IsInsertion(value, ReadFile(path).toStdString(), bUtf8 ? "字" : "\xE9"))
           << "at " << at << ": " << lobvalues::Printable(ReadFile(path).toStdString());
     }
   }
@@ -669,6 +702,10 @@ TEST(LobTextBytesTest, OnlyTheChangedStretchIsReplaced) {
       // A byte-order mark is not shown and stays, whatever is typed.
       {"\xEF\xBB\xBF" "ab", false, "ab", "Zab", "\xEF\xBB\xBF" "Zab"},
       {"\xEF\xBB\xBF" "ab", false, "ab", "", "\xEF\xBB\xBF"},
+      // Not UTF-8: a byte a character, both ways.
+      {"caf\xE9\n", false, "café\r\n", "cafè\r\n", "caf\xE8\n"},
+      {"\xE9\x01x", true, "é.x", "é.Ýx", "\xE9\x01\xDDx"},
+      {"\xEF\xBB\xBF\xFF", false, "ï»¿ÿ", "ï»¿", "\xEF\xBB\xBF"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(lobvalues::Printable(c.bytes) + " -> " + lobvalues::Printable(c.editorNow));
@@ -678,7 +715,9 @@ TEST(LobTextBytesTest, OnlyTheChangedStretchIsReplaced) {
     EXPECT_EQ(map.Merge(c.editorAfterLoad), c.bytes);
   }
   CLobTextBytes map;
-  EXPECT_FALSE(map.Attach("caf\xE9", false, "caf\xEF\xBF\xBD"));
+  ASSERT_TRUE(map.Attach("caf\xE9", false, "café"));
+  EXPECT_EQ(map.Merge("caf字"), std::nullopt);
+  EXPECT_FALSE(map.Attach(std::string("caf\xE9\0", 5), false, "caf\xEF\xBF\xBD\xEF\xBF\xBD"));
   EXPECT_FALSE(map.IsEditable());
 }
 

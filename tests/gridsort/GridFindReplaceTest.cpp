@@ -175,13 +175,15 @@ TEST_P(GridFindReplaceTest, ReplaceAllWritesEachRowAndConfirmsTheCount) {
 }
 
 // Without host variables (and without a bound static statement) nothing
-// can be written row by row: nothing is replaced.
+// can be written row by row: nothing is replaced, and the user is told why.
 TEST_P(GridFindReplaceTest, ReplaceAllWithoutHostVariablesWritesNothing) {
   ASSERT_NE(OpenFruit(2), nullptr);
   SetProfile("UseHostVariables", 0);
   const Table before = Server();
   Restart(0, 0);
+  ExpectMessageBox(IDOK, "UseHostVariables");
   EXPECT_EQ(Step("apple", {.bFindOnly = FALSE, .bReplaceAll = TRUE, .pszReplace = "fig"}), "none");
+  EXPECT_EQ(PendingMessageBoxes(), 0u);
   EXPECT_EQ(Server(), before);
   EXPECT_EQ(Shown(), before);
 }

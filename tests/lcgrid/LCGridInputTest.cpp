@@ -432,6 +432,40 @@ TEST_P(LCGridInputTest, FindAndReplace) {
   EXPECT_EQ(pGrid->GetFindDialog(), nullptr);
 }
 
+// Replace All from the selected cell in a grid that writes each row at
+// once: without host variables it has nothing to write with and says so
+// (not that the search found nothing); with them every match of the grid
+// is replaced, those before the cell too, written to the table and shown.
+TEST_P(LCGridInputTest, ReplaceAllFromACellWritesEveryMatch) {
+  auto* pGrid = Open(5);
+  ASSERT_NE(pGrid, nullptr);
+  Click(CellPoint(2, 3));
+  pGrid->ExecuteCommand(gridReplace);
+  CFindReplaceDialog* pDialog = pGrid->GetFindDialog();
+  ASSERT_NE(pDialog, nullptr);
+  pDialog->SetDlgItemText(kFindWhat, "city");
+  pDialog->SetDlgItemText(kReplaceWith, "town");
+  const Table before = Rows("SELECT ID, CITY FROM " + T("EMP") + " ORDER BY ID");
+  SetProfile("UseHostVariables", 0);
+  ExpectMessageBox(IDOK, "UseHostVariables");
+  pDialog->SendMessage(WM_COMMAND, kReplaceAll);
+  AfxPumpMessages();
+  EXPECT_EQ(PendingMessageBoxes(), 0u);
+  EXPECT_EQ(Rows("SELECT ID, CITY FROM " + T("EMP") + " ORDER BY ID"), before);
+  EXPECT_EQ(Cell(2, 0), "city1");
+
+  SetProfile("UseHostVariables", 1);
+  ExpectMessageBox(IDOK, "將更新資料庫中的 4 列。");
+  ExpectMessageBox(IDOK, "city");
+  pDialog->SendMessage(WM_COMMAND, kReplaceAll);
+  AfxPumpMessages();
+  EXPECT_EQ(PendingMessageBoxes(), 0u);
+  EXPECT_EQ(Rows("SELECT ID, CITY FROM " + T("EMP") + " ORDER BY ID"),
+            (Table{{"1", "town1"}, {"2", "town2"}, {"3", "NULL"}, {"4", "town4"}, {"5", "town5"}}));
+  EXPECT_EQ(Cell(2, 0), "town1");
+  EXPECT_EQ(Cell(2, 4), "town5");
+}
+
 // Scrolling down with the keys past the fetched rows fetches the next
 // block, never all of them.
 TEST_P(LCGridInputTest, ScrollingFetchesBlockByBlock) {

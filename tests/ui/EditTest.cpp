@@ -108,6 +108,10 @@ TEST_F(EditTest, MultiLineLinesUseCrLf) {
   int n = edit.GetLine(1, buf, sizeof buf);
   EXPECT_EQ(CString(buf, n), "second");
   EXPECT_EQ(edit.SendMessage(WM_GETDLGCODE) & DLGC_WANTALLKEYS, UINT(DLGC_WANTALLKEYS));
+  // A no-break space comes back as itself, not as a space.
+  edit.SetWindowText("a\xC2\xA0" "b\r\nc");
+  edit.GetWindowText(t);
+  EXPECT_STREQ(t, "a\xC2\xA0" "b\r\nc");
 }
 
 TEST_F(EditTest, TypingRules) {
