@@ -1,5 +1,7 @@
-// Printing and previewing a form: the form library's bands of 1000 document
-// units, one to a page, without the grid's status line.
+// Printing and previewing a form through the form library's pages: bands
+// of at most 1000 document units and no taller than the sheet's printable
+// area, each object whole on the page of its bottom edge, pages side by side
+// for a form wider than the sheet; the grid's status line left out.
 #include "afx/CmdTarget.h"
 #include "ui/DC.h"
 #include "ui/FrameWnd.h"

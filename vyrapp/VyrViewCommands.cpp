@@ -41,8 +41,6 @@
 
 namespace {
 
-// A printed page holds a band of 1000 document units; pages after the
-// first start 10 units down.
 // Size to content leaves this much room right of and below the objects.
 constexpr int kContentMargin = 10;
 // The height a list box or list control gets as a one-line control.

@@ -288,13 +288,13 @@ public:
       return;
     }
     // A page drawn smaller than its device (print preview shows a page of
-    // the printer's dots on the screen) draws edges by coverage: an edge a
-    // few dots wide, narrower than a pixel there, shows as it does on paper
-    // instead of vanishing wherever it misses a pixel's centre.
+    // the printer's dots on the screen): shapes are drawn by coverage, and
+    // rectangles and pens take at least a pixel (Fill, PenOf), so that an
+    // edge a few dots wide shows wherever it falls between the pixels.
     const QTransform& t = m_p->worldTransform();
-    m_p->setRenderHint(QPainter::Antialiasing,
-                       d->lent && (std::abs(t.m11()) + std::abs(t.m21()) < 0.999 ||
-                                   std::abs(t.m22()) + std::abs(t.m12()) < 0.999));
+    m_shrunk = d->lent && (std::abs(t.m11()) + std::abs(t.m21()) < 0.999 ||
+                           std::abs(t.m22()) + std::abs(t.m12()) < 0.999);
+    m_p->setRenderHint(QPainter::Antialiasing, m_shrunk);
     m_p->setRenderHint(QPainter::TextAntialiasing, true);
     m_p->translate(d->origin);
     QRegion clip;
@@ -310,10 +310,48 @@ public:
   QPainter* operator->() { return m_p; }
   QPainter& operator*() { return *m_p; }
 
+  // Fills device rectangle r. On a page drawn smaller than its device a
+  // side narrower than a pixel there is widened about its middle to one
+  // pixel, drawn by coverage: the edges of an edit box or a grid's lines,
+  // a fraction of a pixel on the screen, show as strongly as a line of the
+  // screen wherever they fall between the pixels, and stay where the page
+  // has them.
+  void Fill(const QRectF& r, const QBrush& brush) {
+    const QTransform t = m_p->worldTransform();
+    if (!m_shrunk || t.type() > QTransform::TxScale) {
+      m_p->fillRect(r, brush);
+      return;
+    }
+    QRectF on = t.mapRect(r);
+    if (on.width() < 1) on = QRectF(on.center().x() - 0.5, on.top(), 1, on.height());
+    if (on.height() < 1) on = QRectF(on.left(), on.center().y() - 0.5, on.width(), 1);
+    // A pattern keeps the page's scale; only the rectangle grows.
+    QBrush b(brush);
+    if (b.style() != Qt::SolidPattern) b.setTransform(b.transform() * t);
+    m_p->save();
+    m_p->setWorldTransform(QTransform());
+    m_p->setBrushOrigin(t.map(QPointF(0, 0)));
+    m_p->fillRect(on, b);
+    m_p->restore();
+  }
+  // A pen of width device units (0: the thinnest), at least a pixel wide
+  // on a page drawn smaller than its device.
+  QPen PenOf(const QColor& color, int width, Qt::PenCapStyle cap = Qt::SquareCap,
+             Qt::PenJoinStyle join = Qt::BevelJoin) const {
+    QPen pen(color, width, Qt::SolidLine, cap, join);
+    const QTransform& t = m_p->worldTransform();
+    if (m_shrunk && width * std::min(std::hypot(t.m11(), t.m12()), std::hypot(t.m21(), t.m22())) < 1) {
+      pen.setWidth(1);
+      pen.setCosmetic(true);
+    }
+    return pen;
+  }
+
 private:
   QPainter* m_p = nullptr;
   std::optional<QPainter> m_own;
   bool m_saved = false;
+  bool m_shrunk = false;
 };
 
 QColor Color(COLORREF c) { return AfxQColor(c); }
@@ -408,7 +446,7 @@ void FillDevice(CDCData* d, const QRect& r, const QBrush& brush, QPainter::Compo
   if (!p) return;
   p->setCompositionMode(mode);
   p->setBrushOrigin(0, 0);
-  p->fillRect(r, brush);
+  p.Fill(r, brush);
 }
 
 // The pen's pattern for styled one-pixel lines: on/off run lengths.
@@ -640,7 +678,7 @@ public:
   void Flush() {
     const bool any = !m_onPoints.isEmpty() || !m_onRuns.empty() || !m_offPoints.isEmpty() || !m_offRuns.empty();
     if (any && m_d->st.rop2 != R2_NOP && Painter()) {
-      QPainter& p = **m_paint;
+      Paint& p = *m_paint;
       DrawRuns(p, m_pen.color, m_onPoints, m_onRuns);
       if (m_d->st.bkMode == OPAQUE) DrawRuns(p, Color(m_d->st.bk), m_offPoints, m_offRuns);
     }
@@ -732,12 +770,12 @@ private:
     }
     return *m_paint ? &**m_paint : nullptr;
   }
-  static void DrawRuns(QPainter& p, const QColor& color, const QPolygon& points, const std::vector<QRect>& runs) {
+  static void DrawRuns(Paint& p, const QColor& color, const QPolygon& points, const std::vector<QRect>& runs) {
     if (!points.isEmpty()) {
-      p.setPen(QPen(color, 1));
-      p.drawPoints(points);
+      p->setPen(p.PenOf(color, 1));
+      p->drawPoints(points);
     }
-    for (const QRect& r : runs) p.fillRect(r, color);
+    for (const QRect& r : runs) p.Fill(r, color);
   }
   void Stroke(QPoint a, QPoint b) {
     if (m_d->st.rop2 == R2_NOP || m_reach.isEmpty()) return;
@@ -751,7 +789,7 @@ private:
     if (!bWhole && !ClipLine(near, part)) return;
     if (!Painter()) return;
     QPainter& p = **m_paint;
-    p.setPen(QPen(m_pen.color, m_pen.width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setPen(m_paint->PenOf(m_pen.color, m_pen.width, Qt::RoundCap, Qt::RoundJoin));
     if (bWhole) p.drawLine(a, b);
     else p.drawLine(part);
   }
@@ -815,7 +853,7 @@ void DrawShape(CDCData* d, const QPainterPath& path, bool fill) {
   p->setCompositionMode(Rop2Mode(d->st.rop2));
   p->setBrushOrigin(0, 0);
   p->setBrush(fill ? BrushOf(d) : QBrush(Qt::NoBrush));
-  p->setPen(pen.null ? QPen(Qt::NoPen) : QPen(pen.color, pen.width <= 1 ? 0 : pen.width));
+  p->setPen(pen.null ? QPen(Qt::NoPen) : p.PenOf(pen.color, pen.width <= 1 ? 0 : pen.width));
   p->drawPath(path);
 }
 
@@ -1051,7 +1089,7 @@ void DrawTextAt(CDCData* d, const QFont& f, qreal x, int y, const QString& text,
     p->rotate(-esc / 10.0);
     x = y = 0;
   }
-  if (opaque) p->fillRect(QRectF(x, y, width, fm.ascent() + fm.descent()), Color(d->st.bk));
+  if (opaque) p.Fill(QRectF(x, y, width, fm.ascent() + fm.descent()), Color(d->st.bk));
   p->setFont(font);
   p->setPen(Color(d->st.text));
   if (!bLong) {
@@ -1318,14 +1356,6 @@ BOOL CDC::RestoreDC(int n) {
 }
 BOOL CDC::IsPrinting() const { CDCData* d = Data(m_hDC); return m_bPrinting || (d && d->printing); }
 
-AFX_PRINTER_PAGE AfxDefaultPrinterPage() {
-  AFX_PRINTER_PAGE p;
-  // 210 x 297 mm at 600 dpi, printable to the edge.
-  p.width = p.paperWidth = 4961;
-  p.height = p.paperHeight = 7016;
-  return p;
-}
-
 namespace {
 AFX_PRINTER_PAGE PageOf(QPrinter& printer) {
   AFX_PRINTER_PAGE p;
@@ -1341,15 +1371,28 @@ AFX_PRINTER_PAGE PageOf(QPrinter& printer) {
   p.offsetY = paint.top() - full.top();
   return p;
 }
+
+// A PDF file's sheet: A4 at 600 dots an inch, with the writer's margins.
+void SetUpPdf(QPrinter& printer, const QString& file, short orientation) {
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setResolution(600);
+  printer.setPageSize(QPageSize(QPageSize::A4));
+  printer.setOutputFileName(file);
+  printer.setPageOrientation(orientation == 2 ? QPageLayout::Landscape : QPageLayout::Portrait);
+}
 }  // namespace
+
+AFX_PRINTER_PAGE AfxDefaultPrinterPage(short orientation) {
+  // Without a printer, print goes to a PDF file: its sheet is the page.
+  QPrinter printer(QPrinter::HighResolution);
+  SetUpPdf(printer, QString(), orientation);
+  return PageOf(printer);
+}
 
 HDC AfxCreatePrinterDC(LPCSTR device, LPCSTR outputFile, short orientation) {
   auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
   if (outputFile && *outputFile) {
-    printer->setOutputFormat(QPrinter::PdfFormat);
-    printer->setResolution(600);
-    printer->setPageSize(QPageSize(QPageSize::A4));
-    printer->setOutputFileName(QString::fromUtf8(outputFile));
+    SetUpPdf(*printer, QString::fromUtf8(outputFile), orientation);
   } else {
     QString name = device && *device ? QString::fromUtf8(device) : QPrinterInfo::defaultPrinterName();
     if (name.isEmpty() || QPrinterInfo::printerInfo(name).isNull()) return nullptr;
@@ -1883,7 +1926,7 @@ BOOL CDC::Rectangle(int x1, int y1, int x2, int y2) {
   Paint p(d);
   if (!p) return FALSE;
   p->setCompositionMode(mode);
-  p->setPen(QPen(pen.color, w, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+  p->setPen(p.PenOf(pen.color, w, Qt::SquareCap, Qt::MiterJoin));
   p->setBrush(Qt::NoBrush);
   p->drawRect(QRectF(inner).adjusted(0, 0, 0, 0));
   return TRUE;
@@ -2865,7 +2908,7 @@ int CDC::DrawTextLines(LPCSTR lpszString, int nCount, LPRECT lpRect, UINT fmt, l
     int x = box.left();
     if (fmt & DT_CENTER) x = box.left() + (box.width() - w) / 2;
     else if (fmt & DT_RIGHT) x = box.left() + box.width() - w;
-    if (d->st.bkMode == OPAQUE) p->fillRect(QRect(x, ly, w, fm.ascent() + fm.descent()), Color(d->st.bk));
+    if (d->st.bkMode == OPAQUE) p.Fill(QRect(x, ly, w, fm.ascent() + fm.descent()), Color(d->st.bk));
     p->setPen(Color(d->st.text));
     if (IsLongLine(l)) {
       // What of a long line can meet the reach, in its own font, placed by
@@ -2886,7 +2929,7 @@ int CDC::DrawTextLines(LPCSTR lpszString, int nCount, LPRECT lpRect, UINT fmt, l
     if (i == 0 && underline >= 0 && underline < l.size() && !(fmt & DT_HIDEPREFIX)) {
       int ux = x + LineWidth(l.left(underline), f, fm);
       int uw = Advance(fm, l.mid(underline, 1));
-      p->fillRect(QRect(ux, ly + fm.ascent() + 1, uw, 1), Color(d->st.text));
+      p.Fill(QRect(ux, ly + fm.ascent() + 1, uw, 1), Color(d->st.text));
     }
   }
   if (fmt & DT_SINGLELINE) return lineH;

@@ -39,8 +39,9 @@ struct AFX_PRINTER_PAGE {
   int paperWidth = 0, paperHeight = 0;
   int offsetX = 0, offsetY = 0;
 };
-// A4 at 600 dpi: the page shown when there is no printer to ask.
-AFX_PRINTER_PAGE AfxDefaultPrinterPage();
+// The page shown when there is no printer to ask: a PDF file's, the one
+// printing goes to then (orientation DMORIENT_PORTRAIT or _LANDSCAPE).
+AFX_PRINTER_PAGE AfxDefaultPrinterPage(short orientation = 1);
 // A DC for printer device (empty: the system's default printer), or for a
 // PDF file when outputFile is given; null when there is no such printer.
 HDC AfxCreatePrinterDC(LPCSTR device, LPCSTR outputFile, short orientation);

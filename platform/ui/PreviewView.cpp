@@ -174,7 +174,8 @@ QImage CPreviewView::RenderPage(UINT nPage, int widthPx, const QRect& part) {
   painter.scale(scale, scale);
   // Device (0,0) is the printable area's corner on the sheet.
   painter.translate(m_page.offsetX, m_page.offsetY);
-  painter.setClipRect(QRect(0, 0, m_page.width, m_page.height));
+  // What falls into the margins shows, as it does on the sheet printed.
+  painter.setClipRect(QRect(-m_page.offsetX, -m_page.offsetY, m_page.paperWidth, m_page.paperHeight));
   CDC dc;
   dc.Attach(AfxCreatePreviewDC(&painter, m_page));
   dc.m_bPrinting = TRUE;

@@ -187,13 +187,14 @@ BOOL CView::DoPrintPreview(UINT, CView* pPrintView, CRuntimeClass* pPreviewViewC
   preview->m_pPrintView = pPrintView;
   preview->m_pOrigView = this;
   preview->m_hOrigView = m_hWnd;
-  // The printer's page when there is a printer, else a default sheet.
+  // The printer's page when there is a printer, else a PDF file's sheet.
   HDC printer = info->m_pPD->m_pd.hDC;
   preview->m_pPreviewDC = new CDC;
   if (printer && AfxGetPrinterPage(printer, &preview->m_page)) {
     preview->m_pPreviewDC->Attach(printer);
   } else {
-    preview->m_page = AfxDefaultPrinterPage();
+    const CWinApp* app = AfxGetApp();
+    preview->m_page = AfxDefaultPrinterPage(app ? app->m_nPrinterOrientation : DMORIENT_PORTRAIT);
     preview->m_pPreviewDC->Attach(AfxCreatePreviewDC(nullptr, preview->m_page));
     preview->m_ownsPreviewHdc = true;
   }

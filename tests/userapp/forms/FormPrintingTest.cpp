@@ -21,6 +21,7 @@
 #include "ui/FrameWnd.h"
 #include "ui/ModalResponder.h"
 #include "ui/PreviewView.h"
+#include "ui/PrintDialog.h"
 #include "ui/PrintInfo.h"
 #include "userapp/OrlundView.h"
 
@@ -375,6 +376,126 @@ TEST_P(FormPrintingTest, EveryObjectPrintsWholeOnSomePageInEitherOrientation) {
       QFile::copy(pdf, keep + "/printed-wide-tall-" + QFileInfo(pdf).fileName());
   }
   m_app.m_nPrinterOrientation = 1;
+}
+
+// Ink: pixels darker than light grey (an edit box's outer edge is mid grey).
+bool IsInk(QRgb pixel) { return qGray(pixel) < 170; }
+
+// Where ink lies within a part of a page; empty when none does.
+QRect InkWithin(const QImage& image, const QRect& part) {
+  QRect ink;
+  const QRect r = part & image.rect();
+  for (int y = r.top(); y <= r.bottom(); ++y)
+    for (int x = r.left(); x <= r.right(); ++x)
+      if (IsInk(image.pixel(x, y))) ink |= QRect(x, y, 1, 1);
+  return ink;
+}
+
+// The objects on a page: the bounds of ink lying within kNear pixels of
+// each other (a label's letters, an edit box's edges), objects further
+// apart than that.
+std::vector<QRect> InkObjects(const QImage& image) {
+  constexpr int kNear = 12;
+  std::vector<QRect> objects;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) {
+      if (!IsInk(image.pixel(x, y))) continue;
+      const QRect dot(x, y, 1, 1);
+      auto it = std::find_if(objects.begin(), objects.end(), [&](const QRect& r) {
+        return r.adjusted(-kNear, -kNear, kNear, kNear).intersects(dot);
+      });
+      if (it == objects.end()) objects.push_back(dot);
+      else *it |= dot;
+    }
+  // Parts that grew into each other are one object.
+  for (bool merged = true; merged;) {
+    merged = false;
+    for (size_t i = 0; i < objects.size() && !merged; ++i)
+      for (size_t j = i + 1; j < objects.size() && !merged; ++j)
+        if (objects[i].adjusted(-kNear, -kNear, kNear, kNear).intersects(objects[j])) {
+          objects[i] |= objects[j];
+          objects.erase(objects.begin() + std::ptrdiff_t(j));
+          merged = true;
+        }
+  }
+  return objects;
+}
+
+// The preview shows the pages the PDF holds: the same sheet, margins and
+// clip, each object where the PDF has it to within a unit (a pixel at 96
+// dots an inch), in portrait and landscape; the label across the first
+// band's end on page 2 of both.
+TEST_P(FormPrintingTest, ThePreviewShowsThePagesThePdfHolds) {
+  Exec("CREATE TABLE " + T("STAFF") + " (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(40))");
+  COrlundView* view = OpenForm(
+      "table OWNER.STAFF primary ID:INTEGER NAME:VARCHAR(40)?\n"
+      "label 16 20 200 22 \"ALPHA\"\n"
+      "edit 300 20 160 24 STAFF.NAME\n"
+      "label 300 200 200 22 \"部門預算 Budget\"\n"
+      "edit 40 330 120 24 STAFF.NAME\n"
+      "label 100 985 200 40 \"ACROSS\"\n"
+      "edit 400 975 140 50 STAFF.NAME\n"
+      "label 40 1500 200 22 \"DELTA\"\n"
+      "label 500 400 200 22 \"WIDE\"\n",
+      [](CVyrDoc& doc) { doc.GetViewOb()->m_nHeight = 1600; });
+  ASSERT_NE(view, nullptr);
+  CFrameWnd* frame = view->GetParentFrame();
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  for (const short orientation : {short(DMORIENT_PORTRAIT), short(DMORIENT_LANDSCAPE)}) {
+    SCOPED_TRACE(orientation == DMORIENT_LANDSCAPE ? "landscape" : "portrait");
+    m_app.m_nPrinterOrientation = orientation;
+    const QString name = orientation == DMORIENT_LANDSCAPE ? "landscape" : "portrait";
+    const QString pdf = dir.filePath(name + ".pdf");
+    CModalResponder::ExpectCommonDialog("print", [&](CCommonDialogRequest& r) {
+      r.chosen = {CString(pdf.toStdString().c_str())};
+      return TRUE;
+    });
+    view->SendMessage(WM_COMMAND, ID_FILE_PRINT);
+    QProcess render;
+    render.start("pdftoppm", {"-r", "96", "-png", pdf, dir.filePath(name)});
+    ASSERT_TRUE(render.waitForFinished(60000)) << "pdftoppm (poppler-utils) is needed";
+    const QStringList pages = QDir(dir.path()).entryList({name + "*.png"}, QDir::Files, QDir::Name);
+    ASSERT_GE(pages.size(), 2);
+    QProcess text;
+    text.start("pdftotext", {"-f", "2", "-l", "2", pdf, "-"});
+    ASSERT_TRUE(text.waitForFinished(60000));
+    EXPECT_TRUE(QString::fromUtf8(text.readAllStandardOutput()).contains("ACROSS")) << "not on the PDF's page 2";
+
+    view->SendMessage(WM_COMMAND, ID_FILE_PRINT_PREVIEW);
+    auto* preview = dynamic_cast<CPreviewView*>(frame->GetActiveView());
+    ASSERT_NE(preview, nullptr);
+    EXPECT_TRUE(preview->HasPage(UINT(pages.size())));
+    EXPECT_FALSE(preview->HasPage(UINT(pages.size()) + 1));
+    for (int n = 0; n < pages.size(); ++n) {
+      SCOPED_TRACE(testing::Message() << "page " << n + 1);
+      const QImage printed(dir.filePath(pages[n]));
+      const QImage shown = preview->RenderPage(UINT(n + 1), printed.width());
+      EXPECT_NEAR(shown.width(), printed.width(), 1);
+      EXPECT_NEAR(shown.height(), printed.height(), 1);
+      // Each object of the PDF's page where the preview's has it, to
+      // within a unit, and nothing else there.
+      const std::vector<QRect> want = InkObjects(printed), got = InkObjects(shown);
+      EXPECT_FALSE(want.empty());
+      EXPECT_EQ(got.size(), want.size());
+      for (const QRect& object : want) {
+        const QRect seen = InkWithin(shown, object.adjusted(-4, -4, 4, 4));
+        SCOPED_TRACE(testing::Message() << "the object at " << object.x() << "," << object.y() << " "
+                                        << object.width() << "x" << object.height());
+        EXPECT_LE(std::abs(seen.left() - object.left()), 1);
+        EXPECT_LE(std::abs(seen.top() - object.top()), 1);
+        EXPECT_LE(std::abs(seen.right() - object.right()), 1);
+        EXPECT_LE(std::abs(seen.bottom() - object.bottom()), 1);
+      }
+      if (const QString keep = qEnvironmentVariable("ORLUND_SCREENSHOT_DIR"); !keep.isEmpty()) {
+        shown.save(keep + QString("/preview-%1-%2.png").arg(name).arg(n + 1));
+        printed.save(keep + QString("/printed-%1-%2.png").arg(name).arg(n + 1));
+      }
+    }
+    preview->SendMessage(WM_COMMAND, AFX_ID_PREVIEW_CLOSE);
+    AfxPumpMessages();
+  }
+  m_app.m_nPrinterOrientation = DMORIENT_PORTRAIT;
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, FormPrintingTest, ::testing::Values(Engine::Sqlite), EngineName);
