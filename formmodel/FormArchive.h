@@ -16,16 +16,11 @@ public:
   // attribute records.
   static constexpr int kFormatVersion = 4;
   // The most bytes one form may take, as an archive unpacked from a form
-  // file's designer data or as a catalog's rows joined: no form comes near
-  // it, and a claim beyond it is refused before anything is made for it.
-  // A form's objects cost either program some two to three times their
-  // archive while it opens and shows, so that this bound keeps a form
-  // within the 100 MB a step may take.
-  static constexpr size_t kMaxFormBytes = size_t(16) << 20;
-  // The most classes and objects one form's archive may make: each costs
-  // the programs some hundreds of bytes, so that a form of tiny objects
-  // stays within a step's 100 MB as well.
-  static constexpr DWORD kMaxFormObjects = 50000;
+  // file's designer data or as a catalog's rows joined, and the most
+  // classes and objects its archive may make: the bounds of every loading
+  // archive, checked here too before the bytes are joined or unpacked.
+  static constexpr size_t kMaxFormBytes = size_t(CArchive::kMaxLoadBytes);
+  static constexpr DWORD kMaxFormObjects = CArchive::kMaxLoadObjects;
   // The format version the records on the archive follow: the one its
   // reader or writer set on it, kFormatVersion when none was set (undo
   // steps, clipboard blocks and copies are written and read in the

@@ -8,6 +8,7 @@
 #include "afx/MsgBox.h"
 #include "formmodel/FormModelHost.h"
 #include "formmodel/StoredFormRows.h"
+#include "formmodel/VyrDocTexts.h"
 #include "foundations/KoltErrors.h"
 
 namespace {
@@ -378,7 +379,10 @@ BOOL CFormStore::LoadForm(const CString& strOwner, const CString& strName, CByte
         }
       }
       if (!rows.Add(value, nRowKind)) {
-        Show(kDamagedRows);
+        // Rows past the most a form may take are no damage: the bound is named.
+        Show(rows.IsTooLarge() ? FormLimitText(m_server.GetName() + ": " + strOwner + "." + strName, TRUE,
+                                               FormBytesLimitText())
+                               : CString(kDamagedRows));
         break;
       }
       CFormProgress::Step();

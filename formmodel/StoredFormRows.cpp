@@ -36,7 +36,10 @@ BOOL CStoredFormRows::Add(const COleVariant& value, LONG nKind) {
   if (nUpper < nLower - 1 || LONGLONG(nUpper) - nLower + 1 > CFormStore::kRowLength) return FALSE;
   const size_t nLength = size_t(LONGLONG(nUpper) - nLower + 1);
   const size_t nOld = size_t(m_data.GetSize());
-  if (nLength > CFormArchive::kMaxFormBytes - nOld) return FALSE;
+  if (nLength > CFormArchive::kMaxFormBytes - nOld) {
+    m_bTooLarge = TRUE;
+    return FALSE;
+  }
   if (nLength > 0) {
     // Room doubles up to the bound, never past it.
     if (nOld + nLength > m_nReserved) {

@@ -20,8 +20,10 @@ public:
   // no number.
   static BOOL ReadKind(const COleVariant& value, LONG& nKind);
   // Appends the next row of the kind given; FALSE when it breaks the rules
-  // above (the rows are damaged: nothing more is added).
+  // above (the rows are damaged, or too large: nothing more is added).
   BOOL Add(const COleVariant& value, LONG nKind);
+  // The rows were refused for passing the most one form may take.
+  BOOL IsTooLarge() const { return m_bTooLarge; }
   // The first row's kind (0 before any row).
   LONG GetKind() const { return m_nKind; }
   INT_PTR GetCount() const { return m_nRows; }
@@ -33,4 +35,5 @@ private:
   INT_PTR m_nRows = 0;
   LONG m_nKind = 0;
   BOOL m_bDamaged = FALSE;
+  BOOL m_bTooLarge = FALSE;
 };

@@ -144,9 +144,6 @@ void CVyrDoc::Serialize(CArchive& ar) {
     CCorvelDoc::Serialize(ar);
     return;
   }
-  // A form that makes more objects than a form may have is refused as it
-  // reaches them: it would cost more than a step may take to open and show.
-  ar.SetMapLimit(CFormArchive::kMaxFormObjects);
   auto pPanel = std::make_unique<CPanelAttributes>();
   auto pRules = std::make_unique<CRuleGroup>();
   pPanel->Serialize(ar);
@@ -190,12 +187,6 @@ BOOL CVyrDoc::LoadArchive(const BYTE* pData, size_t nLength, LPCTSTR lpszReportP
   CMemFile file(nLength ? const_cast<BYTE*>(pData) : nullptr, UINT(nLength));
   DeleteContents();
   SetModifiedFlag(TRUE);
-  // A form past the most a form may take is refused before it is read:
-  // it would cost more than a step may take to open and show.
-  if (nLength > CFormArchive::kMaxFormBytes) {
-    if (lpszReportPath) AfxMessageBox(FormLimitText(lpszReportPath, bStored, FormBytesLimitText()), MB_OK | MB_ICONEXCLAMATION);
-    return FALSE;
-  }
   try {
     CArchive ar(&file, CArchive::load | CArchive::bNoFlushOnDelete, 4096);
     ar.m_pDocument = this;
@@ -509,8 +500,10 @@ void CVyrDoc::ReportLoadFailure(LPCTSTR lpszName, CException* e, BOOL bStored) {
   // no form end as an archive's failure or a read past the end.
   auto* pFileError = dynamic_cast<CFileException*>(e);
   auto* pArchiveError = dynamic_cast<CArchiveException*>(e);
-  if (pArchiveError && pArchiveError->m_cause == CArchiveException::tooManyObjects) {
-    AfxMessageBox(FormLimitText(lpszName, bStored, FormObjectsLimitText()), MB_OK | MB_ICONEXCLAMATION);
+  // A form past a bound of its archive names the bound it passed.
+  const CString strLimit = pArchiveError ? CArchiveException::LimitText(pArchiveError->m_cause) : CString();
+  if (!strLimit.IsEmpty()) {
+    AfxMessageBox(FormLimitText(lpszName, bStored, strLimit), MB_OK | MB_ICONEXCLAMATION);
     return;
   }
   if (pArchiveError || (pFileError && pFileError->m_cause == CFileException::endOfFile)) {

@@ -1,6 +1,7 @@
 // Texts the form document shows, shared by its file and catalog parts.
 #pragma once
 
+#include "afx/Exception.h"
 #include "afx/String.h"
 #include "formmodel/FormArchive.h"
 
@@ -23,17 +24,8 @@ inline CString FormLimitText(LPCTSTR lpszName, BOOL bStored, const CString& strL
   return strText;
 }
 
-// The limits a form passes, as FormLimitText names them.
-inline CString FormBytesLimitText() {
-  CString strText;
-  strText.Format("%u MB", unsigned(CFormArchive::kMaxFormBytes >> 20));
-  return strText;
-}
-inline CString FormObjectsLimitText() {
-  CString strText;
-  strText.Format("%lu 個物件", (unsigned long)CFormArchive::kMaxFormObjects);
-  return strText;
-}
+// The bound of a form's bytes, as FormLimitText names it.
+inline CString FormBytesLimitText() { return CArchiveException::LimitText(CArchiveException::tooLarge); }
 
 // An XML form file whose description has no designer data: an earlier
 // version of the product wrote it.

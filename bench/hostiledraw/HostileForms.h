@@ -1,6 +1,7 @@
 // HostileForms: the forms of a few kilobytes that make drawing costly (tall,
 // huge, far and turned labels of a megabyte, a deep and a large picture, a
 // zig-zag of a wide pen) beside a plain form, as the designer stores them,
+// forms past what a form may hold, which the programs refuse,
 // and the cost of a round of opening and painting one: its slowest step
 // in CPU time and the most resident memory it added. Both programs'
 // benchmarks open the same forms and hold them to the same budget: a
@@ -19,6 +20,9 @@
 
 #include "designer/VwObs.h"
 #include "formmodel/VyrDoc.h"
+#include "formmodel/VyrDocTexts.h"
+#include "formmodel/XmlFormParts.h"
+#include "win32/MessageBoxResponder.h"
 
 namespace hostile {
 
@@ -171,6 +175,44 @@ inline std::vector<CFormCase> MakeFormCases(const char* server = "") {
   return cases;
 }
 
+// A designer data file (.qoj) that holds nothing but the form's archive,
+// packed as the designer packs it: a few kilobytes for an archive of
+// megabytes of words.
+inline std::string QojBytes(const CByteArray& archive) {
+  return std::string("<?xml version=\"1.0\" standalone=\"yes\"?>\n<FORM>\n<DEVELOPERDATA>\n<PARTS>1</PARTS>\n<0>") +
+         PackDesignerData(archive.GetData(), size_t(archive.GetSize())).GetString() +
+         "</0>\n</DEVELOPERDATA>\n</FORM>\n";
+}
+
+// A form past what one form may hold, as its designer data file, and the
+// bound it passes as the programs' message names it.
+struct CRefusedCase {
+  const char* name;
+  std::string qoj;
+  CString strLimit;
+};
+
+// A label of 60 MB of words (a file of some 80 KB), 200,000 labels of one
+// character (some 3 MB) and 60,000 (within the bytes a form may take, past
+// its objects): each program refuses them as it opens them.
+inline std::vector<CRefusedCase> MakeRefusedCases(const char* server = "") {
+  std::vector<CRefusedCase> cases;
+  CByteArray bytes = FormBytes({Label(CRect(10, 10, 310, 110), FormWords(60 << 20))}, server);
+  cases.push_back({"SixtyMegabyteLabelForm", QojBytes(bytes), FormBytesLimitText()});
+  for (const auto& [name, nLabels] :
+       {std::pair("TwoHundredThousandLabelsForm", 200000), std::pair("SixtyThousandLabelsForm", 60000)}) {
+    std::vector<CCorvelOb*> labels;
+    for (int i = 0; i < nLabels; ++i)
+      labels.push_back(Label(CRect(10 + i % 100 * 12, 10 + i / 100 * 12, 20 + i % 100 * 12, 20 + i / 100 * 12), "x"));
+    bytes = FormBytes(labels, server);
+    cases.push_back({name, QojBytes(bytes),
+                     size_t(bytes.GetSize()) > CFormArchive::kMaxFormBytes
+                         ? FormBytesLimitText()
+                         : CArchiveException::LimitText(CArchiveException::tooManyObjects)});
+  }
+  return cases;
+}
+
 // The process's CPU time in milliseconds.
 inline double CpuMs() {
   timespec t{};
@@ -221,6 +263,21 @@ struct CCost {
     return !bFailed && slowestMs <= kStepBudgetMs && (peakRiseKb >> 10) <= kMemoryBudgetMb;
   }
 };
+
+// A round of a form that is to be refused, opened by open (true when the
+// form opened): it fails unless the one message shown names the file and
+// the bound passed.
+template <class Open>
+void RefusedRound(CCost& cost, const std::string& path, const CString& strLimit, Open&& open) {
+  ResetMessageBoxes();
+  ExpectMessageBox(IDOK, FormLimitText(path.c_str(), FALSE, strLimit).GetString());
+  cost.Begin();
+  const bool bOpened = open();
+  cost.Step();
+  cost.End();
+  if (bOpened || PendingMessageBoxes() != 0 || ShownMessageBoxes().size() != 1) cost.bFailed = true;
+  ResetMessageBoxes();
+}
 
 // Prints a case's cost against the budget; false when it passes it.
 inline bool ReportCost(const char* program, const char* name, const CCost& cost) {

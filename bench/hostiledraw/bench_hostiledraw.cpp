@@ -24,8 +24,12 @@
 // each ratio of a round, its slowest step (the opening with the first
 // paint, or one of the others) in CPU time and the most resident memory a
 // round added, and ends with a failure when a form passes a second a step
-// or 100 MB (bench_hostilerun holds the user program to the same).
+// or 100 MB (bench_hostilerun holds the user program to the same). Forms
+// past what a form may hold (a label of 60 MB, 200,000 and 60,000
+// labels), opened from their designer data files, must be refused within
+// the same budget with a message naming the file and the bound.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QBuffer>
@@ -35,6 +39,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <vector>
@@ -203,6 +209,26 @@ void FormCase(benchmark::State& state, const CByteArray* pBytes) {
   for (auto _ : state) OpenAndPaint(*pBytes);
 }
 
+// A round of a form past what a form may hold, opened from its file as the
+// designer opens one: refused, with a message naming the file and the bound.
+std::map<std::string, hostile::CCost>& RefusedCosts() {
+  static std::map<std::string, hostile::CCost> costs;
+  return costs;
+}
+void RefusedCase(benchmark::State& state, std::string name, std::string path, CString strLimit) {
+  for (auto _ : state) {
+    hostile::CCost& cost = RefusedCosts()[name];
+    hostile::RefusedRound(cost, path, strLimit, [&] {
+      CVyrDoc doc;
+      doc.m_bAutoDelete = FALSE;
+      const bool bOpened = doc.OnOpenDocument(path.c_str());
+      doc.DeleteContents();
+      return bOpened;
+    });
+    if (cost.bFailed) state.SkipWithError("the form was not refused with its message");
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -229,6 +255,18 @@ int main(int argc, char** argv) {
   FormCosts().clear();
   for (const hostile::CFormCase& c : FormCases())
     benchmark::RegisterBenchmark(c.name, FormCase, &c.bytes)->Unit(benchmark::kMillisecond)->MinTime(0.2);
+  const std::string folder =
+      (std::filesystem::temp_directory_path() / ("hostiledraw-" + std::to_string(::getpid()))).string();
+  std::filesystem::create_directories(folder);
+  std::vector<std::pair<std::string, std::string>> refused;
+  for (const hostile::CRefusedCase& c : hostile::MakeRefusedCases()) {
+    const std::string path = folder + "/" + c.name + ".qoj";
+    std::ofstream(path, std::ios::binary) << c.qoj;
+    refused.emplace_back(c.name, path);
+    benchmark::RegisterBenchmark(c.name, RefusedCase, std::string(c.name), path, c.strLimit)
+        ->Unit(benchmark::kMillisecond)
+        ->MinTime(0.2);
+  }
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   reporter.PrintRatio("ZigZag", "QtZigZag", " (goal at most 2)");
@@ -241,6 +279,10 @@ int main(int argc, char** argv) {
     if (std::strcmp(c.name, "PlainForm") != 0) reporter.PrintRatio(c.name, "PlainForm");
     bWithin = hostile::ReportCost("designer", c.name, FormCosts()[&c.bytes]) && bWithin;
   }
+  for (const auto& [name, path] : refused)
+    if (RefusedCosts().count(name))
+      bWithin = hostile::ReportCost("designer", name.c_str(), RefusedCosts()[name]) && bWithin;
+  std::filesystem::remove_all(folder);
   benchmark::Shutdown();
   return bWithin ? 0 : 1;
 }

@@ -8,7 +8,10 @@
 // and scrolled to its far corner, and shrunk into a small window, and one
 // of 3,900 x 3,900, which the viewer refuses; a large picture value kept
 // while a deep one is decoded beside it; and a rich text value of three
-// pictures of 4,000 x 4,000 shown in the value viewer's editor. Prints
+// pictures of 4,000 x 4,000 shown in the value viewer's editor; and forms
+// past what a form may hold (a label of 60 MB, 200,000 and 60,000
+// labels), which must be refused with a message naming the file and the
+// bound. Prints
 // each case's slowest step in CPU time and the most resident memory a
 // round added, and ends with a failure when one passes a second a step or
 // 100 MB.
@@ -83,6 +86,21 @@ void OpenAndPaint(const std::string& name, const std::string& path, benchmark::S
 
 void FormCase(benchmark::State& state, std::string name, std::string path) {
   for (auto _ : state) OpenAndPaint(name, path, &state);
+}
+
+// A round of a form past what a form may hold, opened as the user opens a
+// file: refused, with a message naming the file and the bound.
+void RefusedCase(benchmark::State& state, std::string name, std::string path, CString strLimit) {
+  for (auto _ : state) {
+    hostile::CCost& cost = g_costs[name];
+    hostile::RefusedRound(cost, path, strLimit, [&] {
+      CDocument* doc = g_program->app->OpenDocumentFile(path.c_str());
+      AfxPumpMessages();
+      if (doc) doc->OnCloseDocument();
+      return doc != nullptr;
+    });
+    if (cost.bFailed) state.SkipWithError("the form was not refused with its message");
+  }
 }
 
 // A memory DC over a bitmap, as a window's surface is drawn on.
@@ -216,6 +234,7 @@ int main(int argc, char** argv) {
     std::ofstream(path, std::ios::binary).write(png.constData(), png.size());
   }
   bool bWithin = true;
+  std::vector<std::string> refused;
   {
     FormProgram program;
     if (!program.StartApp("hostilerun", {},
@@ -236,6 +255,14 @@ int main(int argc, char** argv) {
     g_costs.clear();
     for (const auto& [name, path] : cases)
       benchmark::RegisterBenchmark(name.c_str(), FormCase, name, path)->Unit(benchmark::kMillisecond)->MinTime(0.2);
+    for (const hostile::CRefusedCase& c : hostile::MakeRefusedCases("HOSTILE")) {
+      const std::string path = forms + "/" + c.name + ".qoj";
+      std::ofstream(path, std::ios::binary) << c.qoj;
+      refused.push_back(c.name);
+      benchmark::RegisterBenchmark(c.name, RefusedCase, std::string(c.name), path, c.strLimit)
+          ->Unit(benchmark::kMillisecond)
+          ->MinTime(0.2);
+    }
     benchmark::RegisterBenchmark("PictureValuesTogether", PictureValuesTogether, std::string("PictureValuesTogether"),
                                  largePath, besidePath)
         ->Unit(benchmark::kMillisecond)
@@ -257,6 +284,8 @@ int main(int argc, char** argv) {
       if (name != "PlainForm") reporter.PrintRatio(name, "PlainForm");
       bWithin = hostile::ReportCost("user program", name.c_str(), g_costs[name]) && bWithin;
     }
+    for (const std::string& name : refused)
+      if (g_costs.count(name)) bWithin = hostile::ReportCost("user program", name.c_str(), g_costs[name]) && bWithin;
     for (const char* name : {"DeepPictureValue", "RefusedPictureValue", "PictureValuesTogether", "RichTextPictureValue"})
       if (g_costs.count(name)) bWithin = hostile::ReportCost("user program", name, g_costs[name]) && bWithin;
     std::fflush(stdout);

@@ -101,6 +101,17 @@ CArchive::CArchive(CFile* pFile, UINT nMode, int nBufSize, void*)
     e->Delete();
     m_posBuf = 0;
   }
+  if (IsLoading()) {
+    // Bounded before anything is read or made for it.
+    m_nMapLimit = kMaxLoadObjects;
+    ULONGLONG nLength = 0;
+    try {
+      nLength = pFile ? pFile->GetLength() : 0;
+    } catch (CException* e) {
+      e->Delete();
+    }
+    if (nLength > m_posBuf && nLength - m_posBuf > kMaxLoadBytes) Throw(CArchiveException::tooLarge);
+  }
   // A file already in memory is read where it lies: the buffer is the
   // file's whole content, with no copy and nothing more to fill (and no
   // buffer of its own to allocate).

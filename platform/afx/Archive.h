@@ -15,6 +15,11 @@
 // Bad input throws CArchiveException (endOfFile, badIndex, badClass,
 // badSchema, generic); nothing is read past the file's end and no length
 // field is trusted for an allocation larger than the data actually read.
+// A loading archive is bounded, whoever reads it (a form file, a server's
+// form, designer data, the clipboard, an undo step): one of more than
+// kMaxLoadBytes is refused before it is read (tooLarge), and one that
+// makes more than kMaxLoadObjects classes and objects is refused as it
+// reaches them (tooManyObjects).
 #pragma once
 
 #include <bit>
@@ -123,8 +128,8 @@ public:
   // Indexes given to classes and objects so far (the next one to give).
   DWORD GetMapCount() const { return m_nMapCount; }
   // The most classes and objects the archive may give indexes to: past it
-  // the archive fails with tooManyObjects (a reader of outside bytes bounds
-  // what they may make).
+  // the archive fails with tooManyObjects. A loading archive starts with
+  // kMaxLoadObjects; a storing one with none.
   void SetMapLimit(DWORD nLimit) { m_nMapLimit = nLimit; }
   // Loading: reserves nCount indexes for classes and objects that were
   // stepped over unread, so later references keep their numbers; a
@@ -213,6 +218,12 @@ public:
   // Nesting limit of objects inside objects, so hostile data cannot
   // exhaust the stack.
   static constexpr int kMaxObjectDepth = 512;
+  // The most bytes a loading archive reads, and the most classes and
+  // objects it makes. What is read costs the programs two to three times
+  // its bytes while it opens and shows, each object some hundreds of
+  // bytes: within these a step stays within the 100 MB it may take.
+  static constexpr ULONGLONG kMaxLoadBytes = ULONGLONG(16) << 20;
+  static constexpr DWORD kMaxLoadObjects = 50000;
 
 protected:
   template <class T>

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "afx/Archive.h"
 #include "afx/MsgBox.h"
 #include "win32/Win32.h"
 
@@ -22,11 +23,12 @@ namespace {
 thread_local AFX_EXCEPTION_LINK* t_pLinkTop = nullptr;
 
 // "%1" in a message stands for the file; a nameless file is described.
-CString WithFileName(const char* pszFormat, const CString& strFileName) {
+// "%2", where there is one, for pszMore.
+CString WithFileName(const char* pszFormat, const CString& strFileName, const char* pszMore = "") {
   CString strName = strFileName.IsEmpty() ? CString("未命名的檔案") : strFileName;
-  const char* args[1] = {strName};
+  const char* args[2] = {strName, pszMore};
   CString r;
-  AfxFormatStrings(r, pszFormat, args, 1);
+  AfxFormatStrings(r, pszFormat, args, 2);
   return r;
 }
 }  // namespace
@@ -142,11 +144,21 @@ BOOL CArchiveException::GetMessageText(CString& rText) const {
       "%1 含有未預期的物件。",
       "%1 含有不正確的結構描述。",
       "%1 的封存緩衝區已滿。",
-      "%1 含有過多的物件。",
+      "%1 含有的物件超過上限 (%2)。",
+      "%1 超過大小的上限 (%2)。",
   };
   int nCause = (m_cause >= 0 && m_cause < int(_countof(kTexts))) ? m_cause : genericException;
-  rText = WithFileName(kTexts[nCause], m_strFileName);
+  // A bound passed is named with the file.
+  rText = WithFileName(kTexts[nCause], m_strFileName, LimitText(nCause));
   return TRUE;
+}
+
+CString CArchiveException::LimitText(int cause) {
+  CString strText;
+  if (cause == tooLarge) strText.Format("%u MB", unsigned(CArchive::kMaxLoadBytes >> 20));
+  else if (cause == tooManyObjects)
+    strText.Format("%lu 個物件", static_cast<unsigned long>(CArchive::kMaxLoadObjects));
+  return strText;
 }
 
 // ---- Error code mapping ----

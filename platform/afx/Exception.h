@@ -103,7 +103,10 @@ protected:
 class CArchiveException : public CException {
   DECLARE_DYNAMIC(CArchiveException)
 public:
-  enum { none, genericException, readOnly, endOfFile, writeOnly, badIndex, badClass, badSchema, bufferFull, tooManyObjects };
+  enum { none, genericException, readOnly, endOfFile, writeOnly, badIndex, badClass, badSchema, bufferFull, tooManyObjects, tooLarge };
+  // The bound an archive passed, as its message names it ("16 MB"); empty
+  // for a cause that passes none.
+  static CString LimitText(int cause);
 
   explicit CArchiveException(int cause = none, LPCTSTR lpszArchiveName = nullptr)
       : m_cause(cause), m_strFileName(lpszArchiveName) {}

@@ -267,8 +267,17 @@ BOOL CCorvelView::DoEditPaste() {
     CCorvelBytes copy = bytes;
     obs = ReadClipObjects(this, copy);
   } catch (CException* e) {
+    // A block past a bound of the archive names the bound, as a form does.
+    auto* pArchiveError = dynamic_cast<CArchiveException*>(e);
+    const CString strLimit = pArchiveError ? CArchiveException::LimitText(pArchiveError->m_cause) : CString();
     e->Delete();
-    AfxMessageBox(IDS_CORVEL_PASTE_DAMAGED, MB_OK | MB_ICONEXCLAMATION);
+    if (strLimit.IsEmpty()) {
+      AfxMessageBox(IDS_CORVEL_PASTE_DAMAGED, MB_OK | MB_ICONEXCLAMATION);
+    } else {
+      CString strText;
+      AfxFormatString1(strText, IDS_CORVEL_PASTE_LIMIT, strLimit);
+      AfxMessageBox(strText, MB_OK | MB_ICONEXCLAMATION);
+    }
     return FALSE;
   }
   if (obs.empty()) return FALSE;

@@ -108,10 +108,12 @@
 #define IDC_CORVEL_ZOOM_PERCENT 27683
 #define IDS_CORVEL_ZOOM_RANGE 27543
 
-// Undo, redo and paste refused for bytes that cannot be read back.
+// Undo, redo and paste refused for bytes that cannot be read back, and a
+// paste past a bound of what one archive may hold.
 #define IDS_CORVEL_UNDO_DAMAGED 27544
 #define IDS_CORVEL_REDO_DAMAGED 27545
 #define IDS_CORVEL_PASTE_DAMAGED 27546
+#define IDS_CORVEL_PASTE_LIMIT 27551
 
 // Contents a form's objects refuse to show, told when the form is shown.
 #define IDS_CORVEL_REFUSED 27547

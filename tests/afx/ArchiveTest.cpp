@@ -315,6 +315,59 @@ TEST(Archive, ALimitOnObjectsStopsTheLoadWhereItIsPassed) {
   }
 }
 
+// Every loading archive keeps the bounds of what one may read, unless its
+// reader sets others, whether it reads a file or memory: the objects as it
+// reaches them (the class takes index 1, so the last node is one past),
+// and bytes before it reads any, its message naming the bound. A storing
+// archive keeps none.
+TEST(Archive, ALoadingArchiveKeepsItsBoundsUnasked) {
+  const auto cause = [](const std::function<void()>& load) {
+    try {
+      load();
+    } catch (CArchiveException* e) {
+      const int nCause = e->m_cause;
+      const CString strText = e->GetErrorMessage();
+      EXPECT_NE(strText.Find(CArchiveException::LimitText(nCause)), -1) << strText.GetString();
+      e->Delete();
+      return nCause;
+    }
+    return int(CArchiveException::none);
+  };
+  std::vector<CArNode> nodes(CArchive::kMaxLoadObjects);
+  const Bytes objects = StoreBytes([&](CArchive& ar) {
+    for (CArNode& n : nodes) ar << &n;
+  });
+  for (Reading how : {Reading::streamed, Reading::direct}) {
+    std::vector<std::unique_ptr<CObject>> got;
+    EXPECT_EQ(cause([&] {
+                LoadBytes(
+                    objects,
+                    [&](CArchive& ar) {
+                      for (size_t i = 0; i < nodes.size(); ++i) {
+                        CObject* p = nullptr;
+                        ar >> p;
+                        got.emplace_back(p);
+                      }
+                    },
+                    4096, how);
+              }),
+              CArchiveException::tooManyObjects);
+    EXPECT_EQ(got.size(), nodes.size() - 1);
+  }
+  // Bytes past the bound, never read (nor written), in memory and as a
+  // file that says how long it is.
+  const size_t nLarge = size_t(CArchive::kMaxLoadBytes) + 1;
+  std::unique_ptr<BYTE[]> pLarge(new BYTE[nLarge]);
+  CMemFile memory(pLarge.get(), UINT(nLarge));
+  struct CLongFile : CFile {
+    UINT Read(void*, UINT) override { return 0; }
+    ULONGLONG GetLength() const override { return CArchive::kMaxLoadBytes + 1; }
+    ULONGLONG GetPosition() const override { return 0; }
+  } file;
+  for (CFile* pFile : {static_cast<CFile*>(&memory), static_cast<CFile*>(&file)})
+    EXPECT_EQ(cause([&] { CArchive ar(pFile, CArchive::load); }), CArchiveException::tooLarge);
+}
+
 TEST(Archive, VersionableSchemaReachesTheObject) {
   CArVersioned v;
   Bytes b = StoreBytes([&](CArchive& ar) { ar << &v; });

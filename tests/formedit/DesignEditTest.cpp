@@ -235,6 +235,35 @@ TEST_F(DesignEditTest, DamagedClipboardDataIsRefusedWhole) {
   EXPECT_EQ(V().GetObCount(), 4);
 }
 
+// A block past the bound of objects one archive may make is refused whole,
+// as a form file past it is, with a message that names the bound.
+TEST_F(DesignEditTest, ClipboardBlockPastTheBoundIsRefusedNamingIt) {
+  AddText("A", CRect(0, 0, 10, 10));
+  V().UndoStack().Clear();
+  const Bytes before = m_f.Archive();
+  CMemFile file;
+  {
+    CArchive ar(&file, CArchive::store);
+    CVersionInfo vi(ar, &V(), 1);
+    vi.Mark();
+    // With their class, one more than the bound.
+    std::vector<CTextOb> obs(CArchive::kMaxLoadObjects);
+    ar.WriteCount(DWORD_PTR(obs.size()));
+    for (CTextOb& ob : obs) ar.WriteObject(&ob);
+  }
+  Bytes block(size_t(file.GetLength()));
+  file.SeekToBegin();
+  file.Read(block.data(), UINT(block.size()));
+  PutClipBytes(block);
+  ExpectMessageBox(IDOK, std::string("無法貼上剪貼簿上的物件：它們超過上限 (") +
+                             CArchiveException::LimitText(CArchiveException::tooManyObjects).GetString() + ")");
+  EXPECT_FALSE(V().DoEditPaste());
+  EXPECT_EQ(PendingMessageBoxes(), 0u);
+  EXPECT_EQ(m_f.Archive(), before);
+  EXPECT_EQ(V().UndoStack().GetCount(), 0);
+  ExpectConsistent();
+}
+
 // A step whose bytes cannot be read back is dropped with a message and
 // the form stays as it was: an undo takes the older steps with it (they
 // start from the form it could not give back), a redo the later ones.

@@ -17,6 +17,7 @@
 #include "formmodel/StoredFormRows.h"
 #include "formmodel/TextBoxCtrl.h"
 #include "formmodel/VyrDoc.h"
+#include "formmodel/VyrDocTexts.h"
 #include "kolt/dispatch/KoltWindowHooks.h"
 #include "tests/foundations/KoltComponentSupport.h"
 #include "trimvel/Trimvel.h"
@@ -246,6 +247,37 @@ TEST_P(FormStoreTest, DamagedRowsAreRefusedNotJoined) {
   Exec("UPDATE KOLT.FORMS SET SEQ = 1 WHERE OWNER = '" + m_owner + "' AND SEQ = 2");
   Commit();
   ExpectMessageBox(IDOK, "損毀");
+  CByteArray read;
+  LONG nKind = 0;
+  BOOL bFound = FALSE;
+  EXPECT_FALSE(store.LoadForm(owner, "F1", read, nKind, bFound));
+  EXPECT_TRUE(bFound);
+  EXPECT_EQ(read.GetSize(), 0);
+}
+
+// Rows that join past the most one form may take are refused with a
+// message that names the form and that bound, not as damaged rows.
+TEST_P(FormStoreTest, RowsPastTheFormBoundAreRefusedNamingIt) {
+  CFormStore store(m_server, m_conn, 0, FALSE);
+  const CString owner(m_owner.c_str());
+  ASSERT_TRUE(store.ReplaceForm(owner, "F1", "", TRUE, Bytes(CFormStore::kRowLength, 1), nullptr));
+  // The rows doubled under later numbers until they pass the bound.
+  const size_t nRows = CFormArchive::kMaxFormBytes / CFormStore::kRowLength + 1;
+  const size_t nFirst = size_t(std::stoul(StoredRows("FORMS").at(0).at(0)));
+  // The full row alone (a form of a row's length ends with an empty one).
+  Exec("DELETE FROM KOLT.FORMS WHERE OWNER = '" + m_owner + "' AND SEQ > " + std::to_string(nFirst));
+  for (size_t nHave = 1; nHave < nRows;) {
+    const size_t nMore = std::min(nHave, nRows - nHave);
+    Exec("INSERT INTO KOLT.FORMS (CATALOGID, OWNER, NAME, REMARKS, RESTRICTED, KIND, SEQ, DATA, CODEPAGE) "
+         "SELECT CATALOGID, OWNER, NAME, REMARKS, RESTRICTED, KIND, SEQ + " + std::to_string(nHave) +
+         ", DATA, CODEPAGE FROM KOLT.FORMS WHERE OWNER = '" + m_owner + "' AND NAME = 'F1' AND SEQ < " +
+         std::to_string(nFirst + nMore));
+    nHave += nMore;
+  }
+  Commit();
+  ASSERT_EQ(StoredRows("FORMS").size(), nRows);
+  ExpectMessageBox(IDOK, std::string(m_server.GetName().GetString()) + ": " + m_owner + ".F1 超過表單的上限 (" +
+                             FormBytesLimitText().GetString() + ")");
   CByteArray read;
   LONG nKind = 0;
   BOOL bFound = FALSE;
