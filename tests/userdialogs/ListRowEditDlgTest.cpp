@@ -397,6 +397,45 @@ TEST_P(ListRowEditAfterLostUnitTest, APendingRowIsWrittenAgainOverTheValuesItHel
   EXPECT_EQ(pView->GetPendingRowCount(), 1) << "the row another user changed";
 }
 
+// The same on a table without a key whose rows hold an empty string, a
+// text that reads as the NULL input text, a NULL and a FLOAT the list shows
+// rounded: the list shows each typed row on its row, and written again
+// each row is found by the values it held.
+TEST_P(ListRowEditAfterLostUnitTest, APendingRowIsFoundByTheValuesItHeldAsRead) {
+  SetProfile("ConfirmOnUpdate", 0);
+  Exec("CREATE TABLE " + T("LOOSE") + " (N INTEGER, NAME VARCHAR(20), NOTE VARCHAR(20), F FLOAT)");
+  Exec("INSERT INTO " + T("LOOSE") + " VALUES (1, 'a', '', NULL), (2, 'b', '-', 0.30000000000000004)");
+  auto* pOb = OpenList("LOOSE", "N:INTEGER? NAME:VARCHAR(20)? NOTE:VARCHAR(20)? F:FLOAT?", 0, nullptr, "N");
+  ASSERT_NE(pOb, nullptr);
+  auto* pList = dynamic_cast<CListCtrl*>(pOb->GetCtrlWnd());
+  auto* pView = pList ? dynamic_cast<COrlundView*>(pList->GetParent()) : nullptr;
+  ASSERT_NE(pView, nullptr);
+  pView->GetPanelAttributes()->SetCommitScope(0);
+  const auto typeNames = [&](CRowEditDlg& d) {
+    d.m_list.SetItemText(1, 2, "a2");
+    Press(d, IDC_ROW_EDIT_UPDATE);
+    Press(d, IDC_ROW_EDIT_NEXT);
+    d.m_list.SetItemText(1, 2, "b2");
+    Press(d, IDC_ROW_EDIT_UPDATE);
+  };
+  RunOnF2(*pOb, typeNames);
+  ExpectMessageBox(IDOK, "清單 EditList：2 列");
+  pView->Rollback();
+  ASSERT_EQ(pView->GetPendingRowCount(), 2);
+  EXPECT_EQ(pList->GetItemText(0, 1).Trim(), "a2");
+  EXPECT_EQ(pList->GetItemText(1, 1).Trim(), "b2");
+  pList->SetItemState(1, 0, LVIS_SELECTED | LVIS_FOCUSED);
+  pList->SetItemState(0, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+  RunOnF2(*pOb, typeNames);
+  EXPECT_EQ(PendingMessageBoxes(), 0u);
+  pView->Commit();
+  EXPECT_EQ(Rows("SELECT NAME, NOTE FROM " + T("LOOSE") + " ORDER BY N"),
+            (std::vector<std::vector<std::string>>{{"a2", ""}, {"b2", "-"}}));
+  EXPECT_EQ(Rows("SELECT COUNT(*) FROM " + T("LOOSE") + " WHERE F IS NULL OR F = 0.30000000000000004"),
+            (std::vector<std::vector<std::string>>{{"2"}}));
+  EXPECT_EQ(pView->GetPendingRowCount(), 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, ListRowEditAfterLostUnitTest, ::testing::Values(Engine::Sqlite, Engine::Postgres),
                          EngineName);
 
