@@ -9,7 +9,6 @@
 #include "engine/RowChange.h"
 #include "formmodel/ColumnLayout.h"
 #include "formmodel/RuleDataTypeOb.h"
-#include "foundations/SqlDate.h"
 #include "foundations/SqlTime.h"
 #include "foundations/SqlTypes.h"
 #include "engine/GridSourceView.h"
@@ -113,13 +112,7 @@ int CGridDataSource::ApplyRowChange(int nChangeCode, CGridRow* pRow, CStringArra
       } else if (bNullCell) {
         o = strDisplayNull;
       }
-      if (nType == SQLTYPE_DATE) {
-        CSqlDate date;
-        if (date.Parse(o, sqlStyleIso)) date.Format(o, sqlStyleLocal);
-      } else if (nType == SQLTYPE_TIME) {
-        CSqlTime time;
-        if (time.Parse(o, sqlStyleIso)) time.Format(o, sqlStyleLocal);
-      }
+      IsoDateOrTimeToLocal(nType, o);
       m_oldValues[i] = o;
       m_oldNulls[i] = BYTE(bNullCell ? 1 : 0);
       if (bDelete) strNew = o;
