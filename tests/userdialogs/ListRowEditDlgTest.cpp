@@ -571,17 +571,18 @@ INSTANTIATE_TEST_SUITE_P(Engines, ListRowEditEmptiedTest, ::testing::Values(Engi
 // A row of a table without a key is found by the values it was read as,
 // not by the list's text of them: a FLOAT the list shows rounded beside
 // its rounded twin, an empty string and a text that reads as the NULL
-// input text beside a NULL, a CHAR read with its blanks. Each row is
-// edited twice (the second time as read again after the first) and only
-// that row changes, never refused as changed by another user; a delete
-// takes that row alone.
+// input text beside a NULL, a CHAR read with its blanks, a date and a
+// timestamp. Each row is edited twice (the second time as read again after
+// the first) and only that row changes, never refused as changed by another
+// user; a delete takes that row alone.
 class ListRowEditAsReadTest : public ListRowEditDlgTest {};
 
 TEST_P(ListRowEditAsReadTest, ARowIsFoundByTheValuesItWasReadAs) {
-  Exec("CREATE TABLE " + T("LOOSE") + " (F FLOAT, NOTE VARCHAR(20), C CHAR(10))");
-  Exec("INSERT INTO " + T("LOOSE") + " VALUES (0.3, 'x', 'a'), (0.30000000000000004, 'x', 'a'), "
-       "(1.2345678901234567, '', 'b'), (2, NULL, NULL), (3, '-', 'c')");
-  auto* pOb = OpenList("LOOSE", "F:FLOAT? NOTE:VARCHAR(20)? C:CHAR(10)?", 0, nullptr, "F");
+  Exec("CREATE TABLE " + T("LOOSE") + " (F FLOAT, NOTE VARCHAR(20), C CHAR(10), D DATE, TS TIMESTAMP)");
+  Exec("INSERT INTO " + T("LOOSE") + " VALUES (0.3, 'x', 'a', '2019-03-04', '2019-03-04-10.11.12.123456'), "
+       "(0.30000000000000004, 'x', 'a', '2019-03-04', '2019-03-04-10.11.12.123456'), "
+       "(1.2345678901234567, '', 'b', NULL, NULL), (2, NULL, NULL, '2019-12-31', NULL), (3, '-', 'c', NULL, NULL)");
+  auto* pOb = OpenList("LOOSE", "F:FLOAT? NOTE:VARCHAR(20)? C:CHAR(10)? D:DATE? TS:TIMESTAMP?", 0, nullptr, "F");
   ASSERT_NE(pOb, nullptr);
   RunOnF2(*pOb, [&](CRowEditDlg& d) {
     for (int nRow = 0; nRow < 5; ++nRow) {
