@@ -9,7 +9,6 @@
 #include "engine/RowChange.h"
 #include "formmodel/ColumnLayout.h"
 #include "formmodel/RuleDataTypeOb.h"
-#include "foundations/SqlDate.h"
 #include "foundations/SqlTime.h"
 #include "foundations/SqlTypes.h"
 #include "engine/GridSourceView.h"
@@ -130,12 +129,8 @@ int CGridDataSource::ApplyRowChange(int nChangeCode, CGridRow* pRow, CStringArra
       }
       if ((nType == SQLTYPE_DECIMAL || nType == SQLTYPE_NUMERIC) && !bNullCell && !bHexLayout && !bBitData && !bLob) {
         ShowServerDecimal(o);
-      } else if (nType == SQLTYPE_DATE) {
-        CSqlDate date;
-        if (date.Parse(o, sqlStyleIso)) date.Format(o, sqlStyleLocal);
-      } else if (nType == SQLTYPE_TIME) {
-        CSqlTime time;
-        if (time.Parse(o, sqlStyleIso)) time.Format(o, sqlStyleLocal);
+      } else {
+        IsoDateOrTimeToLocal(nType, o);
       }
       m_oldValues[i] = o;
       m_oldNulls[i] = BYTE(bNullCell ? 1 : 0);

@@ -266,3 +266,13 @@ void CSqlTime::Format(CString& out, int style) const {
     out.Empty();
   }
 }
+
+void IsoDateOrTimeToLocal(int nBaseType, CString& strText) {
+  if (nBaseType == SQLTYPE_DATE) {
+    CSqlDate date;
+    if (date.Parse(strText, sqlStyleIso)) date.Format(strText, sqlStyleLocal);
+  } else if (nBaseType == SQLTYPE_TIME) {
+    CSqlTime time;
+    if (time.Parse(strText, sqlStyleIso)) time.Format(strText, sqlStyleLocal);
+  }
+}

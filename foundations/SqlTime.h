@@ -40,3 +40,8 @@ struct CSqlTime {
   // time the locale service refuses (hour above 23, minute above 59).
   void Format(CString& out, int style) const;
 };
+
+// A date (nBaseType SQLTYPE_DATE) or time (SQLTYPE_TIME) read in ISO style,
+// in the user's style: the text a value read is checked and compared by as
+// the user's would be. Other types, and texts not in ISO style, stay.
+void IsoDateOrTimeToLocal(int nBaseType, CString& strText);

@@ -45,6 +45,8 @@ CListRowWrite CListRowChanges::WriteOf(const CRowChangeRequest& request, const s
   if (request.pSqlTypes) write.types.Copy(*request.pSqlTypes);
   write.newValues.Copy(*request.pNewValues);
   write.oldValues.Copy(*request.pOldValues);
+  if (request.pOldNulls && request.pOldNulls->GetSize() == write.oldValues.GetSize())
+    write.oldNulls.Copy(*request.pOldNulls);
   write.keyAt = keyAt;
   return write;
 }
@@ -80,7 +82,10 @@ BOOL CListRowChanges::MergeSameRow(std::vector<CListRowWrite>& writes, const CLi
     return TRUE;
   }
   found->newValues.Copy(write.newValues);
-  if (found->nCode == CRowChangeRequest::kInsert) found->oldValues.Copy(write.newValues);
+  if (found->nCode == CRowChangeRequest::kInsert) {
+    found->oldValues.Copy(write.newValues);
+    found->oldNulls.RemoveAll();
+  }
   return TRUE;
 }
 

@@ -29,6 +29,8 @@ struct CListRowWrite {
   CStringArray columns;
   CWordArray types;
   CStringArray newValues, oldValues;
+  // Per old value, nonzero where the row held NULL; empty when not known.
+  CByteArray oldNulls;
   // The columns of the table's key among them, where all are there: the
   // row is found by its key once another user changed its other values.
   std::vector<int> keyAt;

@@ -387,7 +387,8 @@ public:
   // The list's row nRow shows a change a lost unit gave back: the values
   // the row held when it was typed over (an update's), which a write of
   // the row checks. FALSE for any other row.
-  BOOL GetPendingListRow(CCorvelOb* pListOb, int nRow, CStringArray& oldValues) override;
+  BOOL GetPendingListRow(CCorvelOb* pListOb, int nRow, CStringArray& oldValues,
+                         CByteArray* pOldNulls = nullptr) override;
 
   // ---- the unit of work (ViewUnitOfWork.cpp) ----
   // The one owner of the unit of work on the form's connection.

@@ -325,6 +325,22 @@ BOOL RowShows(CListCtrl& list, int nRow, const CStringArray& values) {
   return TRUE;
 }
 
+// List row nRow was read holding values, as a change names its row (its
+// marks aside; a NULL by the text that enters or shows one); by its text
+// where the values it was read as are not known.
+BOOL RowHeld(CListCtrl& list, const CListViewRows* pRows, int nRow, const CStringArray& values,
+             const CString& strEnterNull, const CString& strDisplayNull) {
+  const auto* pRead = pRows ? pRows->ReadRow(nRow) : nullptr;
+  if (!pRead || pRead->size() != size_t(values.GetSize())) return RowShows(list, nRow, values);
+  for (INT_PTR i = 0; i < values.GetSize(); ++i) {
+    const CListViewRows::CReadValue& read = (*pRead)[size_t(i)];
+    if (IsListMark(values[i])) continue;
+    if (read.bNull ? values[i] != strEnterNull && values[i] != strDisplayNull : read.strText != values[i])
+      return FALSE;
+  }
+  return TRUE;
+}
+
 }  // namespace
 
 void COrlundView::ShowPendingListRows(CCorvelOb* pListOb) {
@@ -368,7 +384,10 @@ void COrlundView::ShowPendingListRows(CCorvelOb* pListOb) {
     const CStringArray* names[] = {&write.oldValues, write.keyAt.empty() ? nullptr : &key};
     for (const CStringArray* pNames : names) {
       int nRow = 0;
-      while (pNames && nRow < int(typed.size()) && (typed[size_t(nRow)] || !RowShows(*pList, nRow, *pNames))) ++nRow;
+      while (pNames && nRow < int(typed.size()) &&
+             (typed[size_t(nRow)] ||
+              !RowHeld(*pList, pRows, nRow, *pNames, std::as_const(*this).GetEnterNullAs(), GetDisplayNullText())))
+        ++nRow;
       if (!pNames || nRow == int(typed.size())) continue;
       show(nRow, write.newValues);
       typed[size_t(nRow)] = true;
@@ -377,7 +396,7 @@ void COrlundView::ShowPendingListRows(CCorvelOb* pListOb) {
   }
 }
 
-BOOL COrlundView::GetPendingListRow(CCorvelOb* pListOb, int nRow, CStringArray& oldValues) {
+BOOL COrlundView::GetPendingListRow(CCorvelOb* pListOb, int nRow, CStringArray& oldValues, CByteArray* pOldNulls) {
   auto found = m_listChanges.find(pListOb);
   auto* pList = dynamic_cast<CListCtrl*>(ControlWindowOf(pListOb));
   if (found == m_listChanges.end() || !pList || nRow < 0 || nRow >= pList->GetItemCount()) return FALSE;
@@ -385,6 +404,7 @@ BOOL COrlundView::GetPendingListRow(CCorvelOb* pListOb, int nRow, CStringArray& 
   for (auto it = pending.rbegin(); it != pending.rend(); ++it) {
     if (it->nCode != CRowChangeRequest::kUpdate || !RowShows(*pList, nRow, it->newValues)) continue;
     oldValues.Copy(it->oldValues);
+    if (pOldNulls) pOldNulls->Copy(it->oldNulls);
     return TRUE;
   }
   return FALSE;
@@ -406,6 +426,7 @@ BOOL COrlundView::WritePendingListRows() {
       request.pSqlTypes = &write.types;
       request.pNewValues = &write.newValues;
       request.pOldValues = &write.oldValues;
+      request.pOldNulls = write.oldNulls.GetSize() ? &write.oldNulls : nullptr;
       request.pFormObject = pListOb;
       request.nChangeCode = write.nCode;
       request.bShowMessages = TRUE;

@@ -23,7 +23,6 @@
 #include "foundations/BusyIndicator.h"
 #include "foundations/KoltRowReader.h"
 #include "foundations/RealText.h"
-#include "foundations/SqlDate.h"
 #include "foundations/SqlTime.h"
 #include "foundations/SqlStatement.h"
 #include "foundations/SqlTypes.h"
@@ -83,14 +82,7 @@ CString ListReadText(const VARIANT& value, short nType, const CString& strValueT
   if (ExactRealText(value, strText)) return strText;
   if (value.vt != VT_BSTR) return strShown;
   strText = strValueText;
-  const int nBase = SqlBaseType(nType);
-  if (nBase == SQLTYPE_DATE) {
-    CSqlDate date;
-    if (date.Parse(strText, sqlStyleIso)) date.Format(strText, sqlStyleLocal);
-  } else if (nBase == SQLTYPE_TIME) {
-    CSqlTime time;
-    if (time.Parse(strText, sqlStyleIso)) time.Format(strText, sqlStyleLocal);
-  }
+  IsoDateOrTimeToLocal(SqlBaseType(nType), strText);
   return strText;
 }
 

@@ -289,8 +289,11 @@ void CRowEditDlg::ReadRow() {
   // gave back: writing it checks the values the row held, so that a row
   // another user changed meanwhile is a conflict, not overwritten.
   CStringArray held;
-  if (m_pView->GetPendingListRow(m_pListObject, m_nCurrentRow, held) && held.GetSize() == m_oldValues.GetSize()) {
+  CByteArray heldNulls;
+  if (m_pView->GetPendingListRow(m_pListObject, m_nCurrentRow, held, &heldNulls) &&
+      held.GetSize() == m_oldValues.GetSize()) {
     m_oldValues.Copy(held);
+    if (heldNulls.GetSize() == held.GetSize()) m_oldNulls.Copy(heldNulls);
     return;
   }
   // Otherwise the row is found by the values it was read as, not by the

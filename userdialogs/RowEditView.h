@@ -42,8 +42,12 @@ public:
   // exactly one row; -1: the read failed, and the failure has been shown.
   // List row nRow shows values typed for an update that a lost unit of
   // work gave back: oldValues are the values the row held, which writing
-  // it again checks. FALSE for any other row.
-  virtual BOOL GetPendingListRow(CCorvelOb* pListOb, int nRow, CStringArray& oldValues) { return FALSE; }
+  // it again checks, and which of them were NULL (empty when not known).
+  // FALSE for any other row.
+  virtual BOOL GetPendingListRow(CCorvelOb* pListOb, int nRow, CStringArray& oldValues,
+                                 CByteArray* pOldNulls = nullptr) {
+    return FALSE;
+  }
   virtual int FetchListLobValue(CCorvelOb* pListOb, const CString& strTable, int nRow, int nColumn,
                                  COleVariant& value) = 0;
 

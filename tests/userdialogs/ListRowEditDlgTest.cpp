@@ -397,6 +397,45 @@ TEST_P(ListRowEditAfterLostUnitTest, APendingRowIsWrittenAgainOverTheValuesItHel
   EXPECT_EQ(pView->GetPendingRowCount(), 1) << "the row another user changed";
 }
 
+// The same on a table without a key whose rows hold an empty string, a
+// text that reads as the NULL input text, a NULL and a FLOAT the list shows
+// rounded: the list shows each typed row on its row, and written again
+// each row is found by the values it held.
+TEST_P(ListRowEditAfterLostUnitTest, APendingRowIsFoundByTheValuesItHeldAsRead) {
+  SetProfile("ConfirmOnUpdate", 0);
+  Exec("CREATE TABLE " + T("LOOSE") + " (N INTEGER, NAME VARCHAR(20), NOTE VARCHAR(20), F FLOAT)");
+  Exec("INSERT INTO " + T("LOOSE") + " VALUES (1, 'a', '', NULL), (2, 'b', '-', 0.30000000000000004)");
+  auto* pOb = OpenList("LOOSE", "N:INTEGER? NAME:VARCHAR(20)? NOTE:VARCHAR(20)? F:FLOAT?", 0, nullptr, "N");
+  ASSERT_NE(pOb, nullptr);
+  auto* pList = dynamic_cast<CListCtrl*>(pOb->GetCtrlWnd());
+  auto* pView = pList ? dynamic_cast<COrlundView*>(pList->GetParent()) : nullptr;
+  ASSERT_NE(pView, nullptr);
+  pView->GetPanelAttributes()->SetCommitScope(0);
+  const auto typeNames = [&](CRowEditDlg& d) {
+    d.m_list.SetItemText(1, 2, "a2");
+    Press(d, IDC_ROW_EDIT_UPDATE);
+    Press(d, IDC_ROW_EDIT_NEXT);
+    d.m_list.SetItemText(1, 2, "b2");
+    Press(d, IDC_ROW_EDIT_UPDATE);
+  };
+  RunOnF2(*pOb, typeNames);
+  ExpectMessageBox(IDOK, "清單 EditList：2 列");
+  pView->Rollback();
+  ASSERT_EQ(pView->GetPendingRowCount(), 2);
+  EXPECT_EQ(pList->GetItemText(0, 1).Trim(), "a2");
+  EXPECT_EQ(pList->GetItemText(1, 1).Trim(), "b2");
+  pList->SetItemState(1, 0, LVIS_SELECTED | LVIS_FOCUSED);
+  pList->SetItemState(0, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+  RunOnF2(*pOb, typeNames);
+  EXPECT_EQ(PendingMessageBoxes(), 0u);
+  pView->Commit();
+  EXPECT_EQ(Rows("SELECT NAME, NOTE FROM " + T("LOOSE") + " ORDER BY N"),
+            (std::vector<std::vector<std::string>>{{"a2", ""}, {"b2", "-"}}));
+  EXPECT_EQ(Rows("SELECT COUNT(*) FROM " + T("LOOSE") + " WHERE F IS NULL OR F = 0.30000000000000004"),
+            (std::vector<std::vector<std::string>>{{"2"}}));
+  EXPECT_EQ(pView->GetPendingRowCount(), 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, ListRowEditAfterLostUnitTest, ::testing::Values(Engine::Sqlite, Engine::Postgres),
                          EngineName);
 
@@ -532,17 +571,18 @@ INSTANTIATE_TEST_SUITE_P(Engines, ListRowEditEmptiedTest, ::testing::Values(Engi
 // A row of a table without a key is found by the values it was read as,
 // not by the list's text of them: a FLOAT the list shows rounded beside
 // its rounded twin, an empty string and a text that reads as the NULL
-// input text beside a NULL, a CHAR read with its blanks. Each row is
-// edited twice (the second time as read again after the first) and only
-// that row changes, never refused as changed by another user; a delete
-// takes that row alone.
+// input text beside a NULL, a CHAR read with its blanks, a date and a
+// timestamp. Each row is edited twice (the second time as read again after
+// the first) and only that row changes, never refused as changed by another
+// user; a delete takes that row alone.
 class ListRowEditAsReadTest : public ListRowEditDlgTest {};
 
 TEST_P(ListRowEditAsReadTest, ARowIsFoundByTheValuesItWasReadAs) {
-  Exec("CREATE TABLE " + T("LOOSE") + " (F FLOAT, NOTE VARCHAR(20), C CHAR(10))");
-  Exec("INSERT INTO " + T("LOOSE") + " VALUES (0.3, 'x', 'a'), (0.30000000000000004, 'x', 'a'), "
-       "(1.2345678901234567, '', 'b'), (2, NULL, NULL), (3, '-', 'c')");
-  auto* pOb = OpenList("LOOSE", "F:FLOAT? NOTE:VARCHAR(20)? C:CHAR(10)?", 0, nullptr, "F");
+  Exec("CREATE TABLE " + T("LOOSE") + " (F FLOAT, NOTE VARCHAR(20), C CHAR(10), D DATE, TS TIMESTAMP)");
+  Exec("INSERT INTO " + T("LOOSE") + " VALUES (0.3, 'x', 'a', '2019-03-04', '2019-03-04-10.11.12.123456'), "
+       "(0.30000000000000004, 'x', 'a', '2019-03-04', '2019-03-04-10.11.12.123456'), "
+       "(1.2345678901234567, '', 'b', NULL, NULL), (2, NULL, NULL, '2019-12-31', NULL), (3, '-', 'c', NULL, NULL)");
+  auto* pOb = OpenList("LOOSE", "F:FLOAT? NOTE:VARCHAR(20)? C:CHAR(10)? D:DATE? TS:TIMESTAMP?", 0, nullptr, "F");
   ASSERT_NE(pOb, nullptr);
   RunOnF2(*pOb, [&](CRowEditDlg& d) {
     for (int nRow = 0; nRow < 5; ++nRow) {

@@ -518,6 +518,32 @@ TEST_P(ChangeFormTest, ADecimalTypedWithAnExponentIsWrittenAsItsNumber) {
   }
 }
 
+// A DECIMAL of more digits than a REAL holds keeps every digit, inserted
+// and updated, as literals and as host variables.
+TEST_P(ChangeFormTest, ALongDecimalKeepsEveryDigit) {
+  Exec("CREATE TABLE " + T("BIG") + " (K INTEGER NOT NULL PRIMARY KEY, D DECIMAL(31,10))");
+  const std::string body = "table OWNER.BIG primary K:INTEGER D:DECIMAL(31,10)?\nedit 10 10 100 20 BIG.K\n"
+                           "edit 10 40 100 20 BIG.D\nbutton 200 10 80 24 \"Find\" Search\n";
+  for (int hv = 0; hv <= 1; ++hv) {
+    SCOPED_TRACE(hv ? "host variables" : "literals");
+    SetProfile("UseHostVariables", hv);
+    COrlundView* view = OpenForm(body);
+    ASSERT_NE(view, nullptr);
+    const std::string key = std::to_string(1 + hv);
+    Type(*view, "Edit1", key.c_str());
+    Type(*view, "Edit2", "123456789012345678901.0123456789");
+    view->InsertRow();
+    EXPECT_EQ(PendingMessageBoxes(), 0u);
+    const std::string select = "SELECT CAST(D AS VARCHAR(40)) FROM " + T("BIG") + " WHERE K = " + key;
+    EXPECT_EQ(Rows(select), (Table{{"123456789012345678901.0123456789"}}));
+    Type(*view, "Edit2", "");
+    view->Search(-1, FALSE);
+    Type(*view, "Edit2", "-987654321098765432109.8765432101");
+    view->UpdateRow();
+    EXPECT_EQ(Rows(select), (Table{{"-987654321098765432109.8765432101"}}));
+  }
+}
+
 // A text that is no value of its column's type is refused with the type's
 // message and writes nothing; one that is is written as the value it names
 // (half past twelve, not midnight). The texts for NULL and the default are
