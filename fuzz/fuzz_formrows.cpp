@@ -87,8 +87,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       const size_t nBefore = size_t(bytes.GetSize());
       if (!rows.Add(value, nKind)) {
         bRefused = true;
-        // A refusal adds nothing, and the rows stay refused.
+        // A refusal adds nothing, and the rows stay refused; it is for the
+        // bound exactly when the row, whole and of the rows' kind after a
+        // full row, would have passed it.
         if (size_t(bytes.GetSize()) != nBefore || rows.Add(value, nKind)) __builtin_trap();
+        const bool bPasses = value.vt == (VT_ARRAY | VT_UI1) && SafeArrayGetDim(value.parray) == 1 &&
+                             value.parray->rgsabound[0].cElements <= CFormStore::kRowLength &&
+                             (nRows == 0 || (nLast == CFormStore::kRowLength && nKind == rows.GetKind())) &&
+                             nBefore + value.parray->rgsabound[0].cElements > CFormArchive::kMaxFormBytes;
+        if (bool(rows.IsTooLarge()) != bPasses) __builtin_trap();
         break;
       }
       if (nRows > 0 && (nLast != CFormStore::kRowLength || nKind != rows.GetKind())) __builtin_trap();
