@@ -126,6 +126,32 @@ BOOL CGridDataSource::Open(BOOL bFetch) {
     }
     if (!m_pConnection) return FALSE;
 
+    // Before the cursor opens: a statement sent meanwhile would have the
+    // engine compute every row of it first.
+    if (!m_pRelatedStatement && m_pView && !m_tables.IsEmpty()) {
+      m_pRelatedStatement = m_pView->CreateStatement();
+      if (m_pRelatedStatement) {
+        m_pRelatedTables = new CRelatedTables(ViewConnection(), m_pRelatedStatement);
+        CString strMasked = m_tables[0];
+        MaskQuotedText(strMasked, FALSE);
+        const int nDot = strMasked.Find('.');
+        if (nDot < 0) return FALSE;
+        CString strOwner = m_tables[0].Left(nDot);
+        CString strTable = m_tables[0].Mid(nDot + 1);
+        m_pView->QuoteIdentifierIfNeeded(strOwner);
+        m_pView->QuoteIdentifierIfNeeded(strTable);
+        IAServer* pServer = m_pView->GetServer();
+        if (!pServer || pServer->GetServerType() != 15) {
+          std::unique_ptr<IAStatement> pKeys(m_pView->CreateStatement());
+          std::unique_ptr<IAStatement> pReferences(m_pView->CreateStatement());
+          std::unique_ptr<IAStatement> pColumns(m_pView->CreateStatement());
+          m_pRelatedTables->Build(strOwner, strTable, pKeys.get(), pReferences.get(), pColumns.get());
+          for (auto* p : {pKeys.get(), pReferences.get(), pColumns.get()})
+            if (p) p->ReleaseDispatch();
+        }
+      }
+    }
+
     try {
       std::unique_ptr<IAStatements> pStatements(m_pConnection->GetStatementsChecked());
       m_pStatement = pStatements->AddChecked();
@@ -134,6 +160,9 @@ BOOL CGridDataSource::Open(BOOL bFetch) {
       CString strText = m_strSql;
       NormalizeSqlText(strText, FALSE, TRUE);
       m_pStatement->SetSqlText(strText);
+      // The form's text runs as the grid opens, not at the user's command:
+      // it may only read. The grid's own writes are statements of their own.
+      m_pStatement->SetReadsOnly(TRUE);
       if (m_references.GetSize() > 0 && m_pView && m_pView->BindParameterTexts(m_references, m_pStatement) == 0) {
         ReleaseStatementObject(m_pStatement);
         return FALSE;
@@ -178,30 +207,6 @@ BOOL CGridDataSource::Open(BOOL bFetch) {
     return FALSE;
   }
   const short nColumns = IAColumns(columns.Get(), FALSE).GetCount();
-
-  if (!m_pRelatedStatement && m_pView && !m_tables.IsEmpty()) {
-    m_pRelatedStatement = m_pView->CreateStatement();
-    if (m_pRelatedStatement) {
-      m_pRelatedTables = new CRelatedTables(ViewConnection(), m_pRelatedStatement);
-      CString strMasked = m_tables[0];
-      MaskQuotedText(strMasked, FALSE);
-      const int nDot = strMasked.Find('.');
-      if (nDot < 0) return FALSE;
-      CString strOwner = m_tables[0].Left(nDot);
-      CString strTable = m_tables[0].Mid(nDot + 1);
-      m_pView->QuoteIdentifierIfNeeded(strOwner);
-      m_pView->QuoteIdentifierIfNeeded(strTable);
-      IAServer* pServer = m_pView->GetServer();
-      if (!pServer || pServer->GetServerType() != 15) {
-        std::unique_ptr<IAStatement> pKeys(m_pView->CreateStatement());
-        std::unique_ptr<IAStatement> pReferences(m_pView->CreateStatement());
-        std::unique_ptr<IAStatement> pColumns(m_pView->CreateStatement());
-        m_pRelatedTables->Build(strOwner, strTable, pKeys.get(), pReferences.get(), pColumns.get());
-        for (auto* p : {pKeys.get(), pReferences.get(), pColumns.get()})
-          if (p) p->ReleaseDispatch();
-      }
-    }
-  }
 
   m_nColumnCount = nColumns;
   if (m_columnOrder.IsEmpty())

@@ -144,6 +144,7 @@ void CGridDataSource::DropRowlessWrites() {
 
 void CGridDataSource::ShowFailure(CKoltResult& result, IAConnection* pConnection) {
   if (m_pUnit && pConnection && pConnection == ViewConnection() && m_pUnit->CheckEnded(result.GetDescription())) return;
+  if (ShowWriteRefused(result, m_pGridOb ? m_pGridOb->GetCode() : CString())) return;
   result.Show();
 }
 

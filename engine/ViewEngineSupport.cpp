@@ -63,6 +63,24 @@ void CKoltResult::Show() {
   AfxMessageBox(GetDescription(), MB_OK);
 }
 
+BOOL ShowWriteRefused(CKoltResult& result, const CString& strControl) {
+  constexpr LONG kSqlCodeWriteRefused = -817;
+  constexpr UINT kListStatementWritesId = 33993;  // IDS_LIST_STATEMENT_WRITES
+  if (result.IsNothing() || result.GetCode() != kSqlCodeWriteRefused) return FALSE;
+  CString strMessage;
+  if (result.IsError()) {
+    strMessage = result.GetDescription();
+  } else {
+    COleVariant v = IASqlStatus(result.Get(), FALSE).GetMessageVariant();
+    if (v.vt == VT_BSTR) strMessage = AfxBstrToString(v.bstrVal);
+  }
+  CString strText = EngineString(kListStatementWritesId);
+  strText.Replace("%1", strControl);
+  strText.Replace("%2", strMessage);
+  AfxMessageBox(strText, MB_OK | MB_ICONEXCLAMATION);
+  return TRUE;
+}
+
 VyrControlKind ControlKindOf(const CObject* pOb) {
   if (!pOb) return VyrControlKind::none;
   static const struct {

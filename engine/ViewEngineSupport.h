@@ -114,6 +114,12 @@ private:
   int m_nIsError = -1;
 };
 
+// A statement the form runs unasked (a list's, a grid's rows) that the
+// component refused because it would write (SQLCODE -817): the message
+// names the control it fills and quotes the refusal. FALSE for any other
+// result, which the caller reports as before.
+BOOL ShowWriteRefused(CKoltResult& result, const CString& strControl);
+
 // The run-time object's kind, by its class (the user program's own classes
 // and the shared ones have the same names).
 VyrControlKind ControlKindOf(const CObject* pOb);

@@ -38,9 +38,6 @@
 namespace {
 
 constexpr UINT IDS_LIST_LIMIT_REACHED = 33131;
-constexpr UINT kListStatementWritesId = 33993;  // IDS_LIST_STATEMENT_WRITES
-// The component's answer to a statement that may only read and would write.
-constexpr LONG kSqlCodeWriteRefused = -817;
 constexpr WORD kNoLobKind = 0xFFFF;
 // Rows per read of the component while the row lists fill.
 constexpr LONG kListReadRows = 256;
@@ -233,25 +230,20 @@ void COrlundView::LoadValueList(CString& strText, CVyrColumn* pColumn, CCorvelOb
   // The form's text runs as the form opens and at Refresh, not at the
   // user's command: it may only read.
   pStatement->SetReadsOnly(TRUE);
+  // A refusal to write names the control, whose list stays empty; on
+  // PostgreSQL it may come with a later fetch, where the rows are computed.
+  auto writeRefused = [&](CKoltResult& result) {
+    if (result.IsNothing() || result.GetCode() >= 0) return FALSE;
+    busy.End();
+    CString strName;
+    GetControlName(int(pColumn->GetObjectId()), strName);
+    if (!ShowWriteRefused(result, strName)) return FALSE;
+    EmptyListControl(pOb, kind);
+    return TRUE;
+  };
   {
     CKoltResult run(bCall ? pStatement->Execute() : pStatement->Open());
-    if (!run.IsNothing() && run.GetCode() == kSqlCodeWriteRefused) {
-      busy.End();
-      CString strName, strMessage;
-      GetControlName(int(pColumn->GetObjectId()), strName);
-      if (run.IsError()) {
-        strMessage = run.GetDescription();
-      } else {
-        COleVariant v = IASqlStatus(run.Get(), FALSE).GetMessageVariant();
-        if (v.vt == VT_BSTR) strMessage = AfxBstrToString(v.bstrVal);
-      }
-      CString strText = EngineString(kListStatementWritesId);
-      strText.Replace("%1", strName);
-      strText.Replace("%2", strMessage);
-      AfxMessageBox(strText, MB_OK | MB_ICONEXCLAMATION);
-      EmptyListControl(pOb, kind);
-      return;
-    }
+    if (writeRefused(run)) return;
     if (run.IsError()) {
       busy.End();
       ReportFailure(run);
@@ -286,6 +278,7 @@ void COrlundView::LoadValueList(CString& strText, CVyrColumn* pColumn, CCorvelOb
   BOOL bFailed = FALSE;
   for (int nAt = nRow == -1 ? 0 : nRow;; ++nAt) {
     CKoltResult fetched(pStatement->Fetch(COleVariant(LONG(nAt))));
+    if (writeRefused(fetched)) return;
     if (fetched.IsError()) {
       busy.End();
       ReportFailure(fetched);

@@ -385,7 +385,7 @@ Status Statement::fetch(std::int64_t position) {
   }
   if (st.error) {
     hasRow_ = false;
-    return connection_.afterFailure(st);
+    return connection_.afterFailure(readsOnlyRefusal(st));
   }
   hasRow_ = !st.noData();
   atEnd_ = st.noData();

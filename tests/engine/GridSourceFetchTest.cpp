@@ -125,10 +125,12 @@ TEST_P(GridSourceFetchTest, ALostConnectionMidFetchKeepsTheRowsReadAndShowsTheFa
   ASSERT_NE(OpenGridForm(kKindsTable, kKindsColumns), nullptr);
   // Without the LOB column, on the form's own connection.
   auto source = MakeSource("SELECT ID, C, V, NU, DE, B, S, F, D, T, TS, BIT FROM OWNER.KINDS ORDER BY ID");
-  ASSERT_TRUE(source->Open(TRUE));
-  ASSERT_EQ(source->GetDisplayedRowCount(), 300);
+  // Asked before the grid opens: a statement sent while the grid reads
+  // would have its remaining rows read first.
   CString strPid;
   ASSERT_TRUE(m_pView->SelectSingleValue("SELECT pg_backend_pid()", strPid, nullptr));
+  ASSERT_TRUE(source->Open(TRUE));
+  ASSERT_EQ(source->GetDisplayedRowCount(), 300);
   EXPECT_EQ(Rows("SELECT pg_terminate_backend(" + std::string(strPid.GetString()) + ", 5000)"), (Table{{"1"}}));
   ExpectMessageBox(IDOK, "連線");
   source->FetchAllRows();

@@ -165,6 +165,54 @@ TEST_P(ReadsOnlyTest, AQueryStillReadsEveryRowByPositionToo) {
   }
 }
 
+// A long result is read batch by batch: only what the reader reaches is
+// computed, each batch where nothing may write, and whatever else the unit
+// of work runs meanwhile (a write of the user's) still writes and is kept.
+TEST_P(ReadsOnlyTest, ALongResultIsReadBatchByBatchAndNoBatchWrites) {
+  const std::string o = server_->owner();
+  std::string rows;
+  for (int i = 10; i < 700; ++i) rows += (i > 10 ? "," : "") + ("(" + std::to_string(i) + ",'n')");
+  TestServer::run(*conn_, "INSERT INTO " + t_ + " VALUES " + rows);
+  if (pg())
+    TestServer::run(*conn_, "CREATE FUNCTION " + o + ".side() RETURNS integer LANGUAGE sql AS 'DELETE FROM " + t_ +
+                                " WHERE ID < 10; SELECT 1'");
+  KOLT_ASSERT_OK(conn_->commit());
+  // Row 600 cannot be computed: a cursor that computed every row at once
+  // would fail as it opens.
+  const std::string failsLate = pg() ? "1 / (ID - 600)" : "CASE WHEN ID = 600 THEN abs(ID - ID - 9223372036854775807 - 1) END";
+  auto s = conn_->newStatement();
+  s->setSqlText("SELECT ID, " + failsLate + " FROM " + t_ + " ORDER BY ID");
+  s->setReadsOnly(true);
+  KOLT_ASSERT_OK(s->open());
+  for (int i = 0; i < 200; ++i) KOLT_ASSERT_OK(s->fetch());
+  EXPECT_EQ(s->value(0)->toText(), "206");
+  // The user's write meanwhile: the rows the cursor still holds are read
+  // where nothing writes, the write is kept.
+  TestServer::run(*conn_, "UPDATE " + t_ + " SET NAME = 'uno' WHERE ID = 1");
+  Status st;
+  int read = 200;
+  while ((st = s->fetch()).ok() && s->hasRow()) ++read;
+  EXPECT_TRUE(st.error) << describe(st);
+  // Rows past the batch at hand when the write came, up to the one that
+  // fails (PostgreSQL fails the batch that holds it).
+  EXPECT_GT(read, 256);
+  EXPECT_LE(read, 593);
+  KOLT_EXPECT_OK(conn_->commit());
+  EXPECT_EQ(names(*conn_).substr(0, 4), "uno;");
+  if (!pg()) return;
+  // A writer the second batch reaches is refused there, and nothing is written.
+  auto w = conn_->newStatement();
+  w->setSqlText("SELECT ID, CASE WHEN ID = 400 THEN " + o + ".side() ELSE 0 END FROM " + t_ + " ORDER BY ID");
+  w->setReadsOnly(true);
+  KOLT_ASSERT_OK(w->open());
+  while ((st = w->fetch()).ok() && w->hasRow()) {
+  }
+  EXPECT_EQ(st.sqlcode, -817) << describe(st);
+  EXPECT_NE(st.message.find(o + ".side()"), std::string::npos) << describe(st);
+  KOLT_EXPECT_OK(conn_->commit());
+  EXPECT_EQ(names(*conn_).substr(0, 8), "uno;two;");
+}
+
 std::string readingEngineName(const ::testing::TestParamInfo<Engine>& info) {
   return info.param == Engine::Sqlite ? "Sqlite" : "Postgres";
 }

@@ -95,6 +95,7 @@ void PostgresConnection::disconnect() {
   origins_.clear();
   bytesTypes_.clear();
   held_.clear();
+  reading_ = nullptr;
   password_.clear();
   cryptoSchema_.clear();
 }
@@ -180,6 +181,7 @@ PGresult* PostgresConnection::receive(bool sent) {
 
 Status PostgresConnection::command(const char* text, SqlVerb verb) {
   if (!conn_) return Status::componentError(kConnectionLost, -30081, "08003", "連線沒有開啟。");
+  settleReading();
   ResultGuard g{receive(PQsendQuery(conn_, text) != 0)};
   ExecStatusType t = PQresultStatus(g.r);
   if (t == PGRES_COMMAND_OK || t == PGRES_TUPLES_OK) return {};
@@ -244,6 +246,20 @@ Status PostgresConnection::enterReading(bool& inUnit) {
 Status PostgresConnection::leaveReading(bool inUnit) {
   if (!isConnected()) return {};
   return command(inUnit ? "ROLLBACK TO SAVEPOINT kolt_reading; RELEASE SAVEPOINT kolt_reading" : "ROLLBACK");
+}
+
+Status PostgresConnection::endReading(PgReadingCursor* cursor) {
+  if (!cursor || reading_ != cursor) return {};
+  reading_ = nullptr;
+  return leaveReading(true);
+}
+
+void PostgresConnection::settleReading() {
+  PgReadingCursor* cursor = reading_;
+  if (!cursor) return;
+  reading_ = nullptr;
+  cursor->settle();
+  leaveReading(true);
 }
 
 Status PostgresConnection::prepare(const EngineStatement& statement, std::unique_ptr<DriverStatement>& out) {

@@ -42,6 +42,18 @@ class PgHeldCursor {
   ~PgHeldCursor() = default;
 };
 
+// A cursor that may only read, declared inside the read-only bracket, which
+// stays open while its reader fetches batch by batch. Before anything else
+// is sent on the connection the cursor computes its remaining rows inside
+// the bracket (settle), and the bracket ends.
+class PgReadingCursor {
+ public:
+  virtual void settle() = 0;
+
+ protected:
+  ~PgReadingCursor() = default;
+};
+
 class PostgresConnection : public DriverConnection {
  public:
   explicit PostgresConnection(const ServerDefinition& server);
@@ -69,7 +81,14 @@ class PostgresConnection : public DriverConnection {
   // Bound as the last parameter of statements that use it.
   std::string_view encryptionPassword() const { return password_.view(); }
 
-  PGconn* conn() const { return conn_; }
+  // The connection to send on: a reading cursor's bracket ends first.
+  PGconn* conn() {
+    settleReading();
+    return conn_;
+  }
+  // The connection as it stands: for the reading cursor's own traffic and
+  // for asking its state.
+  PGconn* raw() const { return conn_; }
   // The error of a failed result (or of the connection when res is null).
   Status error(const PGresult* res, SqlVerb verb) const;
   // Runs a command and checks it; clears the result.
@@ -91,6 +110,14 @@ class PostgresConnection : public DriverConnection {
   // session back to writing); leaving it undoes the state, nothing else.
   Status enterReading(bool& inUnit);
   Status leaveReading(bool inUnit);
+
+  // The bracket entered for a reading cursor stays open for it.
+  void holdReading(PgReadingCursor* cursor) { reading_ = cursor; }
+  // Ends the bracket the cursor holds open (which closes the cursor on the
+  // server); nothing when it holds none.
+  Status endReading(PgReadingCursor* cursor);
+  // The reading cursor computes its remaining rows, and its bracket ends.
+  void settleReading();
 
   // Held cursors of the unit of work, readied before its commit.
   void holdUntilCommit(PgHeldCursor* cursor) { held_.push_back(cursor); }
@@ -115,6 +142,7 @@ class PostgresConnection : public DriverConnection {
   std::map<Oid, bool> bytesTypes_;
   std::shared_ptr<const ReservedWords> reservedWords_ = std::make_shared<const ReservedWords>();
   std::vector<PgHeldCursor*> held_;
+  PgReadingCursor* reading_ = nullptr;
   SecretText password_;
   std::string cryptoSchema_;  // where pgcrypto lives; empty until found
   int statementIds_ = 0;

@@ -317,16 +317,18 @@ static void describeDomain(const std::string& typeName, int bitDataLength, Colum
   }
 }
 
-class PostgresCursor : public DriverCursor, public PgHeldCursor {
+class PostgresCursor : public DriverCursor, public PgHeldCursor, public PgReadingCursor {
  public:
   // held: declared WITH HOLD inside the unit of work, so the commit computes
   // its remaining rows (and the cursor was declared SCROLL for that).
-  PostgresCursor(PostgresStatement& s, std::string name, bool scrollable, bool held)
-      : s_(s), name_(std::move(name)), scrollable_(scrollable), held_(held), row_(s.columns_.size()),
-        rooms_(26 * row_.size()), scratch_(row_.size()) {
+  // reading: declared inside the read-only bracket, which stays open for it.
+  PostgresCursor(PostgresStatement& s, std::string name, bool scrollable, bool held, bool reading = false)
+      : s_(s), name_(std::move(name)), scrollable_(scrollable), held_(held), reading_(reading),
+        row_(s.columns_.size()), rooms_(26 * row_.size()), scratch_(row_.size()) {
     for (Oid type : s.types_) reads_.push_back(readAs(type));
     fetchText_ = "FETCH FORWARD " + std::to_string(PostgresStatement::kBatchRows) + " FROM " + name_;
     if (held_) s_.connection_.holdUntilCommit(this);
+    if (reading_) s_.connection_.holdReading(this);
   }
   // Over rows the server computed all at once (a statement that may only
   // read, whose every row is computed while the server refuses writes):
@@ -342,6 +344,20 @@ class PostgresCursor : public DriverCursor, public PgHeldCursor {
     if (batch_ && index_ + 1 < rows_) {
       ++index_;
       ++pos_;
+      unread_ = true;
+      return {};
+    }
+    if (!rest_.empty()) {
+      // The rows computed when the bracket ended follow the batch at hand.
+      row();
+      PQclear(batch_);
+      batchStart_ = pos_ + 1;
+      batch_ = rest_.front();
+      rest_.erase(rest_.begin());
+      rows_ = PQntuples(batch_);
+      if (rows_ == 0) return next();
+      index_ = 0;
+      pos_ = batchStart_;
       unread_ = true;
       return {};
     }
@@ -395,10 +411,18 @@ class PostgresCursor : public DriverCursor, public PgHeldCursor {
     row();  // the row fetched last stays readable
     PQclear(batch_);
     batch_ = nullptr;
+    for (PGresult* r : rest_) PQclear(r);
+    rest_.clear();
     if (held_) s_.connection_.releaseHold(this);
     held_ = false;
+    if (reading_) {
+      // Leaving the bracket closes the server's cursor declared inside it.
+      reading_ = false;
+      gone_ = true;
+      s_.connection_.endReading(this);
+    }
     if (!closed_ && !gone_ && !computed_ && s_.connection_.isConnected() &&
-        PQtransactionStatus(s_.connection_.conn()) != PQTRANS_INERROR) {
+        PQtransactionStatus(s_.connection_.raw()) != PQTRANS_INERROR) {
       std::string text = "CLOSE " + name_;
       // A cursor that a commit or rollback already ended is gone: ignore that answer.
       PQclear(PQexec(s_.connection_.conn(), text.c_str()));
@@ -425,6 +449,32 @@ class PostgresCursor : public DriverCursor, public PgHeldCursor {
     gone_ = true;
   }
 
+  // Still inside the bracket: the rows not yet delivered are computed
+  // there, and the cursor reads them from memory from now on.
+  void settle() override {
+    reading_ = false;
+    scrollable_ = false;  // the server's cursor ends with the bracket
+    if (closed_ || done_ || gone_) {
+      gone_ = true;
+      return;
+    }
+    gone_ = true;
+    done_ = true;
+    // Batch by batch: the rows before one that fails are still read.
+    for (;;) {
+      PGresult* rows = nullptr;
+      Status st = bracketed(fetchText_, &rows, true);
+      if (!st.ok()) {
+        pending_ = failure_ = readingRefused(st);
+        return;
+      }
+      const int n = rows ? PQntuples(rows) : 0;
+      if (n > 0) rest_.push_back(rows);
+      else PQclear(rows);
+      if (n < PostgresStatement::kBatchRows) return;
+    }
+  }
+
   void endedWith(const Status& failure) override {
     if (closed_ || gone_) return;
     if (!pending_.error) pending_ = failure;
@@ -441,12 +491,23 @@ class PostgresCursor : public DriverCursor, public PgHeldCursor {
     PQclear(batch_);
     batch_ = nullptr;
     rows_ = 0;
-    Status st = bracketed(move.empty() ? fetchText_ : move + "; " + fetchText_, &batch_);
+    Status st = bracketed(move.empty() ? fetchText_ : move + "; " + fetchText_, &batch_, reading_);
     if (!st.ok()) {
       done_ = true;
+      if (reading_) {
+        st = readingRefused(st);
+        close();
+      }
       return st;
     }
     rows_ = batch_ ? PQntuples(batch_) : 0;
+    if (reading_ && !scrollable_ && rows_ < PostgresStatement::kBatchRows) {
+      // The rows end here: the bracket need not stay open.
+      done_ = true;
+      reading_ = false;
+      gone_ = true;
+      s_.connection_.endReading(this);
+    }
     if (rows_ == 0) {
       done_ = true;
       return Status::endOfData();
@@ -463,13 +524,15 @@ class PostgresCursor : public DriverCursor, public PgHeldCursor {
   // The savepoint and its release go in the same message as the commands,
   // so success still costs one round trip. tuples receives the rows the
   // commands answer, if any.
-  Status bracketed(const std::string& commands, PGresult** tuples) {
+  // Inside the read-only bracket (inBracket) the bracket's own savepoint
+  // undoes a failure: it ends with the cursor.
+  Status bracketed(const std::string& commands, PGresult** tuples, bool inBracket = false) {
     PostgresConnection& c = s_.connection_;
     if (!c.isConnected()) return c.error(nullptr, SqlVerb::Select);
-    const bool guarded = c.inTransaction();
+    const bool guarded = !inBracket && c.inTransaction();
     std::string text = guarded ? "SAVEPOINT kolt_statement; " + commands + "; RELEASE SAVEPOINT kolt_statement"
                                : commands;
-    if (!PQsendQuery(c.conn(), text.c_str())) return c.error(nullptr, SqlVerb::Select);
+    if (!PQsendQuery(inBracket ? c.raw() : c.conn(), text.c_str())) return c.error(nullptr, SqlVerb::Select);
     PGresult* failed = nullptr;
     PGresult* rows = nullptr;
     bool savepointFailed = false;
@@ -478,7 +541,7 @@ class PostgresCursor : public DriverCursor, public PgHeldCursor {
     // fetch waits for is waited for as any statement's).
     for (;;) {
       c.awaitResult();
-      PGresult* r = PQgetResult(c.conn());
+      PGresult* r = PQgetResult(c.raw());
       if (!r) break;
       ExecStatusType t = PQresultStatus(r);
       if (t != PGRES_COMMAND_OK && t != PGRES_TUPLES_OK) {
@@ -527,12 +590,14 @@ class PostgresCursor : public DriverCursor, public PgHeldCursor {
   std::string fetchText_;
   bool scrollable_;
   bool held_;
+  bool reading_;  // the read-only bracket is open for this cursor
   mutable std::vector<Value> row_;
   mutable bool unread_ = false;  // the result's current row is not in row_ yet
   std::vector<ReadAs> reads_;  // of each column
   mutable std::vector<char> rooms_;  // the views' dates, times and timestamps: 26 bytes a column
   mutable std::vector<Value> scratch_;  // the views' decoded bytes, a Value a column
   PGresult* batch_ = nullptr;
+  std::vector<PGresult*> rest_;  // the rows computed when the bracket ended
   int rows_ = 0;
   int index_ = -1;
   std::int64_t pos_ = -1;
@@ -750,11 +815,19 @@ Status PostgresStatement::openComputed(const std::vector<HostVariable>& vars, st
 
 Status PostgresStatement::open(const std::vector<HostVariable>& vars, const CursorOptions& options,
                                const std::string& cursorName, std::unique_ptr<DriverCursor>& out) {
-  if (readsOnly_) return openComputed(vars, out);
   // Row locks (FOR UPDATE) and scrolling exclude each other on this engine;
   // outside a unit of work only a cursor WITH HOLD outlives its statement.
   bool scroll = options.scrollable && !options.updatable;
   bool hold = options.withHold || !connection_.inTransaction();
+  // A cursor that may only read and outlives the unit of work computes its
+  // rows all at once: its commit would compute them outside the bracket.
+  // Inside the unit it reads batch by batch, in the bracket left open.
+  if (readsOnly_ && hold) return openComputed(vars, out);
+  bool inUnit = false;
+  if (readsOnly_) {
+    Status entered = connection_.enterReading(inUnit);
+    if (!entered.ok()) return entered;
+  }
   // A cursor held past the commit of this unit of work is readied before
   // it, which takes moving it back (FOR UPDATE is left out of such cursors).
   bool held = hold && connection_.inTransaction();
@@ -769,7 +842,10 @@ Status PostgresStatement::open(const std::vector<HostVariable>& vars, const Curs
   bind(vars, p);
   bool guarded = false;
   Status st = connection_.enterStatement(guarded);
-  if (!st.ok()) return st;
+  if (!st.ok()) {
+    if (readsOnly_ && st.code != kConnectionLost) connection_.leaveReading(inUnit);
+    return st;
+  }
   const Oid* types = paramTypes_.size() == p.values.size() ? paramTypes_.data() : nullptr;
   // The DECLARE is typed afresh: binary values name the type the statement
   // was described with, so the server reads them as that type's bytes.
@@ -785,12 +861,22 @@ Status PostgresStatement::open(const std::vector<HostVariable>& vars, const Curs
                                                        p.lengths.data(), p.formats.data(), 0) != 0)};
   if (PQresultStatus(g.r) != PGRES_COMMAND_OK) {
     st = connection_.error(g.r, SqlVerb::Select);
-    if (st.code != kConnectionLost) connection_.leaveStatement(guarded, true);
-    return st;
+    if (st.code != kConnectionLost) {
+      connection_.leaveStatement(guarded, true);
+      if (readsOnly_) connection_.leaveReading(inUnit);
+    }
+    if (!readsOnly_ || st.code == kConnectionLost) return st;
+    st = readingRefused(st);
+    // What no cursor may hold (a WITH that writes) is run as a whole, where
+    // the server refuses the write itself.
+    return st.sqlcode == -817 ? st : openComputed(vars, out);
   }
   st = connection_.leaveStatement(guarded, false);
-  if (!st.ok()) return st;
-  out = std::make_unique<PostgresCursor>(*this, cursorName, scroll, held);
+  if (!st.ok()) {
+    if (readsOnly_ && st.code != kConnectionLost) connection_.leaveReading(inUnit);
+    return st;
+  }
+  out = std::make_unique<PostgresCursor>(*this, cursorName, scroll, held, readsOnly_);
   return {};
 }
 
