@@ -412,6 +412,9 @@ TEST_P(MessageFormTest, AWaitForATableHeldEndsAtTheFirstCancel) {
       waitText = shown[0]->GetWaitText().GetString();
       shown[0]->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_KOLT_BUSY_CANCEL, BN_CLICKED), LPARAM(cancel->m_hWnd));
       ++nCancels;
+      // One Cancel: should another wait follow it, the command runs into
+      // the lock timeout and says so instead.
+      canceller.stop();
     });
     canceller.start(kolt::kWaitToldAfterMs);
     ResetMessageBoxes();
