@@ -379,6 +379,8 @@ private:
   CPtrArray m_changedRows;                      // CGridRow*; owned with save mode 0
   long m_nUpdated = 0;
   CString m_strLastMessage;
+  // The last write ended in a wait the user cancelled.
+  BOOL m_bLastWaitCancelled = FALSE;
   long m_nDeleted = 0;
   long m_nInserted = 0;
   CString m_strTrailingClauses;

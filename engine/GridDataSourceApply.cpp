@@ -199,6 +199,14 @@ BOOL CGridDataSource::WriteAllChanges(int position[2], BOOL& bCancelled) {
     position[0] = c > 0 ? c - 1 : -1;
     position[1] = int(i);
     MoveGridTo(position[0], i);
+    if (m_bLastWaitCancelled) {
+      // The user's Cancel of the row's wait ends the run: no question to go
+      // on (each next row would wait again), every change stays pending,
+      // and the cancel is told once.
+      if (!m_strLastMessage.IsEmpty()) AfxMessageBox(m_strLastMessage, MB_OK | MB_ICONEXCLAMATION);
+      bCancelled = TRUE;
+      return fail(FALSE);
+    }
     int nAnswer;
     if (c == -5) {
       CRowConflictDialog dialog;

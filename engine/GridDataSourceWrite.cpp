@@ -51,6 +51,7 @@ void CGridDataSource::ShowHexCells(CGridRow* pRow, CStringArray& texts) {
 
 int CGridDataSource::ApplyRowChange(int nChangeCode, CGridRow* pRow, CStringArray& texts, BOOL bBatch,
                                    BOOL bConfirm, CRowChangeResult* pResult) {
+  m_bLastWaitCancelled = FALSE;
   if (m_tables.IsEmpty()) return 7;
   const BOOL bInsert = nChangeCode == kInsert || !pRow;
   const BOOL bDelete = nChangeCode == kDelete;
@@ -211,6 +212,7 @@ int CGridDataSource::ApplyRowChange(int nChangeCode, CGridRow* pRow, CStringArra
       // back alone): the rest of the unit of work stays as it was, for its
       // own end.
       if (nResult != -5) m_strLastMessage = request.strMessage;
+      m_bLastWaitCancelled = request.bWaitCancelled;
       return nResult;
     }
   } else if (nChangeCode == kUpdate) {

@@ -36,6 +36,9 @@ struct CRowChangeRequest {
   int nRowsAffected = 0;                 // out
   int nDependentRowsChanged = 0;         // out
   CString strMessage;                    // out, when messages are not shown
+  // out: the change ended in a wait for another user's lock that the user
+  // cancelled (told like any failure)
+  BOOL bWaitCancelled = FALSE;
   CDWordArray* pLobLocators = nullptr;
   BOOL bIdentifyByKey = FALSE;
 };

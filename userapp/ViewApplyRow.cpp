@@ -754,13 +754,13 @@ int COrlundView::ApplyRowChange(CRowChangeRequest* pRequest, CRelatedTables* pGr
         launched.push_back(i);
       }
       if (!launched.empty()) {
-        const long nRows = CountRowsToChange(*this, strTable, strLobWhere, lobValues);
+        const long nRows = CountRowsToChange(*this, strTable, strLobWhere, lobValues, &req.bWaitCancelled);
         if (nRows < 0) return finish(7);
         if (nRows == 0) return finish(rowGone());
       }
     }
     if (nCode != CRowChangeRequest::kInsert && !req.bSeveralRows && !bByKey && bCountable) {
-      const long nRows = CountRowsToChange(*this, strTable, strWhere, whereValues);
+      const long nRows = CountRowsToChange(*this, strTable, strWhere, whereValues, &req.bWaitCancelled);
       if (nRows < 0) return finish(7);
       if (nRows == 0) return finish(rowGone());
       if (nRows > 1) {
@@ -807,6 +807,7 @@ int COrlundView::ApplyRowChange(CRowChangeRequest* pRequest, CRelatedTables* pGr
         UnitOfWork().EndAfterError(strReason);
         return lostWithUnit(keyAt);
       }
+      req.bWaitCancelled = executed.GetCode() == -952;
       tell(strReason, MB_OK);
       // A list's change that failed alone waiting for another user's lock
       // (its wait cancelled, or timed out under auto-commit) is pending, as

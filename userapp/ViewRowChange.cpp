@@ -86,7 +86,7 @@ BOOL ReadSingleRow(COrlundView& view, const CString& strTable, const CString& st
 }
 
 long CountRowsToChange(COrlundView& view, const CString& strTable, const CString& strWhere,
-                       const std::vector<CWhereValue>& values) {
+                       const std::vector<CWhereValue>& values, BOOL* pbWaitCancelled) {
   std::unique_ptr<IAStatement> pStatement(view.CreateStatement());
   if (!pStatement) return -1;
   CString strSql;
@@ -95,12 +95,14 @@ long CountRowsToChange(COrlundView& view, const CString& strTable, const CString
   if (!BindWhereValues(view, *pStatement, values, TRUE)) return -1;
   CKoltResult opened(pStatement->Open());
   if (opened.IsError()) {
+    if (pbWaitCancelled) *pbWaitCancelled = opened.GetCode() == -952;
     view.ReportFailure(opened);
     return -1;
   }
   CKoltResult fetched(pStatement->Fetch(COleVariant(LONG(-1))));
   if (fetched.IsError() || fetched.GetCode() != 0) {
     CKoltResult(pStatement->Close());
+    if (pbWaitCancelled) *pbWaitCancelled = fetched.GetCode() == -952;
     if (fetched.IsError()) view.ReportFailure(fetched);
     return -1;
   }

@@ -42,9 +42,11 @@ CString StaticRowPredicate(const CString& strName, const CString& strCompare, co
 
 // The number of rows of strTable that strWhere selects; its "?" markers
 // take values, in order. -1 after a failure, which has been shown (an
-// error code of a lost connection rolls the view's unit of work back).
+// error code of a lost connection rolls the view's unit of work back);
+// pbWaitCancelled, when given, is set when that failure was a wait for
+// another user's lock the user cancelled.
 long CountRowsToChange(COrlundView& view, const CString& strTable, const CString& strWhere,
-                       const std::vector<CWhereValue>& values);
+                       const std::vector<CWhereValue>& values, BOOL* pbWaitCancelled = nullptr);
 
 // The values of the select list strSelect in the one row of strTable that
 // strWhere selects (its "?" markers take values, in order). FALSE, and no

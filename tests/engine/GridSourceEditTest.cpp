@@ -3,14 +3,24 @@
 // applied (save mode 0), reverting, Update All with a row that fails in the
 // middle, values the server generates read back, and a second user who
 // changed the same row.
+#include <optional>
+
+#include "../ExclusiveFileHolder.h"
 #include "GridSourceFixture.h"
+#include "kolt/Engine.h"
 #include "kolt/dispatch/KoltWindowHooks.h"
+#include "kolt/ui/KoltBusyWnd.h"
+#include "kolt/ui/KoltDialogIds.h"
+#include "kolt/ui/KoltInstallWindowHooks.h"
 #include "ui/Dialog.h"
 #include "ui/ModalResponder.h"
 #include "engine/CommitLockDialog.h"
 #include "engine/RowConflictDialog.h"
 #include "engine/UpdateErrorDialog.h"
 #include "win32/MessageBoxResponder.h"
+
+// Qt last: its keyword macros would break the headers above.
+#include <QTimer>
 
 namespace enginetest {
 namespace gridsource_edit_test {
@@ -359,6 +369,86 @@ TEST_P(GridSourceEditTest, ARowTheCommitRefusesIsNotShownWritten) {
     EXPECT_EQ(Update(1, {{1, c.stored}}), 0);
     EXPECT_EQ(ServerItems(), (std::vector<std::vector<std::string>>{{"1", stored}, {"2", stored}}));
   }
+}
+
+// Another user holds the whole table (on the server a table lock in the
+// mode the program itself takes; on the embedded engine another program's
+// exclusive transaction on the file): a row written at once, and Update
+// All, wait with the indicator drawn, end at the first Cancel and say so
+// once; nothing is written, the grid keeps the values typed (Update All its
+// held change), and the same write goes through once the other user is
+// done.
+TEST_P(GridSourceEditTest, AWriteWhileTheTableIsHeldEndsAtTheFirstCancel) {
+  const KoltWindowHooks saved = KoltGetWindowHooks();
+  KoltInstallWindowHooks();
+  ASSERT_NE(OpenParts(2, 2), nullptr);
+  const auto before = ServerParts();
+  const struct {
+    const char* what;
+    int nSaveMode;
+  } cases[] = {{"a row written at once", 2}, {"Update All", 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    m_source = MakeSource("SELECT ID, NAME, QTY FROM OWNER.PARTS ORDER BY ID", c.nSaveMode);
+    ASSERT_TRUE(m_source->Open(TRUE));
+    if (c.nSaveMode == 0) {
+      EXPECT_EQ(Update(0, {{1, "typed"}}), 0);
+    }
+    std::optional<ExclusiveFileHolder> files;
+    if (pg()) {
+      ChangeWithoutCommit("LOCK TABLE " + T("PARTS") + " IN EXCLUSIVE MODE");
+    } else {
+      files.emplace(m_config.Dir() + "/local");
+      ASSERT_TRUE(files->Held());
+    }
+    int nCancels = 0;
+    QTimer canceller;
+    QObject::connect(&canceller, &QTimer::timeout, [&] {
+      const auto shown = kolt::CKoltBusyWnd::Shown();
+      CWnd* cancel = shown.empty() ? nullptr : shown[0]->GetDlgItem(IDC_KOLT_BUSY_CANCEL);
+      if (!cancel || !cancel->IsWindowVisible() || shown[0]->GetWaitText().IsEmpty()) return;
+      shown[0]->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_KOLT_BUSY_CANCEL, BN_CLICKED), LPARAM(cancel->m_hWnd));
+      ++nCancels;
+      // One Cancel: should another wait follow it, the command runs into
+      // the lock timeout and says so instead.
+      canceller.stop();
+    });
+    canceller.start(kolt::kWaitToldAfterMs);
+    std::vector<std::string> told;
+    SetMessageBoxPresenter([&](HWND, const MessageBoxCall& call) {
+      told.push_back(call.text);
+      return IDOK;
+    });
+    BOOL bCancelled = FALSE;
+    const bool bWritten = c.nSaveMode == 0 ? ApplyAll(bCancelled) : Update(0, {{1, "typed"}}) >= 0;
+    SetMessageBoxPresenter(nullptr);
+    canceller.stop();
+    EXPECT_FALSE(bWritten);
+    EXPECT_EQ(nCancels, 1);
+    int nCancelsTold = 0;
+    for (const std::string& text : told) nCancelsTold += text.find("-952") != std::string::npos ? 1 : 0;
+    EXPECT_EQ(nCancelsTold, 1) << "the cancel is told once";
+    EXPECT_TRUE(kolt::CKoltBusyWnd::Shown().empty());
+    if (c.nSaveMode == 0) {
+      EXPECT_EQ(m_source->GetRowState(0), CGridRow::kUpdated);
+      EXPECT_EQ(RowTexts(*m_source, 0), (Texts3{"1", "typed", "10"}));
+    }
+    files.reset();
+    IAError(Other().Rollback());
+    EXPECT_EQ(ServerParts(), before) << "nothing was written";
+    // The program's event loop runs between two commands of the user.
+    AfxPumpMessages();
+    if (c.nSaveMode == 0) {
+      ExpectMessageBox(IDOK, "將更新資料庫中的 1 列");
+      EXPECT_TRUE(ApplyAll(bCancelled));
+    } else {
+      EXPECT_EQ(Update(0, {{1, "typed"}}), 0);
+    }
+    m_pView->Commit();
+    EXPECT_EQ(ServerParts(), (std::vector<std::vector<std::string>>{{"1", "typed", "10"}, {"2", "p2", "20"}}));
+    Exec("UPDATE " + T("PARTS") + " SET NAME = 'p1' WHERE ID = 1");
+  }
+  KoltGetWindowHooks() = saved;
 }
 
 // A grid that writes at once but reads all its rows commits once the form's

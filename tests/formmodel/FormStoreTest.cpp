@@ -592,9 +592,10 @@ TEST_P(FormStoreDocTest, RefusedOrFailedSaveOnServerKeepsTheFormsNames) {
 }
 
 // Another program holds the catalog (on the server a table lock in the
-// mode the component itself takes, for Save on server, and an uncommitted
-// change of its definition, which keeps readers out, for Open from server;
-// on the embedded engine an exclusive transaction on its files): the wait
+// mode the component itself takes, for Save on server; on the embedded
+// engine an exclusive transaction on its files, which keeps Open from
+// server out too; the server's shared catalog is not held against readers,
+// as that would stall every other test that reads it): the wait
 // ends at the first Cancel, is told once, and leaves the stored form, the
 // form's names and its unsaved state as they were; the same command goes
 // through once the other program is done.
@@ -629,13 +630,13 @@ TEST_P(FormStoreDocTest, WaitsForAHeldCatalogEndAtTheCancel) {
       {"Open from server", true, [&] { return opened.OnOpenDocument(path.c_str()); }, {}},
   };
   for (const auto& c : cases) {
+    if (c.bReads && pg()) continue;
     SCOPED_TRACE(c.what);
     IAConnection holder;
     std::optional<ExclusiveFileHolder> files;
     if (pg()) {
       ASSERT_TRUE(NewConnection(holder));
-      Exec(c.bReads ? "ALTER TABLE KOLT.FORMS ADD COLUMN HELD INTEGER" : "LOCK TABLE KOLT.FORMS IN EXCLUSIVE MODE",
-           &holder);
+      Exec("LOCK TABLE KOLT.FORMS IN EXCLUSIVE MODE", &holder);
     } else {
       files.emplace(m_config->Dir() + "/local");
       ASSERT_TRUE(files->Held());
@@ -678,6 +679,7 @@ TEST_P(FormStoreDocTest, WaitsForAHeldCatalogEndAtTheCancel) {
     if (!c.bReads) ExpectMessageBox(IDOK, Saved().str());
     EXPECT_TRUE(c.command());
   }
+  if (pg()) return;
   CByteArray read, written;
   opened.StoreArchive(read);
   doc.StoreArchive(written);

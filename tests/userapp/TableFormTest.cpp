@@ -16,9 +16,11 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "../ExclusiveFileHolder.h"
 #include "../ui/UiTest.h"
 #include "../win32/TestSupport.h"
 #include "AppTestSupport.h"
@@ -28,6 +30,7 @@
 #include "formmodel/ListExtCtrl.h"
 #include "formmodel/TextBoxCtrl.h"
 #include "grid/LCGrid.h"
+#include "kolt/dispatch/KoltWindowHooks.h"
 #include "runtime/VwBtn.h"
 #include "runtime/VwEditObs.h"
 #include "runtime/VwGridCtrlOb.h"
@@ -939,6 +942,70 @@ TEST_P(TableFormTest, SaveOnServerNamesTheFormOnlyOnceItIsStored) {
   EXPECT_EQ(panel.GetOwner(), Owner());
   EXPECT_EQ(panel.GetName(), CString("MINE"));
   EXPECT_EQ(CatalogRows("FORMS", "MINE"), 1);
+}
+
+// Another program holds the catalog (on the server a table lock in the
+// mode the component itself takes; on the embedded engine an exclusive
+// transaction on its files) while a table form is saved on the server: the
+// user's Cancel of the wait ends the save, which says so once, stores
+// nothing and leaves the form its own names; once the other program is
+// done, the same save goes through.
+TEST_P(TableFormTest, SaveOnServerWhileTheCatalogIsHeldEndsAtTheCancel) {
+  COrlundView* view = Generate("EMPLOYEE", FALSE);
+  ASSERT_NE(view, nullptr);
+  CPanelAttributes& panel = *view->GetPanelAttributes();
+  const CString owner = panel.GetOwner(), name = panel.GetName();
+  const auto saveAs = [&](const char* typed) {
+    CModalResponder::ExpectDialog(IDD_SAVE_TO_SERVER, [&](CDialog& d) {
+      d.SetDlgItemText(IDC_SAVE_TO_SERVER_OWNER, Owner());
+      d.SetDlgItemText(IDC_SAVE_TO_SERVER_NAME, typed);
+      d.SendMessage(WM_COMMAND, IDOK);
+    }, IDCANCEL);
+    view->SendMessage(WM_COMMAND, 5003);
+  };
+  IAServer server(m_app.GetEnterprise()->Servers(COleVariant(Server())));
+  IAConnection holder(IAConnections(server.Connections(KoltMissingArg())).Add());
+  std::optional<ExclusiveFileHolder> files;
+  if (pg()) {
+    holder.SetUserId(EnvOr("ORLUND_PG_USER", "tester").c_str());
+    holder.SetPassword(EnvOr("ORLUND_PG_PASSWORD", "secret").c_str());
+    ASSERT_TRUE(koltcomponent::Take(holder.Connect()).nothing);
+    ExecOn(holder, "LOCK TABLE KOLT.FORMS IN EXCLUSIVE MODE");
+  } else {
+    files.emplace(m_config->Dir() + "/local");
+    ASSERT_TRUE(files->Held());
+  }
+  const KoltWindowHooks saved = KoltGetWindowHooks();
+  int nWaits = 0;
+  // The user cancels every wait told, as the indicator's Cancel holds for
+  // the waits that follow it in one command.
+  KoltGetWindowHooks().busyWait = [&](const KoltBusyState&) {
+    ++nWaits;
+    return false;
+  };
+  std::vector<std::string> told;
+  SetMessageBoxPresenter([&](HWND, const MessageBoxCall& call) {
+    told.push_back(call.text);
+    return IDOK;
+  });
+  saveAs("HELD");
+  SetMessageBoxPresenter(nullptr);
+  KoltGetWindowHooks() = saved;
+  EXPECT_GE(nWaits, 1) << "the wait was told";
+  int nCancelsTold = 0;
+  for (const std::string& text : told) nCancelsTold += text.find("-952") != std::string::npos ? 1 : 0;
+  EXPECT_EQ(nCancelsTold, 1) << "the cancel is told once";
+  files.reset();
+  if (pg()) koltcomponent::Take(holder.Rollback());
+  koltcomponent::Take(holder.Close());
+  EXPECT_EQ(CatalogRows("FORMS", "HELD"), 0);
+  EXPECT_EQ(panel.GetOwner(), owner);
+  EXPECT_EQ(panel.GetName(), name);
+  AfxPumpMessages();
+  ExpectMessageBox(IDOK, "已儲存表單");
+  saveAs("HELD");
+  EXPECT_EQ(panel.GetName(), CString("HELD"));
+  EXPECT_EQ(CatalogRows("FORMS", "HELD"), 1);
 }
 
 // A catalog that commits each statement cannot replace a form in one unit

@@ -372,6 +372,7 @@ TEST_P(MessageFormTest, AWaitForATableHeldEndsAtTheFirstCancel) {
     const char* shownName;  // what Edit2 shows after the cancel
     Table written;          // the staff's IDs and names once the command went through
     const char* toldAfter = nullptr;  // what the command says once it went through
+    bool bEmbeddedOnly = false;
   } cases[] = {
       {"Update", false, [&] { find("1"); Type(*view, "Edit2", "Locked"); }, [&] { view->UpdateRow(); }, "Locked",
        {{"1", "Locked"}, {"2", "Jones"}}},
@@ -381,9 +382,14 @@ TEST_P(MessageFormTest, AWaitForATableHeldEndsAtTheFirstCancel) {
        "沒有符合搜尋準則的其餘列"},
       {"Search", true, [&] { view->ClearControls(1); Type(*view, "Edit2", "Jones"); }, [&] { view->Search(-1, FALSE); },
        "Jones", {{"1", "Smith"}, {"2", "Jones"}}},
+      // On the server the form's open cursor keeps out any lock that would
+      // keep its reads out: only the embedded engine's next row waits.
+      {"Next Row", true, [&] { view->ClearControls(1); view->Search(-1, FALSE); }, [&] { view->FetchRow(TRUE, 0); },
+       "Smith", {{"1", "Smith"}, {"2", "Jones"}}, nullptr, true},
   };
   const Table before = Rows("SELECT ID, NAME FROM " + T("STAFF") + " ORDER BY ID");
   for (const auto& c : cases) {
+    if (c.bEmbeddedOnly && pg()) continue;
     SCOPED_TRACE(c.what);
     c.before();
     std::optional<ExclusiveFileHolder> files;
@@ -406,6 +412,9 @@ TEST_P(MessageFormTest, AWaitForATableHeldEndsAtTheFirstCancel) {
       waitText = shown[0]->GetWaitText().GetString();
       shown[0]->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_KOLT_BUSY_CANCEL, BN_CLICKED), LPARAM(cancel->m_hWnd));
       ++nCancels;
+      // One Cancel: should another wait follow it, the command runs into
+      // the lock timeout and says so instead.
+      canceller.stop();
     });
     canceller.start(kolt::kWaitToldAfterMs);
     ResetMessageBoxes();
