@@ -1372,32 +1372,47 @@ AFX_PRINTER_PAGE PageOf(QPrinter& printer) {
   return p;
 }
 
-// A PDF file's sheet: A4 at 600 dots an inch, with the writer's margins.
-void SetUpPdf(QPrinter& printer, const QString& file, short orientation) {
+// The sheet of a DMPAPER_ size; invalid for 0 or a size not offered.
+QPageSize PaperSize(short paper) {
+  switch (paper) {
+    case DMPAPER_LETTER: return QPageSize(QPageSize::Letter);
+    case DMPAPER_LEGAL: return QPageSize(QPageSize::Legal);
+    case DMPAPER_A3: return QPageSize(QPageSize::A3);
+    case DMPAPER_A4: return QPageSize(QPageSize::A4);
+    case DMPAPER_A5: return QPageSize(QPageSize::A5);
+    default: return QPageSize();
+  }
+}
+
+// A PDF file's sheet: the paper chosen (A4 unless one was) at 600 dots an
+// inch, with the writer's margins.
+void SetUpPdf(QPrinter& printer, const QString& file, short orientation, short paper) {
+  const QPageSize size = PaperSize(paper);
   printer.setOutputFormat(QPrinter::PdfFormat);
   printer.setResolution(600);
-  printer.setPageSize(QPageSize(QPageSize::A4));
+  printer.setPageSize(size.isValid() ? size : QPageSize(QPageSize::A4));
   printer.setOutputFileName(file);
   printer.setPageOrientation(orientation == 2 ? QPageLayout::Landscape : QPageLayout::Portrait);
 }
 }  // namespace
 
-AFX_PRINTER_PAGE AfxDefaultPrinterPage(short orientation) {
+AFX_PRINTER_PAGE AfxDefaultPrinterPage(short orientation, short paper) {
   // Without a printer, print goes to a PDF file: its sheet is the page.
   QPrinter printer(QPrinter::HighResolution);
-  SetUpPdf(printer, QString(), orientation);
+  SetUpPdf(printer, QString(), orientation, paper);
   return PageOf(printer);
 }
 
-HDC AfxCreatePrinterDC(LPCSTR device, LPCSTR outputFile, short orientation) {
+HDC AfxCreatePrinterDC(LPCSTR device, LPCSTR outputFile, short orientation, short paper) {
   auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
   if (outputFile && *outputFile) {
-    SetUpPdf(*printer, QString::fromUtf8(outputFile), orientation);
+    SetUpPdf(*printer, QString::fromUtf8(outputFile), orientation, paper);
   } else {
     QString name = device && *device ? QString::fromUtf8(device) : QPrinterInfo::defaultPrinterName();
     if (name.isEmpty() || QPrinterInfo::printerInfo(name).isNull()) return nullptr;
     printer->setPrinterName(name);
     if (!printer->isValid()) return nullptr;
+    if (const QPageSize size = PaperSize(paper); size.isValid()) printer->setPageSize(size);
   }
   printer->setPageOrientation(orientation == 2 ? QPageLayout::Landscape : QPageLayout::Portrait);
   auto* d = new CDCData;
