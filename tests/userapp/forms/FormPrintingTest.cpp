@@ -424,7 +424,8 @@ std::vector<QRect> InkObjects(const QImage& image) {
 // The preview shows the pages the PDF holds: the same sheet, margins and
 // clip, each object where the PDF has it to within a unit (a pixel at 96
 // dots an inch), in portrait and landscape; the label across the first
-// band's end on page 2 of both.
+// band's end on page 2 of both, and the part of a label wider than the
+// sheet's printable area that falls into its margin on both.
 TEST_P(FormPrintingTest, ThePreviewShowsThePagesThePdfHolds) {
   Exec("CREATE TABLE " + T("STAFF") + " (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(40))");
   COrlundView* view = OpenForm(
@@ -436,6 +437,7 @@ TEST_P(FormPrintingTest, ThePreviewShowsThePagesThePdfHolds) {
       "label 100 985 200 40 \"ACROSS\"\n"
       "edit 400 975 140 50 STAFF.NAME\n"
       "label 40 1500 200 22 \"DELTA\"\n"
+      "label 20 1300 1000 22 \"MMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMM\"\n"
       "label 500 400 200 22 \"WIDE\"\n",
       [](CVyrDoc& doc) { doc.GetViewOb()->m_nHeight = 1600; });
   ASSERT_NE(view, nullptr);
