@@ -132,7 +132,9 @@ public:
   // boundary starts high enough to print it whole (what that pushes below
   // the sheet goes on to the next band); a form wider than the sheet prints
   // on pages side by side (those with nothing on them left out), cut the
-  // same way at objects' right edges, pages numbered across, then down. PreparePagedPrinting counts the pages from
+  // same way at objects' right edges, pages numbered across, then down. An
+  // object too wide or tall for its page to hold whole also prints, cut, on
+  // the pages before that show what its own page leaves out. PreparePagedPrinting counts the pages from
   // the view object's height and lets a print preview take the whole frame
   // (its end gives the placement back), then runs the framework's
   // preparation; OnBeginPrinting counts them again for the printer's page;
@@ -150,6 +152,8 @@ public:
   };
   struct PrintPages {
     std::vector<PrintSpan> rows, columns;
+    // What a page shows across and down, in document units.
+    int nWide = 0, nHigh = 0;
     // The pages in print order, as (row, column): each row's first, and
     // those to its right that hold an object.
     std::vector<std::pair<size_t, size_t>> sheets;

@@ -194,6 +194,36 @@ TEST_P(FormPrintingTest, ADemoLikeFormPrintsToPdfPagesPdftoppmRenders) {
 // window cuts is cut on paper too); a Chinese cell whole, one too long for
 // its column cut between characters, and the digits after a letter kept:
 // the PDF's text holds them all.
+// An object wider and taller than the sheet's printable area prints, cut,
+// on the pages its parts fall on: the grid's first column's heading and
+// rows (its top left) are on paper as well as its last column's.
+TEST_P(FormPrintingTest, AGridLargerThanTheSheetPrintsEachPartOnSomePage) {
+  Exec("CREATE TABLE " + T("STAFF") + " (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(60), DEPT CHAR(3))");
+  for (int i = 1; i <= 3; ++i)
+    Exec("INSERT INTO " + T("STAFF") + " VALUES (" + std::to_string(1000 + i) + ", 'name" + std::to_string(i) +
+         "', 'A0" + std::to_string(i) + "')");
+  COrlundView* view = OpenForm(
+      "table OWNER.STAFF primary ID:INTEGER NAME:VARCHAR(60)? DEPT:CHAR(3)?\n"
+      "grid 16 20 1400 1500 ID=員工編號 NAME=姓名 DEPT=部門\n"
+      "select \"SELECT ID, NAME, DEPT FROM OWNER.STAFF ORDER BY ID\"\n",
+      [](CVyrDoc& doc) { doc.GetViewOb()->m_nHeight = 1600; });
+  ASSERT_NE(view, nullptr);
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString pdf = dir.filePath("large.pdf");
+  CModalResponder::ExpectCommonDialog("print", [&](CCommonDialogRequest& r) {
+    r.chosen = {CString(pdf.toStdString().c_str())};
+    return TRUE;
+  });
+  view->SendMessage(WM_COMMAND, ID_FILE_PRINT);
+  QProcess text;
+  text.start("pdftotext", {pdf, "-"});
+  ASSERT_TRUE(text.waitForFinished(60000)) << "pdftotext (poppler-utils) is needed";
+  const QString printed = QString::fromUtf8(text.readAllStandardOutput());
+  for (const char* part : {"員工編號", "1001", "1003", "部門", "A01"})
+    EXPECT_TRUE(printed.contains(QString::fromUtf8(part))) << part << " in:\n" << printed.toStdString();
+}
+
 TEST_P(FormPrintingTest, AGridPrintsItsHeaderAndRowsToPdf) {
   Exec("CREATE TABLE " + T("STAFF") + " (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(60), DEPT CHAR(3))");
   for (int i = 1; i <= 40; ++i) {
