@@ -8,6 +8,7 @@
 
 #include "afx/AfxRes.h"
 #include "afx/MsgBox.h"
+#include "afx/WinApp.h"
 #include "ui/DC.h"
 #include "ui/FrameWnd.h"
 #include "ui/MsgCrackers.h"
@@ -452,8 +453,20 @@ void CCorvelRunView::OnPrint(CDC* pDC, CPrintInfo*) {
 }
 
 BOOL CCorvelRunView::PreparePagedPrinting(CPrintInfo* pInfo) {
-  CCorvelViewOb* pViewOb = GetViewOb();
-  pInfo->SetMaxPage(UINT((pViewOb ? pViewOb->m_nHeight : 0) / kPrintBand + 1));
+  // The pages on the sheet printing goes to as things stand (the
+  // application's printer, or else a PDF file's sheet), so that the print
+  // box offers all of them; OnBeginPrinting counts them again on the sheet
+  // chosen.
+  CDC sheet;
+  CWinApp* pApp = AfxGetApp();
+  if (!pApp || !pApp->CreatePrinterDC(sheet)) {
+    sheet.Attach(AfxCreatePreviewDC(nullptr, pApp ? AfxDefaultPrinterPage(pApp->m_nPrinterOrientation,
+                                                                          pApp->m_nPrinterPaper)
+                                                  : AfxDefaultPrinterPage()));
+    sheet.m_bPrinting = TRUE;
+  }
+  pInfo->SetMaxPage(UINT(std::min<size_t>(PagesFor(&sheet).sheets.size(), 0xFFFE)));
+  sheet.DeleteDC();
   if (pInfo->m_bPreview) {
     if (CFrameWnd* pFrame = GetParentFrame()) {
       m_wpPreview.length = sizeof m_wpPreview;

@@ -134,11 +134,12 @@ public:
   // on pages side by side (those with nothing on them left out), cut the
   // same way at objects' right edges, pages numbered across, then down. An
   // object too wide or tall for its page to hold whole also prints, cut, on
-  // the pages before that show what its own page leaves out. PreparePagedPrinting counts the pages from
-  // the view object's height and lets a print preview take the whole frame
-  // (its end gives the placement back), then runs the framework's
-  // preparation; OnBeginPrinting counts them again for the printer's page;
-  // PrintBand prints the current page, bottom object first.
+  // the pages before that show what its own page leaves out.
+  // PreparePagedPrinting counts the pages on the sheet printing goes to as
+  // things stand and lets a print preview take the whole frame (its end
+  // gives the placement back), then runs the framework's preparation;
+  // OnBeginPrinting counts them again for the printer's page; PrintBand
+  // prints the current page, bottom object first.
   static constexpr int kPrintBand = 1000;
   static constexpr int kPrintTopMargin = 10;
   BOOL PreparePagedPrinting(CPrintInfo* pInfo);

@@ -389,6 +389,12 @@ TEST_P(FormPrintingTest, EveryObjectPrintsWholeOnSomePageInEitherOrientation) {
     const QStringList pages = PdfPages(pdf);
     ASSERT_FALSE(pages.isEmpty()) << "pdftotext (poppler-utils) is needed";
     const QString all = pages.join(QChar('\f'));
+    // The print box offers every page the PDF has.
+    CPrintInfo info;
+    info.m_bPreview = TRUE;  // prepared as the preview does: no print box
+    ASSERT_TRUE(view->OnPreparePrinting(&info));
+    view->GetParentFrame()->ShowWindow(SW_RESTORE);
+    EXPECT_EQ(info.GetMaxPage(), UINT(pages.size()));
     for (const Label& l : labels) {
       const QString text = QString::fromUtf8(l.text);
       EXPECT_EQ(all.count(text), 1) << l.text << " in:\n" << all.toStdString();
