@@ -289,7 +289,7 @@ public:
     }
     // A page drawn smaller than its device (print preview shows a page of
     // the printer's dots on the screen): shapes are drawn by coverage, and
-    // rectangles and pens take at least a pixel (Fill, PenOf), so that an
+    // rectangles and pens take at least a pixel (Fill, PenFor), so that an
     // edge a few dots wide shows wherever it falls between the pixels.
     const QTransform& t = m_p->worldTransform();
     m_shrunk = d->lent && (std::abs(t.m11()) + std::abs(t.m21()) < 0.999 ||
@@ -327,7 +327,7 @@ public:
     if (on.height() < 1) on = QRectF(on.left(), on.center().y() - 0.5, on.width(), 1);
     // A pattern keeps the page's scale; only the rectangle grows.
     QBrush b(brush);
-    if (b.style() != Qt::SolidPattern) b.setTransform(b.transform() * t);
+    if (b.style() != Qt::SolidPattern) b.setTransform(b.transform() * QTransform::fromScale(t.m11(), t.m22()));
     m_p->save();
     m_p->setWorldTransform(QTransform());
     m_p->setBrushOrigin(t.map(QPointF(0, 0)));
@@ -336,8 +336,8 @@ public:
   }
   // A pen of width device units (0: the thinnest), at least a pixel wide
   // on a page drawn smaller than its device.
-  QPen PenOf(const QColor& color, int width, Qt::PenCapStyle cap = Qt::SquareCap,
-             Qt::PenJoinStyle join = Qt::BevelJoin) const {
+  QPen PenFor(const QColor& color, int width, Qt::PenCapStyle cap = Qt::SquareCap,
+              Qt::PenJoinStyle join = Qt::BevelJoin) const {
     QPen pen(color, width, Qt::SolidLine, cap, join);
     const QTransform& t = m_p->worldTransform();
     if (m_shrunk && width * std::min(std::hypot(t.m11(), t.m12()), std::hypot(t.m21(), t.m22())) < 1) {
@@ -772,7 +772,7 @@ private:
   }
   static void DrawRuns(Paint& p, const QColor& color, const QPolygon& points, const std::vector<QRect>& runs) {
     if (!points.isEmpty()) {
-      p->setPen(p.PenOf(color, 1));
+      p->setPen(p.PenFor(color, 1));
       p->drawPoints(points);
     }
     for (const QRect& r : runs) p.Fill(r, color);
@@ -789,7 +789,7 @@ private:
     if (!bWhole && !ClipLine(near, part)) return;
     if (!Painter()) return;
     QPainter& p = **m_paint;
-    p.setPen(m_paint->PenOf(m_pen.color, m_pen.width, Qt::RoundCap, Qt::RoundJoin));
+    p.setPen(m_paint->PenFor(m_pen.color, m_pen.width, Qt::RoundCap, Qt::RoundJoin));
     if (bWhole) p.drawLine(a, b);
     else p.drawLine(part);
   }
@@ -853,7 +853,7 @@ void DrawShape(CDCData* d, const QPainterPath& path, bool fill) {
   p->setCompositionMode(Rop2Mode(d->st.rop2));
   p->setBrushOrigin(0, 0);
   p->setBrush(fill ? BrushOf(d) : QBrush(Qt::NoBrush));
-  p->setPen(pen.null ? QPen(Qt::NoPen) : p.PenOf(pen.color, pen.width <= 1 ? 0 : pen.width));
+  p->setPen(pen.null ? QPen(Qt::NoPen) : p.PenFor(pen.color, pen.width <= 1 ? 0 : pen.width));
   p->drawPath(path);
 }
 
@@ -1941,7 +1941,7 @@ BOOL CDC::Rectangle(int x1, int y1, int x2, int y2) {
   Paint p(d);
   if (!p) return FALSE;
   p->setCompositionMode(mode);
-  p->setPen(p.PenOf(pen.color, w, Qt::SquareCap, Qt::MiterJoin));
+  p->setPen(p.PenFor(pen.color, w, Qt::SquareCap, Qt::MiterJoin));
   p->setBrush(Qt::NoBrush);
   p->drawRect(QRectF(inner).adjusted(0, 0, 0, 0));
   return TRUE;
