@@ -179,8 +179,8 @@ public:
   afx_msg void OnFileNew();
   afx_msg void OnFileOpen();
   afx_msg void OnAppExit();
-  // Print setup (ID_FILE_PRINT_SETUP): the printer and orientation the
-  // application prints on from then on.
+  // Print setup (ID_FILE_PRINT_SETUP): the printer, paper and orientation
+  // the application prints on from then on (a PDF file too).
   afx_msg void OnFilePrintSetup();
   // Runs a print or print-setup box starting from the application's printer
   // and keeps the printer chosen.
@@ -189,6 +189,9 @@ public:
   BOOL CreatePrinterDC(CDC& dc);
   CString m_strPrinterDevice;  // empty: the system's default printer
   short m_nPrinterOrientation = 1;
+  // Print setup's paper (a DMPAPER_ size); 0: the printer's own, A4 for a
+  // PDF file.
+  short m_nPrinterPaper = 0;
   // The recent-file commands (ID_FILE_MRU_FILE1 and on), in this class's
   // own message table.
   afx_msg BOOL OnOpenRecentFile(UINT nID);

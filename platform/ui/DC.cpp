@@ -289,7 +289,7 @@ public:
     }
     // A page drawn smaller than its device (print preview shows a page of
     // the printer's dots on the screen): shapes are drawn by coverage, and
-    // rectangles and pens take at least a pixel (Fill, PenOf), so that an
+    // rectangles and pens take at least a pixel (Fill, PenFor), so that an
     // edge a few dots wide shows wherever it falls between the pixels.
     const QTransform& t = m_p->worldTransform();
     m_shrunk = d->lent && (std::abs(t.m11()) + std::abs(t.m21()) < 0.999 ||
@@ -327,7 +327,7 @@ public:
     if (on.height() < 1) on = QRectF(on.left(), on.center().y() - 0.5, on.width(), 1);
     // A pattern keeps the page's scale; only the rectangle grows.
     QBrush b(brush);
-    if (b.style() != Qt::SolidPattern) b.setTransform(b.transform() * t);
+    if (b.style() != Qt::SolidPattern) b.setTransform(b.transform() * QTransform::fromScale(t.m11(), t.m22()));
     m_p->save();
     m_p->setWorldTransform(QTransform());
     m_p->setBrushOrigin(t.map(QPointF(0, 0)));
@@ -336,8 +336,8 @@ public:
   }
   // A pen of width device units (0: the thinnest), at least a pixel wide
   // on a page drawn smaller than its device.
-  QPen PenOf(const QColor& color, int width, Qt::PenCapStyle cap = Qt::SquareCap,
-             Qt::PenJoinStyle join = Qt::BevelJoin) const {
+  QPen PenFor(const QColor& color, int width, Qt::PenCapStyle cap = Qt::SquareCap,
+              Qt::PenJoinStyle join = Qt::BevelJoin) const {
     QPen pen(color, width, Qt::SolidLine, cap, join);
     const QTransform& t = m_p->worldTransform();
     if (m_shrunk && width * std::min(std::hypot(t.m11(), t.m12()), std::hypot(t.m21(), t.m22())) < 1) {
@@ -772,7 +772,7 @@ private:
   }
   static void DrawRuns(Paint& p, const QColor& color, const QPolygon& points, const std::vector<QRect>& runs) {
     if (!points.isEmpty()) {
-      p->setPen(p.PenOf(color, 1));
+      p->setPen(p.PenFor(color, 1));
       p->drawPoints(points);
     }
     for (const QRect& r : runs) p.Fill(r, color);
@@ -789,7 +789,7 @@ private:
     if (!bWhole && !ClipLine(near, part)) return;
     if (!Painter()) return;
     QPainter& p = **m_paint;
-    p.setPen(m_paint->PenOf(m_pen.color, m_pen.width, Qt::RoundCap, Qt::RoundJoin));
+    p.setPen(m_paint->PenFor(m_pen.color, m_pen.width, Qt::RoundCap, Qt::RoundJoin));
     if (bWhole) p.drawLine(a, b);
     else p.drawLine(part);
   }
@@ -853,7 +853,7 @@ void DrawShape(CDCData* d, const QPainterPath& path, bool fill) {
   p->setCompositionMode(Rop2Mode(d->st.rop2));
   p->setBrushOrigin(0, 0);
   p->setBrush(fill ? BrushOf(d) : QBrush(Qt::NoBrush));
-  p->setPen(pen.null ? QPen(Qt::NoPen) : p.PenOf(pen.color, pen.width <= 1 ? 0 : pen.width));
+  p->setPen(pen.null ? QPen(Qt::NoPen) : p.PenFor(pen.color, pen.width <= 1 ? 0 : pen.width));
   p->drawPath(path);
 }
 
@@ -1372,32 +1372,47 @@ AFX_PRINTER_PAGE PageOf(QPrinter& printer) {
   return p;
 }
 
-// A PDF file's sheet: A4 at 600 dots an inch, with the writer's margins.
-void SetUpPdf(QPrinter& printer, const QString& file, short orientation) {
+// The sheet of a DMPAPER_ size; invalid for 0 or a size not offered.
+QPageSize PaperSize(short paper) {
+  switch (paper) {
+    case DMPAPER_LETTER: return QPageSize(QPageSize::Letter);
+    case DMPAPER_LEGAL: return QPageSize(QPageSize::Legal);
+    case DMPAPER_A3: return QPageSize(QPageSize::A3);
+    case DMPAPER_A4: return QPageSize(QPageSize::A4);
+    case DMPAPER_A5: return QPageSize(QPageSize::A5);
+    default: return QPageSize();
+  }
+}
+
+// A PDF file's sheet: the paper chosen (A4 unless one was) at 600 dots an
+// inch, with the writer's margins.
+void SetUpPdf(QPrinter& printer, const QString& file, short orientation, short paper) {
+  const QPageSize size = PaperSize(paper);
   printer.setOutputFormat(QPrinter::PdfFormat);
   printer.setResolution(600);
-  printer.setPageSize(QPageSize(QPageSize::A4));
+  printer.setPageSize(size.isValid() ? size : QPageSize(QPageSize::A4));
   printer.setOutputFileName(file);
   printer.setPageOrientation(orientation == 2 ? QPageLayout::Landscape : QPageLayout::Portrait);
 }
 }  // namespace
 
-AFX_PRINTER_PAGE AfxDefaultPrinterPage(short orientation) {
+AFX_PRINTER_PAGE AfxDefaultPrinterPage(short orientation, short paper) {
   // Without a printer, print goes to a PDF file: its sheet is the page.
   QPrinter printer(QPrinter::HighResolution);
-  SetUpPdf(printer, QString(), orientation);
+  SetUpPdf(printer, QString(), orientation, paper);
   return PageOf(printer);
 }
 
-HDC AfxCreatePrinterDC(LPCSTR device, LPCSTR outputFile, short orientation) {
+HDC AfxCreatePrinterDC(LPCSTR device, LPCSTR outputFile, short orientation, short paper) {
   auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
   if (outputFile && *outputFile) {
-    SetUpPdf(*printer, QString::fromUtf8(outputFile), orientation);
+    SetUpPdf(*printer, QString::fromUtf8(outputFile), orientation, paper);
   } else {
     QString name = device && *device ? QString::fromUtf8(device) : QPrinterInfo::defaultPrinterName();
     if (name.isEmpty() || QPrinterInfo::printerInfo(name).isNull()) return nullptr;
     printer->setPrinterName(name);
     if (!printer->isValid()) return nullptr;
+    if (const QPageSize size = PaperSize(paper); size.isValid()) printer->setPageSize(size);
   }
   printer->setPageOrientation(orientation == 2 ? QPageLayout::Landscape : QPageLayout::Portrait);
   auto* d = new CDCData;
@@ -1926,7 +1941,7 @@ BOOL CDC::Rectangle(int x1, int y1, int x2, int y2) {
   Paint p(d);
   if (!p) return FALSE;
   p->setCompositionMode(mode);
-  p->setPen(p.PenOf(pen.color, w, Qt::SquareCap, Qt::MiterJoin));
+  p->setPen(p.PenFor(pen.color, w, Qt::SquareCap, Qt::MiterJoin));
   p->setBrush(Qt::NoBrush);
   p->drawRect(QRectF(inner).adjusted(0, 0, 0, 0));
   return TRUE;

@@ -39,12 +39,20 @@ struct AFX_PRINTER_PAGE {
   int paperWidth = 0, paperHeight = 0;
   int offsetX = 0, offsetY = 0;
 };
+// The paper sizes print setup offers.
+#define DMPAPER_LETTER 1
+#define DMPAPER_LEGAL 5
+#define DMPAPER_A3 8
+#define DMPAPER_A4 9
+#define DMPAPER_A5 11
 // The page shown when there is no printer to ask: a PDF file's, the one
-// printing goes to then (orientation DMORIENT_PORTRAIT or _LANDSCAPE).
-AFX_PRINTER_PAGE AfxDefaultPrinterPage(short orientation = 1);
+// printing goes to then (orientation DMORIENT_PORTRAIT or _LANDSCAPE,
+// paper a DMPAPER_ size, 0 for A4).
+AFX_PRINTER_PAGE AfxDefaultPrinterPage(short orientation = 1, short paper = 0);
 // A DC for printer device (empty: the system's default printer), or for a
 // PDF file when outputFile is given; null when there is no such printer.
-HDC AfxCreatePrinterDC(LPCSTR device, LPCSTR outputFile, short orientation);
+// paper is a DMPAPER_ size; 0 leaves the printer's own (A4 for a PDF file).
+HDC AfxCreatePrinterDC(LPCSTR device, LPCSTR outputFile, short orientation, short paper = 0);
 // The page of a printer or preview DC; FALSE for other DCs.
 BOOL AfxGetPrinterPage(HDC hdc, AFX_PRINTER_PAGE* page);
 // Why a printer DC's last document could not be started or written (the

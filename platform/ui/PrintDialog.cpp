@@ -19,6 +19,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 #include "afx/MsgBox.h"
 #include "ui/DC.h"
@@ -31,7 +32,7 @@ namespace {
 DWORD g_commDlgError = 0;
 const char kNoPrinter[] = "沒有可用的印表機。請先安裝印表機，再執行此命令。";
 const char kPrintToPdf[] = "列印至 PDF 檔案";
-const char kNoPrinterSetup[] = "沒有可用的印表機。此處的方向用於列印至 PDF 檔案。";
+const char kNoPrinterSetup[] = "沒有可用的印表機。此處的紙張和方向用於列印至 PDF 檔案。";
 }  // namespace
 
 DWORD CommDlgExtendedError() { return g_commDlgError; }
@@ -70,7 +71,7 @@ CPrintDialog::~CPrintDialog() {
 }
 
 HDC CPrintDialog::CreatePrinterDC() {
-  return AfxCreatePrinterDC(m_device, m_outputFile, m_orientation);
+  return AfxCreatePrinterDC(m_device, m_outputFile, m_orientation, m_paper);
 }
 
 CPrintDialog::CPrintDialog(BOOL bPrintSetupOnly, DWORD dwFlags, CWnd* pParentWnd) : CCommonDialog(pParentWnd) {
@@ -189,12 +190,21 @@ INT_PTR CPrintDialog::DoModal() {
     });
   }
   QRadioButton* landscape = nullptr;
+  QComboBox* paper = nullptr;
   QSpinBox* copies = nullptr;
   QSpinBox* from = nullptr;
   QSpinBox* to = nullptr;
   QRadioButton* pages = nullptr;
   QRadioButton* selection = nullptr;
   if (setup) {
+    paper = new QComboBox(&box);
+    paper->setObjectName("paper");
+    for (const auto& [size, name] : {std::pair(DMPAPER_A4, "A4"), std::pair(DMPAPER_LETTER, "Letter"),
+                                     std::pair(DMPAPER_LEGAL, "Legal"), std::pair(DMPAPER_A3, "A3"),
+                                     std::pair(DMPAPER_A5, "A5")})
+      paper->addItem(QString::fromLatin1(name), size);
+    paper->setCurrentIndex(std::max(paper->findData(int(m_paper)), 0));
+    form->addRow(QString::fromUtf8("紙張(&S)："), paper);
     auto* portrait = new QRadioButton(QString::fromUtf8("直向(&O)"), &box);
     landscape = new QRadioButton(QString::fromUtf8("橫向(&A)"), &box);
     (m_orientation == DMORIENT_LANDSCAPE ? landscape : portrait)->setChecked(true);
@@ -260,6 +270,7 @@ INT_PTR CPrintDialog::DoModal() {
     m_pd.Flags &= ~DWORD(PD_PRINTTOFILE);
   }
   if (landscape) m_orientation = landscape->isChecked() ? DMORIENT_LANDSCAPE : DMORIENT_PORTRAIT;
+  if (paper) m_paper = short(paper->currentData().toInt());
   if (copies) m_pd.nCopies = WORD(copies->value());
   m_pd.Flags &= ~DWORD(PD_PAGENUMS | PD_SELECTION);
   if (pages && pages->isChecked()) {

@@ -1,6 +1,7 @@
 // CPrintDialog: the print and print-setup boxes over the system's printers
 // (Qt Print Support). The box lists the printers with the default one
-// selected; print setup also picks the orientation, the print box the
+// selected; print setup also picks the paper and orientation (a PDF
+// file's too), the print box the
 // copies and the pages. The print box also offers a PDF file in place of a
 // printer (the only choice when no printer is installed). Print setup with
 // no printer installed still opens, says so, and can only be cancelled
@@ -71,6 +72,10 @@ public:
   // Print setup's orientation (DMORIENT_PORTRAIT or DMORIENT_LANDSCAPE).
   short GetOrientation() const { return m_orientation; }
   void SetOrientation(short orientation) { m_orientation = orientation; }
+  // Print setup's paper (a DMPAPER_ size; 0: the printer's own, A4 for a
+  // PDF file).
+  short GetPaper() const { return m_paper; }
+  void SetPaper(short paper) { m_paper = paper; }
   // The printers the system offers, the default one first.
   static std::vector<CString> GetPrinters();
   PRINTDLG m_pd{};
@@ -85,6 +90,7 @@ private:
   CString m_outputFile;
   CString m_proposedFile;
   short m_orientation = 1;
+  short m_paper = 0;
 };
 
 #define DMORIENT_PORTRAIT 1

@@ -64,6 +64,7 @@ BOOL CView::DoPreparePrinting(CPrintInfo* pInfo) {
     if (app) {
       pd->SetDeviceName(app->m_strPrinterDevice);
       pd->SetOrientation(app->m_nPrinterOrientation);
+      pd->SetPaper(app->m_nPrinterPaper);
     }
     if (pd->m_pd.hDC) ::DeleteDC(pd->m_pd.hDC);
     pd->m_pd.hDC = pd->CreatePrinterDC();
@@ -194,7 +195,8 @@ BOOL CView::DoPrintPreview(UINT, CView* pPrintView, CRuntimeClass* pPreviewViewC
     preview->m_pPreviewDC->Attach(printer);
   } else {
     const CWinApp* app = AfxGetApp();
-    preview->m_page = AfxDefaultPrinterPage(app ? app->m_nPrinterOrientation : DMORIENT_PORTRAIT);
+    preview->m_page = app ? AfxDefaultPrinterPage(app->m_nPrinterOrientation, app->m_nPrinterPaper)
+                          : AfxDefaultPrinterPage();
     preview->m_pPreviewDC->Attach(AfxCreatePreviewDC(nullptr, preview->m_page));
     preview->m_ownsPreviewHdc = true;
   }

@@ -8,6 +8,7 @@
 
 #include "afx/AfxRes.h"
 #include "afx/MsgBox.h"
+#include "afx/WinApp.h"
 #include "ui/DC.h"
 #include "ui/FrameWnd.h"
 #include "ui/MsgCrackers.h"
@@ -490,8 +491,20 @@ void CCorvelRunView::OnPrint(CDC* pDC, CPrintInfo*) {
 }
 
 BOOL CCorvelRunView::PreparePagedPrinting(CPrintInfo* pInfo) {
-  CCorvelViewOb* pViewOb = GetViewOb();
-  pInfo->SetMaxPage(UINT((pViewOb ? pViewOb->m_nHeight : 0) / kPrintBand + 1));
+  // The pages on the sheet printing goes to as things stand (the
+  // application's printer, or else a PDF file's sheet), so that the print
+  // box offers all of them; OnBeginPrinting counts them again on the sheet
+  // chosen.
+  CDC sheet;
+  CWinApp* pApp = AfxGetApp();
+  if (!pApp || !pApp->CreatePrinterDC(sheet)) {
+    sheet.Attach(AfxCreatePreviewDC(nullptr, pApp ? AfxDefaultPrinterPage(pApp->m_nPrinterOrientation,
+                                                                          pApp->m_nPrinterPaper)
+                                                  : AfxDefaultPrinterPage()));
+    sheet.m_bPrinting = TRUE;
+  }
+  pInfo->SetMaxPage(UINT(std::min<size_t>(PagesFor(&sheet).sheets.size(), 0xFFFE)));
+  sheet.DeleteDC();
   if (pInfo->m_bPreview) {
     if (CFrameWnd* pFrame = GetParentFrame()) {
       m_wpPreview.length = sizeof m_wpPreview;
@@ -539,6 +552,26 @@ std::vector<CCorvelRunView::PrintSpan> CutIntoPages(const std::vector<std::pair<
   return spans;
 }
 
+// The span an object's far edge nEnd falls on: the first whose end is at
+// or past it (the last for an end past them all).
+size_t SpanOfEnd(const std::vector<CCorvelRunView::PrintSpan>& spans, int nEnd) {
+  const auto it = std::lower_bound(spans.begin(), spans.end(), nEnd,
+                                   [](const CCorvelRunView::PrintSpan& span, int n) { return span.to < n; });
+  return size_t(std::min(it - spans.begin(), std::ptrdiff_t(spans.size()) - 1));
+}
+
+// Whether an object over lo..hi prints on span i of pages nPage long: on
+// the span of its far edge, and on those before it that show a part of it
+// which that span's page leaves out.
+bool PrintsOnSpan(const std::vector<CCorvelRunView::PrintSpan>& spans, int nPage, size_t i, int lo, int hi) {
+  const size_t own = SpanOfEnd(spans, hi);
+  if (i == own) return true;
+  if (i > own) return false;
+  const long long nFrom = std::max<long long>(lo, spans[i].origin);
+  const long long nTo = std::min<long long>(spans[own].origin, (long long)spans[i].origin + nPage);
+  return nFrom < nTo;
+}
+
 }  // namespace
 
 CCorvelRunView::PrintPages CCorvelRunView::PagesFor(CDC* pDC) {
@@ -565,14 +598,15 @@ CCorvelRunView::PrintPages CCorvelRunView::PagesFor(CDC* pDC) {
   // Down, as many bands as the form's height makes and one more.
   pages.rows = CutIntoPages(down, nHigh, kPrintBand, kPrintTopMargin, nBottom, true);
   pages.columns = CutIntoPages(across, nWide, nWide, kPrintTopMargin, nRight, false);
-  const auto spanOf = [](const std::vector<PrintSpan>& spans, int nEnd) {
-    const auto it = std::lower_bound(spans.begin(), spans.end(), nEnd,
-                                     [](const PrintSpan& span, int n) { return span.to < n; });
-    return size_t(std::min(it - spans.begin(), std::ptrdiff_t(spans.size()) - 1));
-  };
+  pages.nWide = nWide;
+  pages.nHigh = nHigh;
   std::set<std::pair<size_t, size_t>> held;
   for (size_t i = 0; i < down.size(); ++i)
-    held.emplace(spanOf(pages.rows, down[i].second), spanOf(pages.columns, across[i].second));
+    for (size_t r = 0; r <= SpanOfEnd(pages.rows, down[i].second); ++r)
+      for (size_t c = 0; c <= SpanOfEnd(pages.columns, across[i].second); ++c)
+        if (PrintsOnSpan(pages.rows, nHigh, r, down[i].first, down[i].second) &&
+            PrintsOnSpan(pages.columns, nWide, c, across[i].first, across[i].second))
+          held.emplace(r, c);
   for (size_t r = 0; r < pages.rows.size(); ++r)
     for (size_t c = 0; c < pages.columns.size(); ++c)
       if (c == 0 || held.count({r, c})) pages.sheets.emplace_back(r, c);
@@ -592,8 +626,6 @@ void CCorvelRunView::PrintBand(CDC* pDC, CPrintInfo* pInfo) {
   const auto [nRow, nColumn] = pages.sheets[pInfo->m_nCurPage - 1];
   const PrintSpan& row = pages.rows[nRow];
   const PrintSpan& column = pages.columns[nColumn];
-  const int nBottomFrom = nRow ? pages.rows[nRow - 1].to : INT_MIN;
-  const int nRightFrom = nColumn ? pages.columns[nColumn - 1].to : INT_MIN;
   // The page moves under the objects rather than the objects across the
   // page: nothing of the form, live control windows included, moves while
   // it prints.
@@ -608,8 +640,9 @@ void CCorvelRunView::PrintBand(CDC* pDC, CPrintInfo* pInfo) {
     if (!PrintsObject(pOb)) continue;
     CRect rc = pOb->GetRect();
     rc.NormalizeRect();
-    if (rc.bottom <= nBottomFrom || rc.bottom > row.to) continue;
-    if (rc.right <= nRightFrom || rc.right > column.to) continue;
+    if (!PrintsOnSpan(pages.rows, pages.nHigh, nRow, rc.top, rc.bottom) ||
+        !PrintsOnSpan(pages.columns, pages.nWide, nColumn, rc.left, rc.right))
+      continue;
     const int nZoom = pOb->GetZoom();
     pOb->SetZoom(100);
     if (PaintsInto(pOb, clip)) PaintObject(pOb, pDC);

@@ -137,11 +137,14 @@ public:
   // boundary starts high enough to print it whole (what that pushes below
   // the sheet goes on to the next band); a form wider than the sheet prints
   // on pages side by side (those with nothing on them left out), cut the
-  // same way at objects' right edges, pages numbered across, then down. PreparePagedPrinting counts the pages from
-  // the view object's height and lets a print preview take the whole frame
-  // (its end gives the placement back), then runs the framework's
-  // preparation; OnBeginPrinting counts them again for the printer's page;
-  // PrintBand prints the current page, bottom object first.
+  // same way at objects' right edges, pages numbered across, then down. An
+  // object too wide or tall for its page to hold whole also prints, cut, on
+  // the pages before that show what its own page leaves out.
+  // PreparePagedPrinting counts the pages on the sheet printing goes to as
+  // things stand and lets a print preview take the whole frame (its end
+  // gives the placement back), then runs the framework's preparation;
+  // OnBeginPrinting counts them again for the printer's page; PrintBand
+  // prints the current page, bottom object first.
   static constexpr int kPrintBand = 1000;
   static constexpr int kPrintTopMargin = 10;
   BOOL PreparePagedPrinting(CPrintInfo* pInfo);
@@ -155,6 +158,8 @@ public:
   };
   struct PrintPages {
     std::vector<PrintSpan> rows, columns;
+    // What a page shows across and down, in document units.
+    int nWide = 0, nHigh = 0;
     // The pages in print order, as (row, column): each row's first, and
     // those to its right that hold an object.
     std::vector<std::pair<size_t, size_t>> sheets;

@@ -1,14 +1,22 @@
 // Printing and print preview of a view: the print job's steps in order, the
 // pages that reach a PDF file, the printer DC's page and resolution, and the
 // preview taking over the frame's view area and giving it back.
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QPainter>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
 
 #include <sys/resource.h>
@@ -436,6 +444,59 @@ TEST_F(PrintingTest, PrintSetupKeepsTheApplicationsPrinter) {
   CModalResponder::ExpectCommonDialog("print-setup", [](CCommonDialogRequest&) { return TRUE; });
   m_app.OnFilePrintSetup();
   EXPECT_EQ(m_app.m_strPrinterDevice, printers.empty() ? CString() : printers.front());
+}
+
+// Print setup's paper and orientation are a PDF file's too, and its
+// preview's: the box on the screen chooses them, the PDF's pages have that
+// size (as pdfinfo reads it) and the preview that sheet.
+TEST_F(PrintingTest, PrintSetupChoosesThePdfFilesPaperAndOrientation) {
+  struct Case {
+    const char* paper;
+    bool landscape;
+    double wide, high;  // the sheet in points
+  };
+  const Case cases[] = {{"Letter", true, 792, 612}, {"A5", false, 420, 595}, {"A4", true, 842, 595}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.paper);
+    CModalResponder::Uninstall();  // the box on the screen
+    bool seen = false;
+    auto* poll = new QTimer;
+    QObject::connect(poll, &QTimer::timeout, poll, [&, poll]() {
+      auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+      if (!box) return;
+      poll->stop();
+      poll->deleteLater();
+      seen = true;
+      auto* paper = box->findChild<QComboBox*>("paper");
+      ASSERT_NE(paper, nullptr);
+      paper->setCurrentIndex(paper->findText(c.paper));
+      for (auto* radio : box->findChildren<QRadioButton*>())
+        if (radio->text().startsWith(QString::fromUtf8(c.landscape ? "橫向" : "直向"))) radio->click();
+      box->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+    });
+    poll->start(10);
+    m_app.OnFilePrintSetup();
+    CModalResponder::Install([](const CString& what) { ADD_FAILURE() << what.GetString(); });
+    ASSERT_TRUE(seen);
+
+    ASSERT_EQ(PrintToPdf(), 3);
+    QProcess info;
+    info.start("pdfinfo", {m_dir.filePath("out.pdf")});
+    ASSERT_TRUE(info.waitForFinished(30000)) << "pdfinfo (poppler-utils) is needed";
+    const QString said = QString::fromUtf8(info.readAllStandardOutput());
+    const QRegularExpressionMatch size = QRegularExpression("Page size: +([0-9.]+) x ([0-9.]+) pts").match(said);
+    ASSERT_TRUE(size.hasMatch()) << said.toStdString();
+    EXPECT_NEAR(size.captured(1).toDouble(), c.wide, 1) << said.toStdString();
+    EXPECT_NEAR(size.captured(2).toDouble(), c.high, 1) << said.toStdString();
+    if (CPrintDialog::GetPrinters().empty()) {
+      m_frame->SendMessage(WM_COMMAND, ID_FILE_PRINT_PREVIEW);
+      auto* preview = dynamic_cast<CPreviewView*>(m_frame->GetActiveView());
+      ASSERT_NE(preview, nullptr);
+      EXPECT_NEAR(preview->GetPage().paperWidth, c.wide / 72 * 600, 10);
+      EXPECT_NEAR(preview->GetPage().paperHeight, c.high / 72 * 600, 10);
+      preview->SendMessage(WM_COMMAND, AFX_ID_PREVIEW_CLOSE);
+    }
+  }
 }
 
 TEST_F(PrintingTest, EscapeEndsPreview) {

@@ -194,6 +194,36 @@ TEST_P(FormPrintingTest, ADemoLikeFormPrintsToPdfPagesPdftoppmRenders) {
 // window cuts is cut on paper too); a Chinese cell whole, one too long for
 // its column cut between characters, and the digits after a letter kept:
 // the PDF's text holds them all.
+// An object wider and taller than the sheet's printable area prints, cut,
+// on the pages its parts fall on: the grid's first column's heading and
+// rows (its top left) are on paper as well as its last column's.
+TEST_P(FormPrintingTest, AGridLargerThanTheSheetPrintsEachPartOnSomePage) {
+  Exec("CREATE TABLE " + T("STAFF") + " (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(60), DEPT CHAR(3))");
+  for (int i = 1; i <= 3; ++i)
+    Exec("INSERT INTO " + T("STAFF") + " VALUES (" + std::to_string(1000 + i) + ", 'name" + std::to_string(i) +
+         "', 'A0" + std::to_string(i) + "')");
+  COrlundView* view = OpenForm(
+      "table OWNER.STAFF primary ID:INTEGER NAME:VARCHAR(60)? DEPT:CHAR(3)?\n"
+      "grid 16 20 1400 1500 ID=員工編號 NAME=姓名 DEPT=部門\n"
+      "select \"SELECT ID, NAME, DEPT FROM OWNER.STAFF ORDER BY ID\"\n",
+      [](CVyrDoc& doc) { doc.GetViewOb()->m_nHeight = 1600; });
+  ASSERT_NE(view, nullptr);
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString pdf = dir.filePath("large.pdf");
+  CModalResponder::ExpectCommonDialog("print", [&](CCommonDialogRequest& r) {
+    r.chosen = {CString(pdf.toStdString().c_str())};
+    return TRUE;
+  });
+  view->SendMessage(WM_COMMAND, ID_FILE_PRINT);
+  QProcess text;
+  text.start("pdftotext", {pdf, "-"});
+  ASSERT_TRUE(text.waitForFinished(60000)) << "pdftotext (poppler-utils) is needed";
+  const QString printed = QString::fromUtf8(text.readAllStandardOutput());
+  for (const char* part : {"員工編號", "1001", "1003", "部門", "A01"})
+    EXPECT_TRUE(printed.contains(QString::fromUtf8(part))) << part << " in:\n" << printed.toStdString();
+}
+
 TEST_P(FormPrintingTest, AGridPrintsItsHeaderAndRowsToPdf) {
   Exec("CREATE TABLE " + T("STAFF") + " (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(60), DEPT CHAR(3))");
   for (int i = 1; i <= 40; ++i) {
@@ -359,6 +389,12 @@ TEST_P(FormPrintingTest, EveryObjectPrintsWholeOnSomePageInEitherOrientation) {
     const QStringList pages = PdfPages(pdf);
     ASSERT_FALSE(pages.isEmpty()) << "pdftotext (poppler-utils) is needed";
     const QString all = pages.join(QChar('\f'));
+    // The print box offers every page the PDF has.
+    CPrintInfo info;
+    info.m_bPreview = TRUE;  // prepared as the preview does: no print box
+    ASSERT_TRUE(view->OnPreparePrinting(&info));
+    view->GetParentFrame()->ShowWindow(SW_RESTORE);
+    EXPECT_EQ(info.GetMaxPage(), UINT(pages.size()));
     for (const Label& l : labels) {
       const QString text = QString::fromUtf8(l.text);
       EXPECT_EQ(all.count(text), 1) << l.text << " in:\n" << all.toStdString();
@@ -424,7 +460,8 @@ std::vector<QRect> InkObjects(const QImage& image) {
 // The preview shows the pages the PDF holds: the same sheet, margins and
 // clip, each object where the PDF has it to within a unit (a pixel at 96
 // dots an inch), in portrait and landscape; the label across the first
-// band's end on page 2 of both.
+// band's end on page 2 of both, and the part of a label wider than the
+// sheet's printable area that falls into its margin on both.
 TEST_P(FormPrintingTest, ThePreviewShowsThePagesThePdfHolds) {
   Exec("CREATE TABLE " + T("STAFF") + " (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(40))");
   COrlundView* view = OpenForm(
@@ -436,6 +473,7 @@ TEST_P(FormPrintingTest, ThePreviewShowsThePagesThePdfHolds) {
       "label 100 985 200 40 \"ACROSS\"\n"
       "edit 400 975 140 50 STAFF.NAME\n"
       "label 40 1500 200 22 \"DELTA\"\n"
+      "label 20 1300 1000 22 \"MMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMM\"\n"
       "label 500 400 200 22 \"WIDE\"\n",
       [](CVyrDoc& doc) { doc.GetViewOb()->m_nHeight = 1600; });
   ASSERT_NE(view, nullptr);
