@@ -163,6 +163,38 @@ TEST_P(RegionalFormTest, AGridRowTypedInTheUsersStyleIsFoundWrittenAndShown) {
     }
 }
 
+// A date that names no day of the calendar, typed in the user's style, is
+// refused by Insert, Update and Search alike with its field named; the
+// field keeps what was typed and the table is left as it was.
+TEST_P(RegionalFormTest, ATypedDateThatIsNoDayIsRefusedWithItsFieldNamed) {
+  Exec("INSERT INTO " + T("PAY") + " VALUES (1, '2020-01-15', 100, NULL)");
+  const struct {
+    const char* locale;
+    const char* typed;
+  } cases[] = {{"en_US", "2/30/2021"}, {"de_DE", "30.02.2021"}, {"fr_FR", "31/02/2020"}, {"fr_FR", "2020-02-31"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.locale << " " << c.typed);
+    CUserLocaleScope scope(c.locale);
+    ASSERT_TRUE(scope.Taken());
+    CSqlDate::ResetRegionalSettings();
+    COrlundView* view = OpenForm(kPayForm);
+    ASSERT_NE(view, nullptr);
+    for (int nAction : {0, 1, 2}) {
+      view->ClearControls(1);
+      Type(*view, "Edit1", nAction == 1 ? "2" : "1");
+      if (nAction != 1) view->Search(-1, FALSE);
+      Type(*view, "Edit2", c.typed);
+      ExpectMessageBox(IDOK, "Edit2");
+      if (nAction == 0) view->UpdateRow();
+      else if (nAction == 1) view->InsertRow();
+      else view->Search(-1, FALSE);
+      EXPECT_EQ(PendingMessageBoxes(), 0u) << "action " << nAction;
+      EXPECT_EQ(Shown(*view, "Edit2"), c.typed) << "action " << nAction;
+    }
+    EXPECT_EQ(Rows("SELECT ID, HIRED FROM " + T("PAY")), (Table{{"1", "2020-01-15"}}));
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, RegionalFormTest, ::testing::Values(Engine::Sqlite, Engine::Postgres), EngineName);
 
 }  // namespace
