@@ -8,6 +8,7 @@
 #include "EngineFormFixture.h"
 #include "formmodel/FormObjectCtrl.h"
 #include "formmodel/GridCtrl.h"
+#include "formmodel/TextBoxCtrl.h"
 #include "formmodel/VyrDoc.h"
 #include "foundations/SqlDate.h"
 #include "grid/LCGrid.h"
@@ -193,6 +194,77 @@ TEST_P(RegionalFormTest, ATypedDateThatIsNoDayIsRefusedWithItsFieldNamed) {
     }
     EXPECT_EQ(Rows("SELECT ID, HIRED FROM " + T("PAY")), (Table{{"1", "2020-01-15"}}));
   }
+}
+
+// Amounts in each format a field can show them in (currency before and
+// after, percent, negative in parentheses, scientific, thousands), in each
+// regional style, with host variables on and off: shown, typed back into a
+// new row, written, read by the test's own connection, and shown again, the
+// same values and the same texts.
+TEST_P(RegionalFormTest, FormattedAmountsShownTypeBackAsTheSameValues) {
+  Exec("CREATE TABLE " + T("FMT") +
+       " (ID INTEGER NOT NULL PRIMARY KEY, BEFORE_CUR DECIMAL(11,2), AFTER_CUR DECIMAL(11,2), PCT DECIMAL(7,2),"
+       " NEG DECIMAL(11,2), SCI FLOAT, THOU DECIMAL(11,2))");
+  Exec("INSERT INTO " + T("FMT") + " VALUES (1, 1234.5, 1234.5, 12.5, -1234.5, 12345.5, 1234567.89)");
+  COrlundView* view = OpenForm(
+      "table OWNER.FMT primary ID:INTEGER BEFORE_CUR:DECIMAL(11,2)? AFTER_CUR:DECIMAL(11,2)? PCT:DECIMAL(7,2)?"
+      " NEG:DECIMAL(11,2)? SCI:FLOAT? THOU:DECIMAL(11,2)?\n"
+      "edit 10 10 100 20 FMT.ID\n"
+      "edit 10 40 100 20 FMT.BEFORE_CUR\n"
+      "edit 10 70 100 20 FMT.AFTER_CUR\n"
+      "edit 10 100 100 20 FMT.PCT\n"
+      "edit 10 130 100 20 FMT.NEG\n"
+      "edit 10 160 100 20 FMT.SCI\n"
+      "edit 10 190 100 20 FMT.THOU\n",
+      [](CVyrDoc& doc) {
+        int nField = 0;
+        for (INT_PTR i = 0; i < doc.GetObCount(); ++i) {
+          auto* pBox = dynamic_cast<CTextBoxCtrl*>(GetObjectCtrl(doc.GetOb(i)));
+          if (!pBox || nField++ == 0) continue;
+          CTextBoxAttributes& r = pBox->GetRecord();
+          r.m_nDecimals = 2;
+          r.m_bThousandsSeparator = TRUE;
+          r.m_nNegativeFormat = 1;
+          switch (nField) {
+            case 2: r.m_bCurrency = TRUE, r.m_strCurrencySymbol = "$", r.m_nCurrencyPosition = 0; break;
+            case 3: r.m_bCurrency = TRUE, r.m_strCurrencySymbol = "\u20AC", r.m_nCurrencyPosition = 3; break;
+            case 4: r.m_bPercentage = TRUE; break;
+            case 5: r.m_nNegativeFormat = 0; break;
+            case 6: r.m_bScientific = TRUE; break;
+            default: break;
+          }
+        }
+      });
+  ASSERT_NE(view, nullptr);
+  const char* const fields[] = {"Edit2", "Edit3", "Edit4", "Edit5", "Edit6", "Edit7"};
+  auto showRow = [&](const std::string& id) {
+    view->ClearControls(1);
+    Type(*view, "Edit1", id.c_str());
+    view->Search(-1, FALSE);
+    std::vector<std::string> texts;
+    for (const char* field : fields) texts.push_back(Shown(*view, field).GetString());
+    return texts;
+  };
+  const std::string values = "SELECT BEFORE_CUR, AFTER_CUR, PCT, NEG, CAST(SCI * 10 AS INTEGER), THOU FROM " +
+                             T("FMT") + " WHERE ID = ";
+  int nId = 1;
+  for (const char* locale : {"en_US", "zh_TW", "de_DE", "fr_FR", "de_CH"})
+    for (int nHostVariables : {0, 1}) {
+      SCOPED_TRACE(testing::Message() << locale << " host variables " << nHostVariables);
+      CUserLocaleScope scope(locale);
+      ASSERT_TRUE(scope.Taken());
+      CSqlDate::ResetRegionalSettings();
+      SetProfile("UseHostVariables", nHostVariables);
+      const std::vector<std::string> shown = showRow("1");
+      const std::string id = std::to_string(++nId);
+      view->ClearControls(1);
+      Type(*view, "Edit1", id.c_str());
+      for (size_t i = 0; i < shown.size(); ++i) Type(*view, fields[i], shown[i].c_str());
+      view->InsertRow();
+      EXPECT_EQ(Rows(values + id), Rows(values + "1")) << "typed back: " << ::testing::PrintToString(shown);
+      EXPECT_EQ(showRow(id), shown);
+      EXPECT_EQ(PendingMessageBoxes(), 0u);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, RegionalFormTest, ::testing::Values(Engine::Sqlite, Engine::Postgres), EngineName);
