@@ -8,10 +8,15 @@
 #include "EngineFormFixture.h"
 #include "formmodel/FormObjectCtrl.h"
 #include "formmodel/GridCtrl.h"
+#include "formmodel/ListExtCtrl.h"
 #include "formmodel/TextBoxCtrl.h"
 #include "formmodel/VyrDoc.h"
 #include "foundations/SqlDate.h"
 #include "grid/LCGrid.h"
+#include "runtime/VwListExtCtrlOb.h"
+#include "ui/ListCtrl.h"
+#include "ui/ModalResponder.h"
+#include "userdialogs/RowEditDlg.h"
 #include "ui/FrameWnd.h"
 #include "velmora/CorvelCtrl.h"
 #include "userapp/OrlundView.h"
@@ -264,6 +269,65 @@ TEST_P(RegionalFormTest, FormattedAmountsShownTypeBackAsTheSameValues) {
       EXPECT_EQ(Rows(values + id), Rows(values + "1")) << "typed back: " << ::testing::PrintToString(shown);
       EXPECT_EQ(showRow(id), shown);
       EXPECT_EQ(PendingMessageBoxes(), 0u);
+    }
+}
+
+// A list view's row changed in its row dialog in the user's style: found by
+// the values the list shows (every decimal they hold), written with the
+// amount typed.
+TEST_P(RegionalFormTest, AListRowEditedInTheUsersStyleIsFoundAndWritten) {
+  const struct {
+    const char* locale;
+    const char* salary;
+  } cases[] = {{"en_US", "2,345.75"}, {"de_DE", "2.345,75"}, {"fr_FR", "2 345,75"}};
+  for (const auto& c : cases)
+    for (int nHostVariables : {0, 1}) {
+      SCOPED_TRACE(testing::Message() << c.locale << " host variables " << nHostVariables);
+      CUserLocaleScope scope(c.locale);
+      ASSERT_TRUE(scope.Taken());
+      SetProfile("UseHostVariables", nHostVariables);
+      Exec("DELETE FROM " + T("PAY"));
+      Exec("INSERT INTO " + T("PAY") + " VALUES (1, '2020-01-15', 73504.67, 0.5)");
+      COrlundView* view = OpenForm(
+          "table OWNER.PAY primary ID:INTEGER HIRED:DATE? SALARY:DECIMAL(11,2)? RATE:FLOAT?\n"
+          "list 10 10 300 100 ID HIRED SALARY RATE\n"
+          "select \"SELECT ID, HIRED, SALARY, RATE FROM OWNER.PAY ORDER BY ID\"\n"
+          "editable\n"
+          "name PayList\n",
+          [](CVyrDoc& doc) {
+            // The amounts with every decimal they hold, grouped.
+            for (INT_PTR i = 0; i < doc.GetObCount(); ++i)
+              if (auto* pList = dynamic_cast<CListExtCtrl*>(GetObjectCtrl(doc.GetOb(i)))) {
+                CListExtCtrlAttributes& record = pList->GetRecord();
+                for (int nColumn : {2, 3}) {
+                  record.m_columnDecimals[nColumn] = 2;
+                  record.m_columnThousands[nColumn] = 1;
+                  record.m_columnFormats[nColumn] = "-1.1;2;";
+                }
+              }
+          });
+      ASSERT_NE(view, nullptr);
+      view->GetParentFrame()->ShowWindow(SW_SHOW);
+      view->GetParentFrame()->GetQWidget()->window()->show();
+      AfxPumpMessages();
+      auto* list = dynamic_cast<orlund::CVwListExtCtrlOb*>(Ob(*view, "PayList"));
+      ASSERT_NE(list, nullptr);
+      auto* listWnd = dynamic_cast<CListCtrl*>(list->GetCtrlWnd());
+      ASSERT_TRUE(listWnd && listWnd->GetItemCount() == 1);
+      listWnd->SetItemState(0, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+      bool bRan = false;
+      CModalResponder::ExpectDialog(IDD_ROW_EDIT, [&](CDialog& d) {
+        bRan = true;
+        auto& dialog = static_cast<CRowEditDlg&>(d);
+        dialog.m_list.SetItemText(2, 2, c.salary);
+        dialog.SendMessage(WM_COMMAND, IDC_ROW_EDIT_UPDATE);
+      }, IDCANCEL);
+      list->RerouteWndMsg(WM_KEYDOWN, VK_F2, 0);
+      AfxPumpMessages();
+      EXPECT_TRUE(bRan);
+      EXPECT_EQ(Rows("SELECT HIRED, SALARY FROM " + T("PAY")), (Table{{"2020-01-15", "2345.75"}}));
+      EXPECT_EQ(PendingMessageBoxes(), 0u);
+      EXPECT_EQ(CModalResponder::Pending(), 0);
     }
 }
 
