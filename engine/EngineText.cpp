@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "foundations/NormalizeDateTime.h"
 #include "foundations/SqlDate.h"
 #include "foundations/SqlTime.h"
 #include "foundations/SqlTimestamp.h"
@@ -46,32 +47,13 @@ BOOL IsNumberText(const std::string& s, char chDecimal) {
   return i == s.size();
 }
 
-BOOL DateLiteral(CString& strText) {
-  CSqlDate date{};
-  for (int style : {sqlStyleLocal, sqlStyleIso, sqlStyleUsa, sqlStyleEur, sqlStyleJis})
-    if (date.Parse(strText, style)) {
-      date.Format(strText, sqlStyleIso);
-      return TRUE;
-    }
-  return FALSE;
-}
+// Dates and times read as a form's field reads them: the one reader of the
+// user's styles, which refuses a day the calendar lacks.
+BOOL DateLiteral(CString& strText) { return ::NormalizeDateTime(SQLTYPE_DATE, strText); }
 
-BOOL TimeLiteral(CString& strText) {
-  // The regional read takes a time of day alone, never one after a date.
-  CSqlTime time{};
-  BOOL bRead = time.Parse(strText, sqlStyleLocal);
-  for (int style : {sqlStyleIso, sqlStyleUsa, sqlStyleEur, sqlStyleJis})
-    if (!bRead) bRead = time.Parse(strText, style);
-  if (bRead) time.Format(strText, sqlStyleIso);
-  return bRead;
-}
+BOOL TimeLiteral(CString& strText) { return ::NormalizeDateTime(SQLTYPE_TIME, strText); }
 
-BOOL TimestampLiteral(CString& strText) {
-  CSqlTimestamp ts{};
-  if (!ts.Parse(strText, sqlStyleLocal) && !ts.Parse(strText, sqlStyleIso)) return FALSE;
-  ts.Format(strText, sqlStyleIso);
-  return TRUE;
-}
+BOOL TimestampLiteral(CString& strText) { return ::NormalizeDateTime(SQLTYPE_TIMESTAMP, strText); }
 
 }  // namespace
 

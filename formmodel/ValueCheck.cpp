@@ -8,8 +8,8 @@
 #include <cstdlib>
 
 #include "com/OleVariant.h"
+#include "foundations/NormalizeDateTime.h"
 #include "foundations/ParseLocaleNumber.h"
-#include "foundations/SqlDate.h"
 #include "foundations/SqlTypes.h"
 #include "formmodel/RuleOb.h"
 #include "win32/Win32.h"
@@ -89,90 +89,6 @@ BOOL ParseFloat(const CString& strText, double& d) {
   if (s.empty()) return FALSE;
   const auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), d);
   return p == s.data() + s.size() && ec == std::errc() && std::isfinite(d);
-}
-
-bool ValidDate(int y, int m, int d) {
-  static const int kDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  if (y < 1 || y > 9999 || m < 1 || m > 12 || d < 1 || d > kDays[m - 1]) return false;
-  bool bLeap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
-  return m != 2 || d <= 28 || bLeap;
-}
-
-// Whether the user's short date has the day before the month.
-bool UserDayFirst() {
-  char order[4] = {};
-  return GetLocaleInfoA(LOCALE_USER_DEFAULT, LOCALE_IDATE, order, int(sizeof order)) > 0 && order[0] == '1';
-}
-
-// Reads up to nMax digits at p; -1 when there are none.
-int ReadNumber(const char*& p, int nMax) {
-  if (!IsDigit(*p)) return -1;
-  int n = 0;
-  for (int i = 0; i < nMax && IsDigit(*p); ++i) n = n * 10 + (*p++ - '0');
-  return n;
-}
-
-BOOL ParseDate(const CString& strText, int& y, int& m, int& d, const char** ppRest) {
-  const char* p = strText.GetString();
-  while (*p == ' ') ++p;
-  const char* pStart = p;
-  int a = ReadNumber(p, 4);
-  if (a < 0) return FALSE;
-  char sep = *p;
-  if (p - pStart == 4 && sep == '-') {  // ISO yyyy-mm-dd
-    ++p;
-    m = ReadNumber(p, 2);
-    if (*p++ != '-') return FALSE;
-    d = ReadNumber(p, 2);
-    y = a;
-  } else if (sep == '/' || sep == '.') {  // USA mm/dd/yyyy, EUR dd.mm.yyyy
-    ++p;
-    int b = ReadNumber(p, 2);
-    if (*p++ != sep) return FALSE;
-    const char* pYear = p;
-    y = ReadNumber(p, 4);
-    if (y >= 0) y = CSqlDate::CompleteTypedYear(y, int(p - pYear));
-    // '/' puts the month first unless the user's style puts the day first
-    // (fr-FR 31/12/2020): the same text is never read as another day.
-    const bool bMonthFirst = sep == '/' && !UserDayFirst();
-    m = bMonthFirst ? a : b;
-    d = bMonthFirst ? b : a;
-  } else {
-    return FALSE;
-  }
-  if (!ValidDate(y, m, d)) return FALSE;
-  if (ppRest)
-    *ppRest = p;
-  else {
-    while (*p == ' ') ++p;
-    if (*p) return FALSE;
-  }
-  return TRUE;
-}
-
-BOOL ParseTime(const char* p, int& h, int& mi, int& s, long& nMicro, bool bFraction) {
-  h = ReadNumber(p, 2);
-  if (h < 0 || (*p != ':' && *p != '.')) return FALSE;
-  ++p;
-  mi = ReadNumber(p, 2);
-  s = 0;
-  nMicro = 0;
-  if (*p == ':' || *p == '.') {
-    ++p;
-    s = ReadNumber(p, 2);
-  }
-  if (bFraction && (*p == '.' || *p == ',')) {
-    ++p;
-    int nDigits = 0;
-    while (IsDigit(*p) && nDigits < 6) {
-      nMicro = nMicro * 10 + (*p++ - '0');
-      ++nDigits;
-    }
-    while (nDigits++ < 6) nMicro *= 10;
-  }
-  while (*p == ' ') ++p;
-  if (*p) return FALSE;
-  return h <= 24 && mi >= 0 && mi <= 59 && s >= 0 && s <= 59 && (h < 24 || (mi == 0 && s == 0 && nMicro == 0));
 }
 
 void SetText(VARIANT& out, const CString& s) {
@@ -257,35 +173,13 @@ BOOL CValueCheck::CheckTyped(Kind kind, const CString& strText, VARIANT& out) {
       out.dblVal = d;
       return TRUE;
     }
-    case kDate: {
-      int y, m, d;
-      if (!ParseDate(strText, y, m, d, nullptr)) break;
-      CString s;
-      s.Format("%04d-%02d-%02d", y, m, d);
-      SetText(out, s);
-      return TRUE;
-    }
-    case kTime: {
-      int h, mi, s;
-      long f;
-      CString t = strText;
-      t.Trim();
-      if (!ParseTime(t.GetString(), h, mi, s, f, false)) break;
-      CString r;
-      r.Format("%02d.%02d.%02d", h, mi, s);
-      SetText(out, r);
-      return TRUE;
-    }
+    case kDate:
+    case kTime:
     case kTimestamp: {
-      int y, m, d, h, mi, s;
-      long f;
-      const char* pRest = nullptr;
-      if (!ParseDate(strText, y, m, d, &pRest)) break;
-      if (*pRest != '-' && *pRest != ' ' && *pRest != 'T') break;
-      if (!ParseTime(pRest + 1, h, mi, s, f, true)) break;
-      CString r;
-      r.Format("%04d-%02d-%02d-%02d.%02d.%02d.%06ld", y, m, d, h, mi, s, f);
-      SetText(out, r);
+      // The one reader of dates and times in the user's styles.
+      CString s(strText);
+      if (!NormalizeDateTime(kind == kDate ? SQLTYPE_DATE : kind == kTime ? SQLTYPE_TIME : SQLTYPE_TIMESTAMP, s)) break;
+      SetText(out, s);
       return TRUE;
     }
     default:

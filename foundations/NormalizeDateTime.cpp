@@ -70,7 +70,7 @@ BOOL NormalizeDateTime(short sqlType, CString& text) {
   case SQLTYPE_TIME: {
     // The server's own style first: the locale reads "13.05.09" as a date
     // whose time is midnight, and would store 00.00.00.
-    static const int kStyles[] = {sqlStyleIso, sqlStyleLocal, sqlStyleUsa};
+    static const int kStyles[] = {sqlStyleIso, sqlStyleLocal, sqlStyleUsa, sqlStyleEur, sqlStyleJis};
     for (int style : kStyles) {
       CSqlTime time{};
       // The 12-hour clock has no hour 00: "00:25 PM" would read as 12.25.00.

@@ -69,6 +69,10 @@ TEST(EngineText, LiteralsByColumnType) {
       {"2024-02-29", SQLTYPE_DATE + 1, '\'', '.', TRUE, "'2024-02-29'"},
       {"12/31/2001", SQLTYPE_DATE, '\'', '.', TRUE, "'2001-12-31'"},
       {"2024-13-45x", SQLTYPE_DATE, '\'', '.', FALSE, ""},
+      // A day the calendar lacks is no date, as a form's field reads it.
+      {"2020-02-31", SQLTYPE_DATE, '\'', '.', FALSE, ""},
+      {"02/30/2021", SQLTYPE_DATE, '\'', '.', FALSE, ""},
+      {"2021-02-29-10.00.00.000000", SQLTYPE_TIMESTAMP, '\'', '.', FALSE, ""},
       {"13.05.09", SQLTYPE_TIME, '\'', '.', TRUE, "'13.05.09'"},
       // A time of day in the regional style; a date or a number is no time.
       {"12:30", SQLTYPE_TIME, '\'', '.', TRUE, "'12.30.00'"},

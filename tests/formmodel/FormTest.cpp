@@ -19,6 +19,7 @@
 #include "formmodel/Table.h"
 #include "formmodel/ValueCheck.h"
 #include "foundations/KoltWrappers.h"
+#include "foundations/SqlDate.h"
 #include "tests/fixtures/UserLocale.h"
 #include "tests/foundations/KoltFakeDispatch.h"
 
@@ -531,7 +532,8 @@ TEST_F(FormTest, TypedNumbersInTheUsersStyle) {
 
 // A date field reads the day the user means in the user's style: a
 // two-digit year in the window 1950 to 2049, the day before the month
-// where the style puts it first.
+// where the style puts it first, the server's and the other fixed styles
+// as a rule reads them. A day the calendar lacks is no date.
 TEST_F(FormTest, TypedDatesInTheUsersStyle) {
   const struct {
     const char* locale;
@@ -542,11 +544,14 @@ TEST_F(FormTest, TypedDatesInTheUsersStyle) {
       {"en_US", "12/31/49", "2049-12-31"},   {"en_US", "5/6/0024", "0024-05-06"},
       {"de_DE", "31.12.20", "2020-12-31"},   {"de_DE", "31.12.2020", "2020-12-31"},
       {"fr_FR", "06/05/2024", "2024-05-06"}, {"fr_FR", "31/12/20", "2020-12-31"},
-      {"en_US", "31/12/2020", nullptr},
+      {"en_US", "31/12/2020", nullptr},    {"fr_FR", "12/31/2020", "2020-12-31"},
+      {"fr_FR", "31/02/2020", nullptr},      {"de_DE", "2020-02-31", nullptr},
+      {"en_US", "2020-02-30", nullptr},
   };
   for (const auto& c : cases) {
     CUserLocaleScope scope(c.locale);
     ASSERT_TRUE(scope.Taken()) << c.locale;
+    CSqlDate::ResetRegionalSettings();
     COleVariant v;
     EXPECT_EQ(CValueCheck::CheckTyped(CValueCheck::kDate, c.text, v) != FALSE, c.iso != nullptr)
         << c.locale << " " << c.text;
@@ -554,6 +559,7 @@ TEST_F(FormTest, TypedDatesInTheUsersStyle) {
       EXPECT_EQ(CString(v.bstrVal), c.iso) << c.locale << " " << c.text;
     }
   }
+  CSqlDate::ResetRegionalSettings();
 }
 
 TEST_F(FormTest, HexDisplayDecodesToBytes) {
