@@ -1,6 +1,7 @@
 // The design levels of the view: tools, selection, handles and drags, grid,
 // snap and margins, zoom limits and design windows.
 #include <QEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QWidget>
@@ -67,8 +68,10 @@ protected:
     if (pWatched == parent() && pEvent->type() == QEvent::Resize) setGeometry(parentWidget()->rect());
     return false;
   }
-  void paintEvent(QPaintEvent*) override {
+  void paintEvent(QPaintEvent* pEvent) override {
     QPainter painter(this);
+    // The view paints only what the clip box takes in.
+    painter.setClipRegion(pEvent->region());
     CDC dc;
     dc.Attach(AfxCreatePainterDC(&painter, QPoint(0, 0), m_pView->m_hWnd));
     m_pView->PaintOverDesignWnds(&dc);
@@ -698,8 +701,16 @@ void CCorvelView::DrawGrid(CDC* pDC) {
 // ---- painting ----
 
 void CCorvelView::DrawHandles(CDC* pDC) {
+  // Only the handles the paint reaches: a large selection keeps thousands.
+  CRect clip;
+  pDC->GetClipBox(&clip);
+  clip.InflateRect(4 * kHandle, 4 * kHandle);
   for (size_t i = 0; i < m_sel.size(); ++i) {
     CRect rc = m_sel[i]->DocToZoom(m_sel[i]->GetShownRect());
+    CRect reach = rc;
+    reach.NormalizeRect();
+    reach.InflateRect(1, 1);
+    if (!CRect().IntersectRect(reach, clip)) continue;
     // The primary object's handles are filled, the others' hollow.
     COLORREF cr = i == 0 ? RGB(0, 0, 0) : RGB(255, 255, 255);
     for (int h = 0; h <= CORVEL_HANDLE_BODY; ++h) {
@@ -762,54 +773,65 @@ void CCorvelView::OnCtrlWndsStacked(BOOL bAny) {
     return;
   }
   if (!pLayer) pLayer = new CCorvelOverLayerWidget(pClient, this);
-  pLayer->raise();
-  pLayer->show();
-  pLayer->update();
+  // Raised only when a window made since lies above it: a raise repaints
+  // the whole layer, and a paste makes windows by the thousand. What the
+  // layer shows changes with what the view repaints.
+  if (pClient->children().constLast() != pLayer.data()) pLayer->raise();
+  if (pLayer->isHidden()) pLayer->show();
 }
 
 void CCorvelView::PaintOverDesignWnds(CDC* pDC) {
   if (!IsEditMode() || !m_hWnd) return;
-  // The design windows where they show, in client pixels, with their
-  // places in the order.
+  // Only the design windows within what is painted count, and the objects
+  // that reach it: a large form keeps thousands of windows, most of them
+  // outside the view.
+  CRect dirty;
+  pDC->GetClipBox(&dirty);
+  const CPoint scroll = GetScrollPosition();
+  CRect dirtyDoc = dirty;
+  dirtyDoc.OffsetRect(scroll);
+  // One pass over the objects that reach the paint: the design windows
+  // there, in client pixels (a window lies over its object), and the
+  // objects drawn without one above the first of them, with their places
+  // in the order.
   struct Shown {
     INT_PTR nIdx;
     CRect rc;
   };
   std::vector<Shown> wnds;
+  std::vector<INT_PTR> drawn;
   for (INT_PTR i = 0; i < GetObCount(); ++i) {
-    auto* pCtrl = DYNAMIC_DOWNCAST(CCorvelCtrl, GetOb(i));
+    CCorvelOb* pOb = GetOb(i);
+    if (!PaintsInto(pOb, dirtyDoc)) continue;
+    auto* pCtrl = DYNAMIC_DOWNCAST(CCorvelCtrl, pOb);
     CWnd* pWnd = pCtrl ? pCtrl->GetCtrlWnd() : nullptr;
-    if (!pWnd || !pWnd->GetSafeHwnd() || !pWnd->IsWindowVisible()) continue;
-    CRect rc;
-    pWnd->GetWindowRect(&rc);
-    ScreenToClient(&rc);
-    wnds.push_back({i, rc});
+    if (!pWnd || !pWnd->GetSafeHwnd()) {
+      if (!wnds.empty()) drawn.push_back(i);
+    } else if (pWnd->IsWindowVisible()) {
+      wnds.push_back({i, pCtrl->GetDrawRect()});
+    }
   }
   if (wnds.empty()) return;
-  const CPoint scroll = GetScrollPosition();
-  for (INT_PTR i = wnds.front().nIdx + 1; i < GetObCount(); ++i) {
+  auto inDoc = [&](CRect rc) {
+    rc.OffsetRect(scroll);
+    return rc;
+  };
+  CRect rcWnds = wnds.front().rc;
+  for (const Shown& w : wnds) rcWnds.UnionRect(rcWnds, w.rc);
+  for (INT_PTR i : drawn) {
     CCorvelOb* pOb = GetOb(i);
-    auto* pCtrl = DYNAMIC_DOWNCAST(CCorvelCtrl, pOb);
-    if (pCtrl && pCtrl->GetCtrlWnd() && pCtrl->GetCtrlWnd()->GetSafeHwnd()) continue;
+    if (!PaintsInto(pOb, inDoc(rcWnds))) continue;
+    // Where a window below it shows, less where one above it does.
+    const auto below = [&](const Shown& w) { return w.nIdx < i && PaintsInto(pOb, inDoc(w.rc)); };
+    if (std::none_of(wnds.begin(), wnds.end(), below)) continue;
     CRgn rgn;
     rgn.CreateRectRgn(0, 0, 0, 0);
-    BOOL bOver = FALSE;
     for (const Shown& w : wnds) {
-      CRect rcDoc = w.rc;
-      rcDoc.OffsetRect(scroll);
-      if (w.nIdx < i) {
-        if (!PaintsInto(pOb, rcDoc)) continue;
-        CRgn part;
-        part.CreateRectRgnIndirect(&w.rc);
-        rgn.CombineRgn(&rgn, &part, RGN_OR);
-        bOver = TRUE;
-      } else if (bOver) {
-        CRgn part;
-        part.CreateRectRgnIndirect(&w.rc);
-        rgn.CombineRgn(&rgn, &part, RGN_DIFF);
-      }
+      if (w.nIdx < i && !below(w)) continue;
+      CRgn part;
+      part.CreateRectRgnIndirect(&w.rc);
+      rgn.CombineRgn(&rgn, &part, w.nIdx < i ? RGN_OR : RGN_DIFF);
     }
-    if (!bOver) continue;
     const int nSaved = pDC->SaveDC();
     pDC->SelectClipRgn(&rgn);
     pDC->SetViewportOrg(-scroll.x, -scroll.y);
@@ -817,7 +839,15 @@ void CCorvelView::PaintOverDesignWnds(CDC* pDC) {
     pDC->RestoreDC(nSaved);
   }
   // The handles, a drag's outline and the tab order's numbers lie over
-  // every object, design windows too.
+  // every object, design windows too. A large selection's handles are
+  // drawn only when some of them reach a window.
+  const BOOL bHandles = std::any_of(m_sel.begin(), m_sel.end(), [&](CCorvelOb* p) {
+    CRect rc = p->DocToZoom(p->GetShownRect());
+    rc.NormalizeRect();
+    rc.OffsetRect(-scroll.x, -scroll.y);
+    rc.InflateRect(4 * kHandle, 4 * kHandle);
+    return CRect().IntersectRect(rc, rcWnds) != FALSE;
+  });
   CRgn all;
   all.CreateRectRgn(0, 0, 0, 0);
   for (const Shown& w : wnds) {
@@ -828,7 +858,7 @@ void CCorvelView::PaintOverDesignWnds(CDC* pDC) {
   const int nSaved = pDC->SaveDC();
   pDC->SelectClipRgn(&all);
   pDC->SetViewportOrg(-scroll.x, -scroll.y);
-  DrawHandles(pDC);
+  if (bHandles) DrawHandles(pDC);
   DrawTracker(pDC);
   DrawTabOrder(pDC);
   pDC->RestoreDC(nSaved);
