@@ -9,6 +9,7 @@
 #include "engine/RowChange.h"
 #include "formmodel/ColumnLayout.h"
 #include "formmodel/RuleDataTypeOb.h"
+#include "foundations/RealText.h"
 #include "foundations/SqlTime.h"
 #include "foundations/SqlTypes.h"
 #include "engine/GridSourceView.h"
@@ -20,21 +21,6 @@ namespace {
 BOOL IsDateOrTime(int nType) {
   const int n = SqlBaseType(nType);
   return n == SQLTYPE_DATE || n == SQLTYPE_TIME || n == SQLTYPE_TIMESTAMP;
-}
-
-// A decimal as the server wrote it ("73504.67") in the user's style, as a
-// new value is typed ("73504,67"): the row change reads old and new values
-// alike, and in a comma style the server's point is grouping or no number.
-void ShowServerDecimal(CString& strText) {
-  const std::string& s = strText.str();
-  const size_t nPoint = s.find('.');
-  if (nPoint == std::string::npos || s.find_first_not_of("+-0123456789.") != std::string::npos ||
-      s.find('.', nPoint + 1) != std::string::npos)
-    return;
-  char szDecimal[8] = {};
-  if (GetLocaleInfo(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, szDecimal, int(sizeof szDecimal)) <= 0 || !szDecimal[0])
-    return;
-  strText = CString(s.substr(0, nPoint) + szDecimal + s.substr(nPoint + 1));
 }
 
 }  // namespace
@@ -129,7 +115,7 @@ int CGridDataSource::ApplyRowChange(int nChangeCode, CGridRow* pRow, CStringArra
         o = strDisplayNull;
       }
       if ((nType == SQLTYPE_DECIMAL || nType == SQLTYPE_NUMERIC) && !bNullCell && !bHexLayout && !bBitData && !bLob) {
-        ShowServerDecimal(o);
+        ServerDecimalToLocal(o);
       } else {
         IsoDateOrTimeToLocal(nType, o);
       }

@@ -3,6 +3,8 @@
 #include <charconv>
 #include <string>
 
+#include "win32/Win32.h"
+
 namespace {
 
 // The general-format text of the value with nDigits significant digits.
@@ -57,4 +59,16 @@ BOOL ExactRealText(const VARIANT& value, CString& strOut) {
   if (const size_t nDot = exact.find('.'); nDot != std::string::npos) exact.replace(nDot, 1, separator);
   strOut = CString(exact);
   return TRUE;
+}
+
+void ServerDecimalToLocal(CString& strText) {
+  const std::string& s = strText.str();
+  const size_t nPoint = s.find('.');
+  if (nPoint == std::string::npos || s.find_first_not_of("+-0123456789.") != std::string::npos ||
+      s.find('.', nPoint + 1) != std::string::npos)
+    return;
+  char szDecimal[8] = {};
+  if (GetLocaleInfo(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, szDecimal, int(sizeof szDecimal)) <= 0 || !szDecimal[0])
+    return;
+  strText = CString(s.substr(0, nPoint) + szDecimal + s.substr(nPoint + 1));
 }

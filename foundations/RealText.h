@@ -11,3 +11,9 @@
 // strOut: the value's text in the user's decimal style; FALSE (strOut
 // untouched) when the value is not a VT_R8 or VT_R4, or cannot be shown.
 BOOL ExactRealText(const VARIANT& value, CString& strOut);
+
+// A DECIMAL as the server writes it ("73504.67") in the user's decimal style
+// ("73504,67"), as a value typed for it would be: a change of a row reads
+// old and new values alike, and in a comma style the server's point is
+// grouping or no number. Any other text stays as it is.
+void ServerDecimalToLocal(CString& strText);

@@ -72,14 +72,16 @@ void UseColumnFormat(CListExtCtrlAttributes& record, INT_PTR j) {
 
 // The text a list row's value names the row by when the row changes, as
 // the grid keeps its cells: a FLOAT with every digit it needs, a text as
-// the engine gave it (a CHAR's blanks, an empty string), a date or time in
-// the user's style; other values as shown.
+// the engine gave it (a CHAR's blanks, an empty string), a decimal, date or
+// time in the user's style; other values as shown.
 CString ListReadText(const VARIANT& value, short nType, const CString& strValueText, const CString& strShown) {
   CString strText;
   if (ExactRealText(value, strText)) return strText;
   if (value.vt != VT_BSTR) return strShown;
   strText = strValueText;
-  IsoDateOrTimeToLocal(SqlBaseType(nType), strText);
+  const int nBase = SqlBaseType(nType);
+  if (nBase == SQLTYPE_DECIMAL || nBase == SQLTYPE_NUMERIC) ServerDecimalToLocal(strText);
+  else IsoDateOrTimeToLocal(nBase, strText);
   return strText;
 }
 
