@@ -93,6 +93,13 @@ std::string ExpandExponent(const std::string& s, char chDecimal) {
   return sign + whole + (fraction.empty() ? std::string() : chDecimal + fraction);
 }
 
+BOOL ExpandSqlNumberExponent(CString& strText) {
+  const std::string s = strText.str();
+  if (!IsNumberText(s, '.')) return FALSE;
+  if (s.find_first_of("Ee") != std::string::npos) strText = CString(ExpandExponent(s, '.'));
+  return TRUE;
+}
+
 BOOL IsLongTextSqlType(short nSqlType) {
   const int n = SqlBaseType(nSqlType);
   return n == SQLTYPE_LONG_VARCHAR || n == SQLTYPE_LONG_VARGRAPHIC;

@@ -45,6 +45,11 @@ char LocaleDecimalSeparator();
 // the same number without one, every digit kept ("-1500").
 std::string ExpandExponent(const std::string& s, char chDecimal);
 
+// A number as SQL writes it ("1.5E3": '.' its separator, whatever the
+// user's style) written out without its exponent ("1500"), every digit
+// kept; FALSE, the text untouched, when it is no such number.
+BOOL ExpandSqlNumberExponent(CString& strText);
+
 // The SQL literal of a value text for a column of nSqlType, in place:
 // dates, times and timestamps read in any of the known styles and written
 // in the SQL form, character and graphic texts enclosed in chQuote with

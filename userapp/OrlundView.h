@@ -445,7 +445,10 @@ public:
   void SetActionButtonsBusy(BOOL bBusy, BOOL bKeepRowButtons) override;
   void EnableActionButton(BOOL bEnable, UINT nCaptionId);
   void FocusActionButton(UINT nCaptionId);
-  CString& VariantToText(CString& strOut, VARIANT& value);
+  // A checked value's text; for a DECIMAL (nSqlType) written out without
+  // an exponent, so that the field shows it in the user's style and reads
+  // it back as the same number.
+  CString& VariantToText(CString& strOut, VARIANT& value, short nSqlType = 0);
   const CString& GetDisplayNullText() const override;
   static CString& FormatRowCount(CString& strOut, long nCount);
   BOOL CheckUpdateRules(int nEvent) override;

@@ -7,12 +7,14 @@
 #include <vector>
 
 #include "afx/MsgBox.h"
+#include "engine/EngineText.h"
 #include "engine/GridWindow.h"
 #include "userapp/ViewEngineHost.h"
 #include "engine/ViewEngineSupport.h"
 #include "formmodel/PanelAttributes.h"
 #include "formmodel/RuleGroup.h"
 #include "formmodel/RuleOb.h"
+#include "foundations/SqlTypes.h"
 #include "ui/Wnd.h"
 #include "userapp/OrlundApp.h"
 #include "userapp/OrlundDoc.h"
@@ -104,7 +106,7 @@ void COrlundView::SetActionButtonsBusy(BOOL bBusy, BOOL bKeepRowButtons) {
   }
 }
 
-CString& COrlundView::VariantToText(CString& strOut, VARIANT& value) {
+CString& COrlundView::VariantToText(CString& strOut, VARIANT& value, short nSqlType) {
   if (value.vt == VT_EMPTY) {
     strOut = EngineHost().GetEnterNullAs();
     return strOut;
@@ -114,6 +116,9 @@ CString& COrlundView::VariantToText(CString& strOut, VARIANT& value) {
     return strOut;
   }
   strOut = AfxBstrToString(value.bstrVal);
+  const int nBase = SqlBaseType(nSqlType);
+  if ((nBase == SQLTYPE_DECIMAL || nBase == SQLTYPE_NUMERIC) && strOut.FindOneOf("Ee") >= 0)
+    ExpandSqlNumberExponent(strOut);
   return strOut;
 }
 

@@ -132,7 +132,7 @@ void COrlundView::InsertRow() {
         }
         if (!bLob) {
           CString strConverted;
-          pColumn->SetEditText(VariantToText(strConverted, value));
+          pColumn->SetEditText(VariantToText(strConverted, value, pColumn->GetSqlType()));
           ShowValueAsFetched(pColumn, pOb);
         }
         strLiteral = WrittenLiteral(*pColumn);
@@ -382,7 +382,7 @@ void COrlundView::DeleteRow() {
               return;
             }
             CString strConverted;
-            pColumn->SetEditText(VariantToText(strConverted, value));
+            pColumn->SetEditText(VariantToText(strConverted, value, pColumn->GetSqlType()));
             strLiteral = pColumn->GetEditLiteral();
           }
           // Bytes shown as read name the row by those bytes.

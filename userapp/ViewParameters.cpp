@@ -161,8 +161,9 @@ BOOL COrlundView::SetParameterValue(LPDISPATCH lpHostVariable, CVyrColumn* pColu
     case SQLTYPE_DECIMAL: {
       CString strNumber = v;
       strNumber.Trim();
-      // A DECIMAL takes no exponent: written out by the literal's conversion.
-      if (strNumber.FindOneOf("Ee") >= 0 && !BuildSqlLiteral(strNumber, nType, chQuote, chDecimal)) return FALSE;
+      // A DECIMAL takes no exponent: written out. The literal is SQL's, so
+      // its '.' is the separator, never the user's grouping.
+      if (strNumber.FindOneOf("Ee") >= 0 && !ExpandSqlNumberExponent(strNumber)) return FALSE;
       if (strNumber != strNumber.SpanIncluding("0123456789.,+-") || strNumber.SpanExcluding("0123456789") == strNumber)
         return FALSE;
       int nPrecision = 0, nScale = 0;

@@ -200,7 +200,7 @@ BOOL COrlundView::CheckControlText(CVyrColumn* pColumn, CCorvelOb* pOb, CFormCtr
 BOOL COrlundView::ConvertColumnValue(CVyrColumn* pColumn, CCorvelOb* pOb, CString& strOut) {
   COleVariant value;
   if (!CheckControlText(pColumn, pOb, GetObjectCtrl(pOb), value)) return FALSE;
-  pColumn->SetEditText(VariantToText(strOut, value));
+  pColumn->SetEditText(VariantToText(strOut, value, pColumn->GetSqlType()));
   return TRUE;
 }
 

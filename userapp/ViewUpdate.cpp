@@ -57,7 +57,7 @@ BOOL COrlundView::ValidateColumnValue(CVyrColumn* pColumn, CFormCtrl* pCtrl, int
                             m_bValidationReport))
     return FALSE;
   CString strOut;
-  pColumn->SetEditText(VariantToText(strOut, value));
+  pColumn->SetEditText(VariantToText(strOut, value, pColumn->GetSqlType()));
   return TRUE;
 }
 
@@ -252,7 +252,7 @@ void COrlundView::UpdateRow() {
         }
         if (!bLob) {
           CString strText;
-          pColumn->SetEditText(VariantToText(strText, value));
+          pColumn->SetEditText(VariantToText(strText, value, pColumn->GetSqlType()));
           readTexts[pColumn] = pColumn->GetEditText();
           // The field shows the value as a fetch would, also when the
           // update is refused later.
@@ -415,7 +415,7 @@ void COrlundView::UpdateRow() {
               return;
             }
             CString strText;
-            scratch.SetEditText(VariantToText(strText, value));
+            scratch.SetEditText(VariantToText(strText, value, scratch.GetSqlType()));
           }
           if (scratch.GetEditText().IsEmpty()) continue;
           strValue = scratch.GetOriginalLiteral();

@@ -101,6 +101,42 @@ TEST_P(RegionalFormTest, AmountsTypedForUpdateAreReadOnceAndShownInTheUsersStyle
     }
 }
 
+// An amount typed with an exponent for Insert, in each style: written as
+// the number typed, and the field then shows a text that, pressed again
+// after a refusal, is read as that same number, never as ten times it (a
+// '.' the user's style takes for grouping).
+TEST_P(RegionalFormTest, AnAmountTypedWithAnExponentIsInsertedAsTyped) {
+  const struct {
+    const char* locale;
+    const char* typed;
+  } cases[] = {{"en_US", "1.5E2"}, {"de_DE", "1,5E2"}, {"fr_FR", "1,5E2"}, {"de_DE", "15e1"}};
+  int nId = 0;
+  for (const auto& c : cases)
+    for (int nHostVariables : {0, 1}) {
+      SCOPED_TRACE(testing::Message() << c.locale << " " << c.typed << " host variables " << nHostVariables);
+      CUserLocaleScope scope(c.locale);
+      ASSERT_TRUE(scope.Taken());
+      CSqlDate::ResetRegionalSettings();
+      SetProfile("UseHostVariables", nHostVariables);
+      Exec("DELETE FROM " + T("PAY"));
+      Exec("INSERT INTO " + T("PAY") + " VALUES (1, NULL, 1, NULL)");
+      COrlundView* view = OpenForm(kPayForm);
+      ASSERT_NE(view, nullptr);
+      view->ClearControls(1);
+      // The first press meets a key in use: refused, the field kept.
+      Type(*view, "Edit1", "1");
+      Type(*view, "Edit3", c.typed);
+      ExpectMessageBox(IDOK);
+      view->InsertRow();
+      EXPECT_EQ(PendingMessageBoxes(), 0u);
+      const std::string id = std::to_string(nId += 2);
+      Type(*view, "Edit1", id.c_str());
+      view->InsertRow();
+      EXPECT_EQ(Rows("SELECT SALARY FROM " + T("PAY") + " WHERE ID = " + id), (Table{{"150.00"}}));
+      EXPECT_EQ(PendingMessageBoxes(), 0u);
+    }
+}
+
 // A grid's row of a decimal and a float changed in the user's style: the
 // row is found by its old values (the decimal as the server wrote it, read
 // in a comma style as grouping or as no number at all), written with the
