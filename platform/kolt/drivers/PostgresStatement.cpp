@@ -589,8 +589,8 @@ class PostgresCursor : public DriverCursor, public PgHeldCursor, public PgReadin
   std::string name_;
   std::string fetchText_;
   bool scrollable_;
-  bool held_;
-  bool reading_;  // the read-only bracket is open for this cursor
+  bool held_ = false;
+  bool reading_ = false;  // the read-only bracket is open for this cursor
   mutable std::vector<Value> row_;
   mutable bool unread_ = false;  // the result's current row is not in row_ yet
   std::vector<ReadAs> reads_;  // of each column
