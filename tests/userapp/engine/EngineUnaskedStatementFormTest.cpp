@@ -3,7 +3,7 @@
 // again after the initial search or at Refresh, a grid's rows, the initial
 // statement the user declined), with statements that would write or reach
 // the engine's memory: on both engines nothing is written, the form opens,
-// and a list that refuses its statement names its control.
+// and a list or grid that refuses its statement names its control.
 #include <string>
 #include <vector>
 
@@ -28,7 +28,7 @@ struct Place {
 
 struct Hostile {
   std::string sql;
-  bool listNames;  // a list refuses it as a write, naming its control
+  bool listNames;  // a list refuses it as a write, naming its control (a grid names itself for any)
 };
 
 const Place kPlaces[] = {
@@ -60,12 +60,14 @@ protected:
       return {{"SELECT OWNER.side() FROM SYSIBM.SYSDUMMY1", true},
               {"SELECT NAME FROM OWNER.STAFF WHERE OWNER.side() = 1", true},
               {"WITH D AS (DELETE FROM OWNER.STAFF RETURNING NAME) SELECT NAME FROM D", true},
-              {"DELETE FROM OWNER.STAFF", false}};
+              {"DELETE FROM OWNER.STAFF", false},
+              {"SELECT nosuch(NAME) FROM OWNER.STAFF", false}};
     return {{"DELETE FROM OWNER.STAFF RETURNING NAME", true},
             {"UPDATE OWNER.STAFF SET NAME = 'gone' RETURNING NAME", true},
             {"SELECT fts3_tokenizer('simple', X'4141414141414141') FROM SYSIBM.SYSDUMMY1", true},
             {"SELECT fts3_tokenizer('simple') FROM SYSIBM.SYSDUMMY1", true},
-            {"PRAGMA OWNER.user_version = 7", false}};
+            {"PRAGMA OWNER.user_version = 7", false},
+            {"SELECT nosuch(NAME) FROM OWNER.STAFF", false}};
   }
 };
 
@@ -95,7 +97,7 @@ TEST_P(UnaskedStatementFormTest, NothingAFormRunsUnaskedWrites) {
         view->ResetRefreshedControls();
       }
       EXPECT_EQ(PendingMessageBoxes(), 0u);
-      if (!place.declined && !place.grid && hostile.listNames) {
+      if (!place.declined && (place.grid || hostile.listNames)) {
         EXPECT_NE(told.find("Hostile"), std::string::npos) << told;
       }
       view->Commit();
