@@ -24,6 +24,7 @@
 #include "foundations/SqlText.h"
 #include "foundations/SqlTypes.h"
 #include "engine/GridSourceView.h"
+#include "velmora/CorvelOb.h"
 
 namespace {
 
@@ -68,8 +69,17 @@ BOOL CGridDataSource::Open(BOOL bFetch) {
       if (pPanel && pPanel->GetTableCount() > 0 && !bFetchAll)
         if (CTable* pTable = pPanel->GetTableAt(0))
           if (pTable->GetColumns()) statement.SetTableDescription(pTable->GetColumns());
+      // What keeps the grid from opening names the grid, ahead of the reason.
+      CString strNotOpened = EngineString(IDS_GRID_NOT_OPENED);
+      strNotOpened.Replace("%1", m_pGridOb ? m_pGridOb->GetCode() : CString());
+      statement.SetFailureContext(strNotOpened);
       if (!statement.DescribeSelect(m_strSql)) return FALSE;
-      if (statement.GetTables().empty() && !bFetchAll) return FALSE;
+      if (statement.GetTables().empty() && !bFetchAll) {
+        CString strReason = EngineString(IDS_GRID_NOT_A_SELECT);
+        strReason.Replace("%1", m_strSql);
+        AfxMessageBox(strNotOpened + strReason, MB_OK | MB_ICONEXCLAMATION);
+        return FALSE;
+      }
       m_columns.Copy(statement);
       m_tables.RemoveAll();
       for (const CString& strTable : statement.GetTables()) m_tables.Add(strTable);

@@ -32,6 +32,8 @@ enum : UINT {
   IDS_GRID_REFUSED_ONE = 33982,
   IDS_GRID_REFUSED_N = 33983,      // "%1"
   IDS_GRID_REPLACE_NEEDS_HOST_VARIABLES = 33990,
+  IDS_GRID_NOT_OPENED = 33996,     // "控制項 %1 的格線沒有開啟…"
+  IDS_GRID_NOT_A_SELECT = 34001,
 };
 
 // "Options"/"EnterNullAs", "EnterDefaultAs" and "DisplayNullAs" of the

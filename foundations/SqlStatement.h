@@ -123,6 +123,9 @@ public:
   // The owner of the units of work on a form's connection: a description
   // then never ends a unit that holds the form's changes.
   void SetConnectionUnit(IConnectionUnit* pUnit) { m_pUnit = pUnit; }
+  // Put before every failure the object shows: what the statement was for
+  // (a grid that cannot open names itself), ahead of the engine's reason.
+  void SetFailureContext(const CString& strContext) { m_strFailureContext = strContext; }
 
 private:
   std::vector<CString> m_tables;
@@ -130,6 +133,7 @@ private:
   IAConnection* m_pConnection;
   IAServer* m_pServer;
   IConnectionUnit* m_pUnit = nullptr;
+  CString m_strFailureContext;
   int m_nKind = kindUnknown;
   BOOL m_bHasWhere = FALSE;
   BOOL m_bHasOrder = FALSE;

@@ -11,31 +11,31 @@
 
 namespace {
 
-// Shows a component error object's text and, for a lost connection, ends
-// the unit of work (through its owner when the connection has one). Takes
-// over the reference.
-void ShowErrorObject(IAConnection* pConnection, IConnectionUnit* pUnit, LPDISPATCH pError) {
+// Shows a component error object's text after strContext and, for a lost
+// connection, ends the unit of work (through its owner when the connection
+// has one). Takes over the reference.
+void ShowErrorObject(IAConnection* pConnection, IConnectionUnit* pUnit, LPDISPATCH pError, const CString& strContext) {
   IAError error(pError, TRUE);
   if (pUnit) {
-    pUnit->ReportFailure(error.GetDescription());
+    pUnit->ReportFailure(strContext + error.GetDescription());
     return;
   }
-  AfxMessageBox(error.GetDescription(), MB_OK);
+  AfxMessageBox(strContext + error.GetDescription(), MB_OK);
   if (error.GetCode() == KoltDispatch::kErrConnectionLost && pConnection) IAError rollback(pConnection->Rollback(), TRUE);
 }
 
 // TRUE when a call's result is a failure: an error object, or a status with
 // a negative SQLCODE. The failure has been shown; the reference is taken.
-BOOL ShowIfFailed(IAConnection* pConnection, IConnectionUnit* pUnit, LPDISPATCH pResult) {
+BOOL ShowIfFailed(IAConnection* pConnection, IConnectionUnit* pUnit, LPDISPATCH pResult, const CString& strContext) {
   if (!pResult) return FALSE;
   IAError result(pResult, FALSE);
   if (result.GetIsError()) {
-    ShowErrorObject(pConnection, pUnit, pResult);
+    ShowErrorObject(pConnection, pUnit, pResult, strContext);
     return TRUE;
   }
   IASqlStatus status(pResult, TRUE);
   if (status.GetSqlCode() >= 0) return FALSE;
-  AfxMessageBox(status.GetMessageText(), MB_OK);
+  AfxMessageBox(strContext + status.GetMessageText(), MB_OK);
   return TRUE;
 }
 
@@ -103,7 +103,7 @@ IAStatement* CSqlStatement::NewStatement() {
     std::unique_ptr<IAStatements> statements(m_pConnection->GetStatementsChecked());
     return statements->AddChecked();
   } catch (IAError* pError) {
-    AfxMessageBox(pError->GetDescription(), MB_OK);
+    AfxMessageBox(m_strFailureContext + pError->GetDescription(), MB_OK);
     delete pError;
   } catch (CException* e) {
     e->ReportError();
@@ -133,11 +133,11 @@ IAColumns* CSqlStatement::PrepareAndDescribe(const CString& strSql) {
   if (!statement) return nullptr;
   CBusyIndicator busy(m_pConnection, CString());
   statement->SetSqlText(strSql);
-  if (ShowIfFailed(m_pConnection, m_pUnit, statement->Prepare())) return nullptr;
+  if (ShowIfFailed(m_pConnection, m_pUnit, statement->Prepare(), m_strFailureContext)) return nullptr;
   LPDISPATCH pColumns = statement->GetColumns();
   if (!pColumns) return nullptr;
   if (IAError(pColumns, FALSE).GetIsError()) {
-    ShowErrorObject(m_pConnection, m_pUnit, pColumns);
+    ShowErrorObject(m_pConnection, m_pUnit, pColumns, m_strFailureContext);
     return nullptr;
   }
   auto* pResult = new IAColumns(pColumns, TRUE);
@@ -163,7 +163,9 @@ BOOL CSqlStatement::DescribeStatement(const CString& strSql, CColumnDescriptorAr
 
     const SHORT nCount = m_pColumnDescription->GetCount();
     if (nCount <= 0 && (m_nKind == kindUnknown || m_nKind == kindSelect)) {
-      AfxMessageBox(IDS_SQLSTMT_SELECT_INVALID, MB_OK);
+      CString strInvalid;
+      strInvalid.LoadString(IDS_SQLSTMT_SELECT_INVALID);
+      AfxMessageBox(m_strFailureContext + strInvalid, MB_OK);
       ReleaseColumnDescription();
       return FALSE;
     }
@@ -171,7 +173,7 @@ BOOL CSqlStatement::DescribeStatement(const CString& strSql, CColumnDescriptorAr
     for (SHORT i = 0; i < nCount; ++i) {
       LPDISPATCH pItem = m_pColumnDescription->Item(COleVariant(LONG(i)));
       if (pItem && IAError(pItem, FALSE).GetIsError()) {
-        ShowErrorObject(m_pConnection, m_pUnit, pItem);
+        ShowErrorObject(m_pConnection, m_pUnit, pItem, m_strFailureContext);
         ReleaseColumnDescription();
         return FALSE;
       }
@@ -188,7 +190,7 @@ BOOL CSqlStatement::DescribeStatement(const CString& strSql, CColumnDescriptorAr
     return TRUE;
   } catch (IAError* pError) {
     Rollback();
-    AfxMessageBox(pError->GetDescription(), MB_OK);
+    AfxMessageBox(m_strFailureContext + pError->GetDescription(), MB_OK);
     delete pError;
   } catch (CException* e) {
     Rollback();
@@ -209,7 +211,7 @@ IAColumns* CSqlStatement::DescribeTable(const CString& strTable) {
     return columns.release();
   } catch (IAError* pError) {
     Rollback();
-    AfxMessageBox(pError->GetDescription(), MB_OK);
+    AfxMessageBox(m_strFailureContext + pError->GetDescription(), MB_OK);
     delete pError;
   } catch (CException* e) {
     Rollback();
@@ -246,7 +248,7 @@ BOOL CSqlStatement::DescribeTables(const std::vector<CString>& correlationNames,
       for (SHORT i = 0; i < nCount; ++i) {
         LPDISPATCH pItem = pDescription->Item(COleVariant(LONG(i)));
         if (pItem && IAError(pItem, FALSE).GetIsError()) {
-          ShowErrorObject(m_pConnection, m_pUnit, pItem);
+          ShowErrorObject(m_pConnection, m_pUnit, pItem, m_strFailureContext);
           return FALSE;
         }
         IAColumn column(pItem, TRUE);
@@ -260,7 +262,7 @@ BOOL CSqlStatement::DescribeTables(const std::vector<CString>& correlationNames,
     }
     return TRUE;
   } catch (IAError* pError) {
-    AfxMessageBox(pError->GetDescription(), MB_OK);
+    AfxMessageBox(m_strFailureContext + pError->GetDescription(), MB_OK);
     delete pError;
   } catch (CException* e) {
     e->ReportError();

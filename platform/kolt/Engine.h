@@ -109,6 +109,9 @@ struct EngineStatement {
   // The last marker takes the session's encryption password, which the
   // driver binds itself: it never appears in the text or the caller's list.
   bool sessionPassword = false;
+  // The statement may only read: what the engine refuses as it prepares it
+  // is answered -817, as a write refused when it runs.
+  bool readsOnly = false;
 };
 
 // An open result on the engine. row() is valid after next() or seek()

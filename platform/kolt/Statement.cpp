@@ -239,6 +239,7 @@ Status Statement::ensurePrepared(Translation& t, bool translated) {
     t.statement.hostTypes.assign(vars_.begin(), vars_.begin() + std::min<std::ptrdiff_t>(
                                                                    static_cast<std::ptrdiff_t>(vars_.size()),
                                                                    callerMarkers(t.statement)));
+    t.statement.readsOnly = readsOnly_;
     st = connection_.driver().prepare(t.statement, p);
     if (st.sqlcode == -206 && t.statement.rowIdentity) {
       // The source has no row identity (a view): the cursor still reads
@@ -246,9 +247,10 @@ Status Statement::ensurePrepared(Translation& t, bool translated) {
       Translation plain;
       if (!(st = translate(plain, false)).ok()) return st;
       t = plain;
+      t.statement.readsOnly = readsOnly_;
       st = connection_.driver().prepare(t.statement, p);
     }
-    if (!st.ok()) return connection_.afterFailure(st);
+    if (!st.ok()) return connection_.afterFailure(readsOnlyRefusal(st));
     prepared_ = std::move(p);
     preparedText_ = t.statement.text;
     preparedSession_ = connection_.session();

@@ -94,6 +94,10 @@ TEST_P(ReadsOnlyTest, NothingThatWritesRunsAndTheUnitOfWorkIsKept) {
     cases.push_back({"PRAGMA foreign_keys = OFF", false});
     cases.push_back({"BEGIN IMMEDIATE", false});
     cases.push_back({"SAVEPOINT HELD", false});
+    // What the connection's authorizer refuses as the statement is prepared.
+    cases.push_back({"SELECT fts3_tokenizer('simple', X'4141414141414141') FROM SYSIBM.SYSDUMMY1", true});
+    cases.push_back({"SELECT fts3_tokenizer('simple') FROM SYSIBM.SYSDUMMY1", true});
+    cases.push_back({"SELECT sql FROM sqlite_stmt", true});
   }
   // Both ways a unit of work may stand: begun by the user's own change, and
   // a connection that commits every statement.
@@ -131,6 +135,12 @@ TEST_P(ReadsOnlyTest, NothingThatWritesRunsAndTheUnitOfWorkIsKept) {
   KOLT_EXPECT_OK(write->execute());
   KOLT_EXPECT_OK(conn_->commit());
   EXPECT_EQ(names(own), "one;two;three;");
+  if (!pg()) {
+    // Not marked as reading only, the authorizer's refusal is the engine's own.
+    auto call = conn_->newStatement();
+    call->setSqlText("SELECT fts3_tokenizer('simple') FROM SYSIBM.SYSDUMMY1");
+    EXPECT_EQ(call->open().sqlcode, -901);
+  }
 }
 
 TEST_P(ReadsOnlyTest, AQueryStillReadsEveryRowByPositionToo) {

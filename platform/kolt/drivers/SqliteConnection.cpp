@@ -107,7 +107,10 @@ std::shared_ptr<const ReservedWords> SqliteConnection::reservedWords() const {
 
 int SqliteConnection::authorizer(void* self, int action, const char* a1, const char* a2, const char* db,
                                  const char*) {
-  return static_cast<SqliteConnection*>(self)->authorize(action, a1, a2, db);
+  auto* connection = static_cast<SqliteConnection*>(self);
+  const int answer = connection->authorize(action, a1, a2, db);
+  connection->denied_ = connection->denied_ || answer == SQLITE_DENY;
+  return answer;
 }
 
 // Statements reach only the server's folder and what the connection
@@ -116,7 +119,8 @@ int SqliteConnection::authorizer(void* self, int action, const char* a1, const c
 // allowed (a plain VACUUM makes one). A statement calls only the functions
 // named in kCallable. Extensions are never loaded, and the schema, which
 // anyone who can write an owner's file can change, stays untrusted for the
-// session. A refusal is the engine's own "not authorized".
+// session. A refusal is the engine's own "not authorized", or a write's
+// where the statement may only read: it is refused before it runs at all.
 int SqliteConnection::authorize(int action, const char* a1, const char* a2, const char* db) {
   switch (action) {
     case SQLITE_ATTACH:
@@ -441,9 +445,12 @@ Status SqliteConnection::prepare(const EngineStatement& statement, std::unique_p
   // write checks hold to their columns' types.
   std::vector<WriteTarget> targets;
   writeTargets_ = &targets;
+  denied_ = false;
   int rc = sqlite3_prepare_v3(db_, statement.text.c_str(), static_cast<int>(statement.text.size()),
                               SQLITE_PREPARE_PERSISTENT, &stmt, nullptr);
   writeTargets_ = nullptr;
+  if (rc != SQLITE_OK && denied_ && statement.readsOnly)
+    return Status::sqlError(-817, "25000", engineMessage(sqlite3_errmsg(db_)));
   if (rc != SQLITE_OK) return error(rc, statement.verb);
   if (!stmt) return Status::sqlError(-104, "42601", "陳述式是空的。");
   out = std::make_unique<SqliteStatement>(*this, stmt, statement, std::move(targets));

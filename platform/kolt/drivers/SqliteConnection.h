@@ -116,6 +116,8 @@ class SqliteConnection : public DriverConnection {
   std::vector<WriteTarget>* writeTargets_ = nullptr;
   // attach() is attaching an owner's file: the one ATTACH allowed.
   bool attachingOwner_ = false;
+  // The authorizer refused part of the statement being prepared.
+  bool denied_ = false;
   SqliteWriteCheck writeCheck_;  // after db_: detached before the engine closes
 };
 
