@@ -155,9 +155,20 @@ BOOL CGridDataSource::Open(BOOL bFetch) {
           std::unique_ptr<IAStatement> pKeys(m_pView->CreateStatement());
           std::unique_ptr<IAStatement> pReferences(m_pView->CreateStatement());
           std::unique_ptr<IAStatement> pColumns(m_pView->CreateStatement());
-          m_pRelatedTables->Build(strOwner, strTable, pKeys.get(), pReferences.get(), pColumns.get());
+          const BOOL bBuilt =
+              m_pRelatedTables->Build(strOwner, strTable, pKeys.get(), pReferences.get(), pColumns.get());
           for (auto* p : {pKeys.get(), pReferences.get(), pColumns.get()})
             if (p) p->ReleaseDispatch();
+          // A question of the catalog that failed (a wait the user cancelled
+          // above all) was told and ends the open: an empty graph would let
+          // a key change skip its dependent rows, and the next open asks anew.
+          if (!bBuilt) {
+            delete m_pRelatedTables;
+            m_pRelatedTables = nullptr;
+            ReleaseStatementObject(m_pRelatedStatement);
+            m_bOpen = FALSE;
+            return FALSE;
+          }
         }
       }
     }

@@ -17,11 +17,14 @@
 // process holds the file).
 class ExclusiveFileHolder {
 public:
-  explicit ExclusiveFileHolder(const std::string& dir) {
+  // A folder's files, or the one file named.
+  explicit ExclusiveFileHolder(const std::string& path) {
     std::vector<std::string> files;
-    for (const auto& entry : std::filesystem::directory_iterator(dir))
-      if (entry.is_regular_file() && entry.path().string().find("-journal") == std::string::npos)
-        files.push_back(entry.path().string());
+    if (std::filesystem::is_regular_file(path)) files.push_back(path);
+    else
+      for (const auto& entry : std::filesystem::directory_iterator(path))
+        if (entry.is_regular_file() && entry.path().string().find("-journal") == std::string::npos)
+          files.push_back(entry.path().string());
     int fds[2];
     if (pipe(fds) != 0) return;
     m_pid = fork();

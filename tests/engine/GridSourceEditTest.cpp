@@ -15,6 +15,7 @@
 #include "ui/Dialog.h"
 #include "ui/ModalResponder.h"
 #include "engine/CommitLockDialog.h"
+#include "foundations/RelatedTables.h"
 #include "engine/RowConflictDialog.h"
 #include "engine/UpdateErrorDialog.h"
 #include "win32/MessageBoxResponder.h"
@@ -449,6 +450,53 @@ TEST_P(GridSourceEditTest, AWriteWhileTheTableIsHeldEndsAtTheFirstCancel) {
     Exec("UPDATE " + T("PARTS") + " SET NAME = 'p1' WHERE ID = 1");
   }
   KoltGetWindowHooks() = saved;
+}
+
+// A grid's first open asks the catalog for the tables that depend on its
+// table. A wait there that the user cancels (the embedded engine's catalog
+// file held by another program) ends the open, told once, without a graph
+// that would let a key change skip its dependent rows; the next open asks
+// anew and reads the rows. The server's catalog is every test's: a hold of
+// it would stall the others.
+TEST_P(GridSourceEditTest, AnOpenWhoseCatalogWaitIsCancelledEndsThere) {
+  if (pg()) GTEST_SKIP() << "a hold of the server's catalog would stall the other tests";
+  ASSERT_NE(OpenParts(2, 0), nullptr);
+  m_source = MakeSource("SELECT ID, NAME, QTY FROM OWNER.PARTS ORDER BY ID", 0);
+  const KoltWindowHooks saved = KoltGetWindowHooks();
+  // The other program takes the catalog file once the grid begins to ask
+  // about the tables that depend on its own.
+  std::optional<ExclusiveFileHolder> catalog;
+  bool bHeld = false;
+  KoltGetWindowHooks().busyChanged = [&](const KoltBusyState&) {
+    if (bHeld || !m_source->GetRelatedTables()) return;
+    bHeld = true;
+    catalog.emplace(m_config.Dir() + "/local/KOLT.db");
+    EXPECT_TRUE(catalog->Held());
+  };
+  int nWaits = 0;
+  KoltGetWindowHooks().busyWait = [&](const KoltBusyState&) {
+    ++nWaits;
+    return false;
+  };
+  std::vector<std::string> told;
+  SetMessageBoxPresenter([&](HWND, const MessageBoxCall& call) {
+    told.push_back(call.text);
+    return IDOK;
+  });
+  const BOOL bOpened = m_source->Open(TRUE);
+  SetMessageBoxPresenter(nullptr);
+  KoltGetWindowHooks() = saved;
+  catalog.reset();
+  EXPECT_TRUE(bHeld);
+  EXPECT_FALSE(bOpened);
+  EXPECT_GE(nWaits, 1) << "the wait was told";
+  int nCancelsTold = 0;
+  for (const std::string& text : told) nCancelsTold += text.find("-952") != std::string::npos ? 1 : 0;
+  EXPECT_EQ(nCancelsTold, 1) << "the cancel is told once";
+  ASSERT_TRUE(m_source->Open(TRUE));
+  ASSERT_NE(m_source->GetRelatedTables(), nullptr);
+  EXPECT_TRUE(m_source->GetRelatedTables()->IsBuilt());
+  EXPECT_EQ(RowTexts(*m_source, 1), (Texts3{"2", "p2", "20"}));
 }
 
 // A grid that writes at once but reads all its rows commits once the form's

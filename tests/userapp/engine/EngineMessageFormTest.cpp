@@ -30,9 +30,11 @@
 #include "kolt/ui/KoltInstallWindowHooks.h"
 #include "tests/koltui/LogOnAnswers.h"
 #include "ui/Dialog.h"
+#include "ui/ListCtrl.h"
 #include "ui/ModalResponder.h"
 #include "userapp/OrlundView.h"
 #include "userdialogs/SelectServerDlg.h"
+#include "velmora/CorvelCtrl.h"
 #include "win32/MessageBoxResponder.h"
 
 // Qt last: its keyword macros would break the headers above.
@@ -358,13 +360,20 @@ TEST_P(MessageFormTest, AWaitForALockSaysWhatItWaitsForAndCanBeCancelled) {
 TEST_P(MessageFormTest, AWaitForATableHeldEndsAtTheFirstCancel) {
   KoltWindowHooks saved = KoltGetWindowHooks();
   KoltInstallWindowHooks();
-  COrlundView* view = OpenForm(kStaffForm, [](CVyrDoc& doc) { doc.GetPanelRecord().SetCommitScope(0); });
+  // A list of the staff, reloaded by the form's Refresh.
+  const std::string form = std::string(kStaffForm) +
+                           "list 10 170 300 100 ID NAME\n"
+                           "name StaffList\n"
+                           "select \"SELECT ID, NAME FROM OWNER.STAFF ORDER BY ID\"\n";
+  COrlundView* view = OpenForm(form, [](CVyrDoc& doc) { doc.GetPanelRecord().SetCommitScope(0); });
   ASSERT_NE(view, nullptr);
   auto find = [&](const char* id) {
     Type(*view, "Edit1", id);
     Type(*view, "Edit2", "");
     view->Search(-1, FALSE);
   };
+  auto* pList = static_cast<CListCtrl*>(static_cast<CCorvelCtrl*>(Ob(*view, "StaffList"))->GetCtrlWnd());
+  ASSERT_EQ(pList->GetItemCount(), 2);
   const struct {
     const char* what;
     bool bReads;
@@ -373,6 +382,7 @@ TEST_P(MessageFormTest, AWaitForATableHeldEndsAtTheFirstCancel) {
     Table written;          // the staff's IDs and names once the command went through
     const char* toldAfter = nullptr;  // what the command says once it went through
     bool bEmbeddedOnly = false;
+    int nListed = -1;  // the rows the staff list shows once the command went through; -1: as before
   } cases[] = {
       {"Update", false, [&] { find("1"); Type(*view, "Edit2", "Locked"); }, [&] { view->UpdateRow(); }, "Locked",
        {{"1", "Locked"}, {"2", "Jones"}}},
@@ -380,6 +390,21 @@ TEST_P(MessageFormTest, AWaitForATableHeldEndsAtTheFirstCancel) {
        {{"1", "Smith"}, {"2", "Jones"}, {"3", "Brown"}}},
       {"Delete", false, [&] { find("2"); }, [&] { view->DeleteRow(); }, "Jones", {{"1", "Smith"}},
        "沒有符合搜尋準則的其餘列"},
+      // A row the list does not show yet: the reload is seen to have read.
+      {"Refresh", true,
+       [&] {
+         Exec("INSERT INTO " + T("STAFF") + " VALUES (3, 'Brown', NULL, NULL)");
+         view->ClearControls(1);
+         Type(*view, "Edit1", "2");
+         Type(*view, "Edit2", "Jones");
+       },
+       [&] {
+         CStringArray names;
+         names.Add("StaffList");
+         view->RefreshControls(names);
+         view->ResetRefreshedControls();
+       },
+       "Jones", {{"1", "Smith"}, {"2", "Jones"}, {"3", "Brown"}}, nullptr, false, 3},
       {"Search", true, [&] { view->ClearControls(1); Type(*view, "Edit2", "Jones"); }, [&] { view->Search(-1, FALSE); },
        "Jones", {{"1", "Smith"}, {"2", "Jones"}}},
       // On the server the form's open cursor keeps out any lock that would
@@ -387,11 +412,11 @@ TEST_P(MessageFormTest, AWaitForATableHeldEndsAtTheFirstCancel) {
       {"Next Row", true, [&] { view->ClearControls(1); view->Search(-1, FALSE); }, [&] { view->FetchRow(TRUE, 0); },
        "Smith", {{"1", "Smith"}, {"2", "Jones"}}, nullptr, true},
   };
-  const Table before = Rows("SELECT ID, NAME FROM " + T("STAFF") + " ORDER BY ID");
   for (const auto& c : cases) {
     if (c.bEmbeddedOnly && pg()) continue;
     SCOPED_TRACE(c.what);
     c.before();
+    const Table before = Rows("SELECT ID, NAME FROM " + T("STAFF") + " ORDER BY ID");
     std::optional<ExclusiveFileHolder> files;
     if (pg()) {
       // A change of the table's definition, uncommitted, keeps readers out.
@@ -401,7 +426,7 @@ TEST_P(MessageFormTest, AWaitForATableHeldEndsAtTheFirstCancel) {
       files.emplace(m_config.Dir() + "/local");
       ASSERT_TRUE(files->Held());
     }
-    const int nPending = view->GetPendingChangeCount();
+    const int nPending = view->GetPendingChangeCount(), nListed = pList->GetItemCount();
     std::string waitText;
     int nCancels = 0;
     QTimer canceller;
@@ -427,6 +452,7 @@ TEST_P(MessageFormTest, AWaitForATableHeldEndsAtTheFirstCancel) {
     EXPECT_EQ(ShownMessageBoxes().size(), 1u) << "the cancel is told once";
     EXPECT_STREQ(Shown(*view, "Edit2"), c.shownName);
     EXPECT_EQ(view->GetPendingChangeCount(), nPending);
+    EXPECT_EQ(pList->GetItemCount(), nListed) << "the list keeps the rows it showed";
     EXPECT_TRUE(kolt::CKoltBusyWnd::Shown().empty());
     files.reset();
     IAError(Other().Rollback());
@@ -437,6 +463,7 @@ TEST_P(MessageFormTest, AWaitForATableHeldEndsAtTheFirstCancel) {
     c.command();
     view->Commit();
     EXPECT_EQ(Rows("SELECT ID, NAME FROM " + T("STAFF") + " ORDER BY ID"), c.written);
+    EXPECT_EQ(pList->GetItemCount(), c.nListed < 0 ? nListed : c.nListed);
     if (c.bReads) {
       EXPECT_STREQ(Shown(*view, "Edit1"), "2");
     }
