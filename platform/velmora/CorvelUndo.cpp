@@ -445,17 +445,19 @@ BOOL CCorvelUndo::Close() {
   for (const Entry& e : m_removed) nUsed += e.bytes.nLen;
   CCorvelBytes packed;
   // Every byte stored is named (a move of many objects changes each): the
-  // buffer is kept as it is, unless most of its room would go unused.
-  const bool bWhole = nUsed == m_bytes.size() && m_bytes.capacity() - nUsed <= nUsed / 2 + kPooledBytes;
+  // buffer is kept as it is, unless most of its room would go unused (a
+  // buffer grown by doubling, or reserved from its first object's size,
+  // has up to as much room again: copying millions of bytes into a fresh
+  // buffer cost more than the whole edit).
+  const bool bWhole = nUsed == m_bytes.size() && m_bytes.capacity() - nUsed <= nUsed + kPooledBytes;
   if (!bWhole && nUsed) {
-    packed.resize(nUsed);
-    BYTE* const pTo = packed.data();
+    // Filled by the copies alone, not cleared first.
+    packed.reserve(nUsed);
     const BYTE* const pFrom = m_bytes.data();
-    size_t nAt = 0;
     auto pack = [&](Span& s) {
-      std::memcpy(pTo + nAt, pFrom + s.nAt, s.nLen);
-      s.nAt = nAt;
-      nAt += s.nLen;
+      const size_t nFrom = s.nAt;
+      s.nAt = packed.size();
+      packed.insert(packed.end(), pFrom + nFrom, pFrom + nFrom + s.nLen);
     };
     for (Change& c : m_changed) {
       pack(c.before);
